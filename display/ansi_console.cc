@@ -1,0 +1,105 @@
+#include "display/ansi_console.h"
+
+#include <array>
+#include <string>
+
+namespace tarvo {
+namespace {
+
+// PC colour number to ANSI colour digit: bits 0 and 2 exchanged.
+int AnsiDigit(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+
+constexpr std::array<std::string_view, 128> kHighHalf = {
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\xC2\xA0",
+};
+
+}  // namespace
+
+std::string_view Cp437ToUtf8(unsigned char byte) {
+  switch (byte) {
+    case 24:
+      return "↑";
+    case 25:
+      return "↓";
+    case 26:
+      return "→";
+    case 27:
+      return "←";
+    default:
+      break;
+  }
+  return byte >= 128 ? kHighHalf[byte - 128] : std::string_view();
+}
+
+void AnsiConsole::Write(std::string_view bytes) {
+  if (!translate_) {
+    Emit(bytes);
+    return;
+  }
+  EmitText(bytes);
+}
+
+// Translates PC text but leaves escape sequences and control bytes intact:
+// ESC (27) starts a sequence, so only the arrows 24 to 26 are shown as glyphs
+// in running text; 27 as a glyph comes only through the bars' own writes.
+void AnsiConsole::EmitText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char c : bytes) {
+    switch (escape_) {
+      case Escape::kEsc:
+        escape_ = c == '[' ? Escape::kCsi : Escape::kNone;
+        out.push_back(static_cast<char>(c));
+        continue;
+      case Escape::kCsi:
+        if (c >= 0x40 && c <= 0x7E) escape_ = Escape::kNone;
+        out.push_back(static_cast<char>(c));
+        continue;
+      case Escape::kNone:
+        break;
+    }
+    if (c == 27) {
+      escape_ = Escape::kEsc;
+      out.push_back(static_cast<char>(c));
+    } else if (c >= 128 || (c >= 24 && c <= 26)) {
+      out.append(Cp437ToUtf8(c));
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  Emit(out);
+}
+
+void AnsiConsole::MoveCursor(int row, int col) {
+  Emit("\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");
+}
+
+void AnsiConsole::ShowCursor(bool visible) { Emit(visible ? "\x1b[?25h" : "\x1b[?25l"); }
+
+void AnsiConsole::SetColor(int fg, int bg) {
+  const bool blink = (fg & 16) != 0;
+  const int colour = fg & 15;
+  std::string sgr = "\x1b[0";
+  if (colour > 7) sgr += ";1";
+  if (blink) sgr += ";5";
+  sgr += ";3" + std::to_string(AnsiDigit(colour & 7));
+  sgr += ";4" + std::to_string(AnsiDigit(bg & 7)) + "m";
+  Emit(sgr);
+}
+
+void AnsiConsole::SetScrollRegion(int top, int bottom) {
+  Emit("\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r");
+}
+
+void AnsiConsole::ClearScreen() { Emit("\x1b[2J"); }
+
+void AnsiConsole::Bell() { Emit("\a"); }
+
+}  // namespace tarvo

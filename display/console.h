@@ -1,0 +1,44 @@
+// The operator's local console: an 80x25 text screen that interprets ANSI, with
+// direct control of cursor, colour and scrolling region for the operator bars,
+// and the local keyboard. The real one is a raw-mode terminal; tests use a fake.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarvo {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // False when the door runs without a local console (output goes nowhere,
+  // no operator keys).
+  virtual bool Present() const = 0;
+
+  // The console stream: the caller's byte stream, written as it is (PC text;
+  // the console interprets ANSI sequences in it).
+  virtual void Write(std::string_view bytes) = 0;
+
+  // Direct screen control. Rows and columns count from 1.
+  virtual void MoveCursor(int row, int col) = 0;
+  virtual void ShowCursor(bool visible) = 0;
+  // fg 0-15, plus 16 for blinking; bg 0-7.
+  virtual void SetColor(int fg, int bg) = 0;
+  virtual void SetScrollRegion(int top, int bottom) = 0;
+  virtual void ClearScreen() = 0;
+  virtual void Bell() = 0;
+
+  // The local keyboard, without waiting: empty when no key, one character, or
+  // NUL plus the PC scan code of an extended key.
+  virtual std::string PollKey() = 0;
+
+  // Runs the command interpreter interactively on the console and returns when
+  // the operator leaves it. False when it could not be started.
+  virtual bool RunShell() = 0;
+
+  // A descriptor that becomes readable when a key is waiting, or -1.
+  virtual int InputFd() const { return -1; }
+};
+
+}  // namespace tarvo

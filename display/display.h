@@ -1,0 +1,53 @@
+// The DISPLAY module: colours and ANSI sequences, positioned colour text with
+// inline colour codes, the operator's status and help bars with the time
+// bookkeeping, and the error report. Everything goes to both sides: to the
+// caller unless LocalMode, to the local console while LocalDisplay is on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "door/session.h"
+#include "dropfile/caller_record.h"
+
+namespace tarvo {
+
+// The SGR texts of a PC colour pair: fgText is ESC "[a;3c;" and bgText "4cm".
+void AnsiColor(const CallerRecord& caller, int fg, int bg, std::string& fgText,
+               std::string& bgText);
+
+// Clears both screens in background bg, normalised in the caller's variable.
+void ClearScreen(Session& s, int16_t& bg);
+void ClearScreen(Session& s, int bg);
+
+// Puts text at (row, col) on both sides; see the module's source for the steps.
+// The case conversion is applied to the caller's variable.
+void PrintAt(Session& s, std::string& text, int fg, int bg, int blink, int bell, int row,
+             int col, int lineEnd, int centre, int caseMode);
+void PrintAt(Session& s, std::string_view text, int fg, int bg, int blink, int bell, int row,
+             int col, int lineEnd, int centre, int caseMode);
+
+// Moves both screens to the start of the next line, count times.
+void NewLines(Session& s, int count);
+
+// Recomputes NowMinute, MinutesInDoor, MinutesUsed and MinutesLeft.
+void UpdateTimeLeft(Session& s);
+
+// mode 2 refreshes the clocks only; any other value draws the whole bar. When
+// the help bar is showing, mode is set to 1 in the caller's variable.
+void StatusLine(Session& s, int16_t& mode);
+void StatusLine(Session& s, int mode);
+
+// Toggles between the help bar and the status bar.
+void HelpLine(Session& s);
+
+// Reports a fault on the local screen, appends its line to SORREL.ERR in the
+// current directory and ends the program (throws ProgramEnd{0}).
+[[noreturn]] void ErrorReport(Console& console, Clock& clock, int16_t errorNumber,
+                              int16_t location);
+
+// The report's text for an error number ("Undefined error" for unknown ones).
+std::string_view ErrorText(int16_t errorNumber);
+
+}  // namespace tarvo

@@ -1,0 +1,30 @@
+// Console and timing helpers: the clock in seconds since midnight, waits of
+// whole seconds, the local destructive backspace, the host's version.
+#pragma once
+
+#include <cstdint>
+
+#include "display/clock.h"
+#include "display/console.h"
+
+namespace tarvo {
+
+// hours * 3600 + minutes * 60 + seconds of the time of day, 0 to 86399.
+int32_t SecondsOfDay(Clock& clock);
+// hours * 60 + minutes of the time of day, 0 to 1439.
+int16_t ClockMinute(Clock& clock);
+// b - a in seconds of the day, taken modulo one day (never negative across midnight).
+int32_t SecondsSince(int32_t a, int32_t b);
+
+// Returns after about n seconds (a real sleep); n of 0 returns at once.
+void WaitSeconds(Clock& clock, int n);
+
+// Blanks the cell left of the local cursor at (row, col), wrapping to column 80
+// of the row above from column 1 (the top-left corner stays), and leaves the
+// blanked cell's position in row and col.
+void LocalBackspace(Console& console, int16_t& row, int16_t& col);
+
+// The host operating system's version (the kernel release, e.g. 6 and 1).
+void DosVersion(int16_t& major, int16_t& minor);
+
+}  // namespace tarvo

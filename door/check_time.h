@@ -1,0 +1,21 @@
+// The time limit, the keyboard-inactivity timeout, the idle re-initialisation
+// of the line, and loss of carrier.
+#pragma once
+
+#include <cstdint>
+
+#include "door/session.h"
+
+namespace tarvo {
+
+// Returns, or ends the program. lastKey is the caller's copy of LastKeyTime.
+void CheckTime(Session& s, int32_t& lastKey);
+
+// Ends the call without a farewell: the operator sees "Carrier lost ...".
+[[noreturn]] void CarrierLost(Session& s);
+
+// A step boundary: runs CarrierLost when the line has raised the carrier-lost
+// event while it is armed (signals of hang-up are raised the same way).
+void HandleCarrierEvent(Session& s);
+
+}  // namespace tarvo

@@ -1,0 +1,19 @@
+// Caller input with the operator's keys: the only way the door reads keys, and
+// the door's heartbeat while it waits. The result is left in InputText.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "door/session.h"
+
+namespace tarvo {
+
+void DoorInput(Session& s, int16_t maxLength, int32_t timeLimit, int16_t foreground,
+               int16_t background);
+
+// LastKeyCode := the key's first two bytes (padded with NULs) as a
+// little-endian 16-bit number.
+void SetKeyCode(CallerRecord& caller, std::string_view keyText);
+
+}  // namespace tarvo

@@ -1,0 +1,16 @@
+// Door start-up: command line, configuration file, drop file, the line, both
+// screens; and the ANSI test of the caller's terminal.
+#pragma once
+
+#include "door/session.h"
+
+namespace tarvo {
+
+// Returns with the door running, or ends the program (throws ProgramEnd or Fault).
+// Reads s.commandLine; leaves s.config open for the program start-up to close.
+void DoorStart(Session& s);
+
+// Sets AnsiDetected (always on in local mode).
+void DetectAnsi(Session& s);
+
+}  // namespace tarvo

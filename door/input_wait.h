@@ -1,0 +1,14 @@
+// The one wait of the input loop: returns when a byte may be waiting on the
+// line, a key on the local keyboard, or after the timeout, so that the loop
+// runs pass after pass without burning CPU while nothing happens.
+#pragma once
+
+namespace tarvo {
+
+class InputWait {
+ public:
+  virtual ~InputWait() = default;
+  virtual void Wait(int timeoutMs) = 0;
+};
+
+}  // namespace tarvo

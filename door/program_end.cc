@@ -1,0 +1,42 @@
+#include "door/program_end.h"
+
+#include <new>
+#include <string>
+
+#include "display/display.h"
+#include "dropfile/fault.h"
+
+namespace tarvo {
+namespace {
+
+// The kernel's fault handler clears the caller's text area (rows 1 to 23)
+// of the local screen before the report; the operator bars stay.
+void ClearTextArea(Console& console) {
+  const std::string blanks(80, ' ');
+  console.SetColor(7, 0);
+  for (int row = 1; row <= 23; ++row) {
+    console.MoveCursor(row, 1);
+    console.Write(blanks);
+  }
+  console.MoveCursor(1, 1);
+}
+
+}  // namespace
+
+int RunToProgramEnd(Session& s, const std::function<void()>& body) {
+  try {
+    try {
+      body();
+    } catch (const Fault& fault) {
+      if (fault.module() == FaultModule::kKernel) ClearTextArea(s.console);
+      ErrorReport(s.console, s.clock, fault.number(), fault.location());
+    } catch (const std::bad_alloc&) {
+      ErrorReport(s.console, s.clock, kOutOfMemory, 0);
+    }
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  }
+  return 0;
+}
+
+}  // namespace tarvo

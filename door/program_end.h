@@ -1,0 +1,15 @@
+// The one way the program ends: runs the door's body and turns whatever ended
+// it (ExitDoor, a start-up refusal, a fault) into the exit code. A fault goes
+// to ErrorReport first. The platform objects' destructors then restore the
+// console and the line.
+#pragma once
+
+#include <functional>
+
+#include "door/session.h"
+
+namespace tarvo {
+
+int RunToProgramEnd(Session& s, const std::function<void()>& body);
+
+}  // namespace tarvo

@@ -1,0 +1,43 @@
+// One door run: the caller record and the platform seams it talks through,
+// plus the kernel's bookkeeping of what it has opened. Passed by reference to
+// everything above the platform so that tests can build their own.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "display/clock.h"
+#include "display/console.h"
+#include "door/input_wait.h"
+#include "door/line.h"
+#include "dropfile/caller_record.h"
+#include "dropfile/text_reader.h"
+
+namespace tarvo {
+
+struct Session {
+  Session(CallerRecord& c, Line& l, Console& con, Clock& clk, InputWait& w)
+      : caller(c), line(l), console(con), clock(clk), wait(w) {}
+
+  CallerRecord& caller;
+  Line& line;
+  Console& console;
+  Clock& clock;
+  InputWait& wait;
+
+  // The whole text after the program name.
+  std::string commandLine;
+
+  // The configuration file, left open by DoorStart for GetSys (GTUSER.BBS
+  // reads lines 5 and 6) and closed by the program start-up.
+  std::unique_ptr<TextReader> config;
+  // The ballot's log, open from the entry line to the end of the run.
+  std::unique_ptr<std::ofstream> doorLog;
+
+  bool portOpened = false;         // DoorStart opened the line
+  bool carrierEventArmed = false;  // CarrierLost runs when the line reports loss
+  bool dropFileWritten = false;    // PutSys runs once, whatever ends the door
+};
+
+}  // namespace tarvo

@@ -1,0 +1,10 @@
+// The PUTSYS module: writes the drop file back by DropFileKind.
+#pragma once
+
+#include "door/session.h"
+
+namespace tarvo {
+
+void PutSys(Session& s);
+
+}  // namespace tarvo

@@ -1,0 +1,156 @@
+#include "support/fakes.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+
+namespace tarvo::testing {
+namespace {
+
+// Days from 1970-01-01 to the civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+LocalTime CivilFromMs(int64_t ms) {
+  int64_t secs = ms / 1000;
+  int64_t days = secs / 86400;
+  int64_t rem = secs % 86400;
+  days += 719468;
+  const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const int64_t doe = days - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  LocalTime t;
+  t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  t.year = static_cast<int>(yoe + era * 400 + (t.month <= 2));
+  t.hour = static_cast<int>(rem / 3600);
+  t.minute = static_cast<int>(rem / 60 % 60);
+  t.second = static_cast<int>(rem % 60);
+  return t;
+}
+
+}  // namespace
+
+FakeClock::FakeClock() { Set(1995, 7, 3, 10, 0, 0); }
+
+LocalTime FakeClock::Now() { return CivilFromMs(epoch_ms_); }
+
+void FakeClock::SleepMs(int64_t ms) {
+  slept_ms_ += ms;
+  Advance(ms);
+  if (onSleep) onSleep();
+}
+
+void FakeClock::Set(int year, int month, int day, int hour, int minute, int second) {
+  epoch_ms_ = (DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second) *
+              int64_t{1000};
+}
+
+void FakeClock::SetTimeOfDay(int hour, int minute, int second) {
+  const LocalTime t = Now();
+  Set(t.year, t.month, t.day, hour, minute, second);
+}
+
+void FakeClock::Advance(int64_t ms) { epoch_ms_ += ms; }
+
+void FakeLine::Open(int port, int, int, int, long, int handshake) {
+  lastPort = port;
+  lastHandshake = handshake;
+  open = port != 0;
+  ++opens;
+}
+
+void FakeLine::Close() {
+  open = false;
+  ++closes;
+}
+
+void FakeLine::Flush() { incoming.clear(); }
+
+bool FakeLine::Available() {
+  if (open && !carrier) {
+    eventPending = true;
+    return false;
+  }
+  return open && !incoming.empty();
+}
+
+unsigned char FakeLine::Read() {
+  if (!Available()) return 0;
+  const auto c = static_cast<unsigned char>(incoming.front());
+  incoming.pop_front();
+  return c;
+}
+
+void FakeLine::Send(std::string_view bytes) {
+  if (!open) return;
+  if (!carrier) {
+    eventPending = true;
+    return;
+  }
+  ++sends;
+  sent.append(bytes);
+}
+
+bool FakeLine::CarrierLost() { return open && !carrier; }
+
+bool FakeLine::TakeCarrierEvent() {
+  const bool pending = eventPending;
+  eventPending = false;
+  return pending;
+}
+
+std::string FakeConsole::PollKey() {
+  if (keys.empty()) return {};
+  std::string key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+bool FakeConsole::RunShell() {
+  ++shells;
+  return shellWorks;
+}
+
+void FakeInputWait::Wait(int timeoutMs) {
+  ++waits;
+  if (onWait) onWait();
+  clock_.Advance(timeoutMs);
+}
+
+FakeSession::FakeSession() = default;
+
+std::string SharedPath(std::string_view relative) {
+  return std::string(TARVO_SHARED_DIR) + "/" + std::string(relative);
+}
+
+std::string MakeTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+ScopedChdir::ScopedChdir(const std::string& dir) {
+  char buf[PATH_MAX];
+  if (getcwd(buf, sizeof buf) == nullptr) throw std::runtime_error("getcwd failed");
+  old_ = buf;
+  if (chdir(dir.c_str()) != 0) throw std::runtime_error("chdir failed: " + dir);
+}
+
+ScopedChdir::~ScopedChdir() {
+  if (chdir(old_.c_str()) != 0) std::abort();
+}
+
+}  // namespace tarvo::testing

@@ -1,0 +1,130 @@
+// Fakes of the platform seams, and a session built from them, so that every
+// module above the platform runs in unit tests without a terminal or a clock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "display/ansi_console.h"
+#include "display/clock.h"
+#include "door/input_wait.h"
+#include "door/line.h"
+#include "door/session.h"
+#include "dropfile/caller_record.h"
+
+namespace tarvo::testing {
+
+// A clock the test sets and advances; sleeping advances it.
+class FakeClock : public Clock {
+ public:
+  // Starts at 1995-07-03 10:00:00.
+  FakeClock();
+  LocalTime Now() override;
+  void SleepMs(int64_t ms) override;
+
+  void Set(int year, int month, int day, int hour, int minute, int second);
+  void SetTimeOfDay(int hour, int minute, int second);
+  void Advance(int64_t ms);
+  int64_t sleptMs() const { return slept_ms_; }
+  // Called after every sleep, so a test can act at a given moment.
+  std::function<void()> onSleep;
+
+ private:
+  int64_t epoch_ms_ = 0;  // milliseconds since 1970-01-01 00:00, local time
+  int64_t slept_ms_ = 0;
+};
+
+// The caller's side of the line: bytes the test queues arrive one by one;
+// everything the door sends is kept.
+class FakeLine : public Line {
+ public:
+  void Open(int port, int irq, int dataBits, int parity, long speed, int handshake) override;
+  void Close() override;
+  void Flush() override;
+  bool Available() override;
+  unsigned char Read() override;
+  void Send(std::string_view bytes) override;
+  bool CarrierLost() override;
+  bool TakeCarrierEvent() override;
+
+  void Type(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
+  void DropCarrier() { carrier = false; }
+
+  std::deque<char> incoming;
+  std::string sent;
+  bool open = false;
+  bool carrier = true;
+  bool eventPending = false;
+  int opens = 0;
+  int closes = 0;
+  int sends = 0;
+  int lastPort = -1;
+  int lastHandshake = -1;
+};
+
+// The operator's console: every operation is kept as the ANSI byte stream a
+// terminal would get (render it with a terminal emulator), keys are queued.
+class FakeConsole : public AnsiConsole {
+ public:
+  FakeConsole() : AnsiConsole(false) {}
+  bool Present() const override { return present; }
+  std::string PollKey() override;
+  bool RunShell() override;
+
+  // Queues an ordinary key, or an extended key as NUL plus scan code.
+  void Press(std::string_view key) { keys.emplace_back(key); }
+  void PressExtended(int scanCode) { keys.push_back(std::string(1, '\0') + char(scanCode)); }
+
+  std::string output;
+  std::deque<std::string> keys;
+  bool present = true;
+  bool shellWorks = true;
+  int shells = 0;
+
+ protected:
+  void Emit(std::string_view bytes) override { output.append(bytes); }
+};
+
+// Each wait lets the test act (onWait), then lets the fake clock move on.
+class FakeInputWait : public InputWait {
+ public:
+  explicit FakeInputWait(FakeClock& clock) : clock_(clock) {}
+  void Wait(int timeoutMs) override;
+  std::function<void()> onWait;
+  int waits = 0;
+
+ private:
+  FakeClock& clock_;
+};
+
+// A session over the fakes with a fresh caller record.
+struct FakeSession {
+  FakeSession();
+  CallerRecord caller;
+  FakeLine line;
+  FakeConsole console;
+  FakeClock clock;
+  FakeInputWait wait{clock};
+  Session session{caller, line, console, clock, wait};
+};
+
+// The shared folder with real drop-file samples.
+std::string SharedPath(std::string_view relative);
+
+// A fresh empty directory under the system's temporary folder.
+std::string MakeTempDir();
+
+// The test's working directory switched to dir for the scope.
+class ScopedChdir {
+ public:
+  explicit ScopedChdir(const std::string& dir);
+  ~ScopedChdir();
+
+ private:
+  std::string old_;
+};
+
+}  // namespace tarvo::testing

@@ -1,0 +1,2 @@
+// Placeholder until the platform wiring is written.
+int main() { return 0; }

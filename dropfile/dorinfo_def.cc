@@ -1,0 +1,10 @@
+// Placeholder until this module is written.
+#include "dropfile/formats.h"
+#include "dropfile/fault.h"
+
+namespace tarvo {
+
+void ReadDorinfoDef(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
+void WriteDorinfoDef(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
+
+}  // namespace tarvo

@@ -1,0 +1,9 @@
+// Placeholder until this module is written.
+#include "dropfile/formats.h"
+#include "dropfile/fault.h"
+
+namespace tarvo {
+
+void ReadGtuserBbs(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
+
+}  // namespace tarvo

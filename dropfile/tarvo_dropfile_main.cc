@@ -1,0 +1,2 @@
+// Placeholder until the inspector is written.
+int main() { return 0; }

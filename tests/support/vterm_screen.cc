@@ -1,0 +1,108 @@
+#include "support/vterm_screen.h"
+
+#include <vterm.h>
+
+#include <cstdint>
+
+namespace tarvo::testing {
+namespace {
+
+// ANSI colour index back to the PC colour number: bits 0 and 2 exchanged.
+int PcColour(int ansi) { return (ansi & 8) | ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2); }
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+int OnBell(void* user) {
+  ++*static_cast<int*>(user);
+  return 1;
+}
+
+const VTermScreenCallbacks kCallbacks = {
+    nullptr, nullptr, nullptr, nullptr, OnBell, nullptr, nullptr, nullptr,
+};
+
+}  // namespace
+
+VtermScreen::VtermScreen(int rows, int cols) : rows_(rows), cols_(cols) {
+  vt_ = vterm_new(rows, cols);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_set_callbacks(screen_, &kCallbacks, &bells_);
+  vterm_state_set_bold_highbright(vterm_obtain_state(vt_), 1);
+  vterm_screen_reset(screen_, 1);
+}
+
+VtermScreen::~VtermScreen() { vterm_free(vt_); }
+
+void VtermScreen::Feed(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+VtermScreen::Cell VtermScreen::CellAt(int row, int col) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  Cell out;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+    AppendUtf8(out.text, cell.chars[i]);
+  }
+  if (out.text.empty()) out.text = " ";
+  if (VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) {
+    out.fg = PcColour(cell.fg.indexed.idx);
+  }
+  if (cell.attrs.bold && out.fg < 8) out.fg += 8;
+  if (VTERM_COLOR_IS_INDEXED(&cell.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+    out.bg = PcColour(cell.bg.indexed.idx) & 7;
+  }
+  out.blink = cell.attrs.blink != 0;
+  return out;
+}
+
+std::string VtermScreen::RowText(int row) const { return Text(row, 1, cols_); }
+
+std::string VtermScreen::Text(int row, int col, int len) const {
+  std::string out;
+  for (int c = col; c < col + len && c <= cols_; ++c) out += CellAt(row, c).text;
+  return out;
+}
+
+std::string VtermScreen::Dump() const {
+  std::string out;
+  for (int r = 1; r <= rows_; ++r) {
+    std::string line = RowText(r);
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line;
+    if (r < rows_) out += "\n";
+  }
+  return out;
+}
+
+int VtermScreen::CursorRow() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+int VtermScreen::CursorCol() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+}  // namespace tarvo::testing

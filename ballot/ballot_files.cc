@@ -4,7 +4,7 @@
 
 namespace tarvo {
 
-void LoadBallot(Ballot&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
+void LoadBallot(Session&, Ballot&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
 void LoadTallies(Ballot&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
 void SaveTallies(const std::array<double, 10>&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
 bool HasVoted(const std::string&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }

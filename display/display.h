@@ -47,6 +47,11 @@ void HelpLine(Session& s);
 [[noreturn]] void ErrorReport(Console& console, Clock& clock, int16_t errorNumber,
                               int16_t location);
 
+// Appends the fault's line to SORREL.ERR in the current directory without
+// ending the program; a detail naming what failed follows the line when given.
+// Returns false when the log could not be written.
+bool LogFault(Clock& clock, int16_t errorNumber, int16_t location, std::string_view detail = {});
+
 // The report's text for an error number ("Undefined error" for unknown ones).
 std::string_view ErrorText(int16_t errorNumber);
 

@@ -1,15 +1,125 @@
-// Placeholder until this module is written.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "ballot/ballot.h"
+#include "ballot/missing_ballot.h"
+#include "display/clock.h"
 #include "dropfile/fault.h"
+#include "dropfile/files.h"
+#include "dropfile/text.h"
+#include "dropfile/text_reader.h"
 
 namespace tarvo {
+namespace {
 
-void LoadBallot(Session&, Ballot&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void LoadTallies(Ballot&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void SaveTallies(const std::array<double, 10>&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-bool HasVoted(const std::string&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void AddVoter(const std::string&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void LogEntry(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void LogVote(Session&, const std::string&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
+constexpr const char* kListFile = "tarvo.lst";
+constexpr const char* kTallyFile = "tarvo.vot";
+constexpr const char* kVoterFile = "voters.dat";
+constexpr const char* kLogFile = "tarvo.log";
+constexpr size_t kListLines = 21;
+constexpr size_t kDescriptionWidth = 40;
+constexpr size_t kTallyWidth = 4;
+
+// The lines of a ballot file, or none when it does not exist. Sysops edit
+// these lists with Unix editors, so any line end counts.
+std::vector<std::string> ReadLinesIfPresent(const char* name) {
+  if (!FileExists(name)) return {};
+  return SplitTextLines(ReadWholeFile(name, 0, FaultModule::kKernel), LineEnds::kAny);
+}
+
+std::string FitTo(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A count as the shortest decimal text of the number.
+std::string CountText(double count) {
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, count);
+  return std::string(buf, result.ptr);
+}
+
+std::string TwoDigits(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+
+void WriteLogLine(Session& s, const std::string& line) {
+  if (!s.doorLog) return;
+  *s.doorLog << line << "\r\n";
+  s.doorLog->flush();
+  if (!*s.doorLog) throw Fault(kDeviceIoError, 0, FaultModule::kKernel, kLogFile);
+}
+
+void ReadBallotList(Ballot& ballot) {
+  if (!FileExists(kListFile)) throw Fault(kFileNotFound, 1, FaultModule::kKernel, kListFile);
+  const std::vector<std::string> lines = ReadLinesIfPresent(kListFile);
+  if (lines.size() < kListLines) throw Fault(kInputPastEnd, 1, FaultModule::kKernel, kListFile);
+  ballot.ScreenLimit = NumericValue(lines[0]);
+  for (size_t i = 0; i < 10; ++i) {
+    ballot.screenFile[i] = lines[1 + i];
+    ballot.description[i] = FitTo(lines[11 + i], kDescriptionWidth);
+  }
+}
+
+}  // namespace
+
+void LoadBallot(Session& s, Ballot& ballot) {
+  try {
+    ReadBallotList(ballot);
+  } catch (const Fault& fault) {
+    RefuseMissingBallot(s, fault);
+  }
+  LoadTallies(ballot);
+}
+
+void LoadTallies(Ballot& ballot) {
+  const std::vector<std::string> lines = ReadLinesIfPresent(kTallyFile);
+  for (size_t i = 0; i < 10; ++i) {
+    const std::string line = i < lines.size() ? lines[i] : "0";
+    // A count past 9999 keeps all its digits rather than reading back smaller.
+    ballot.tallyText[i] = AllDigits(line) && line.size() > kTallyWidth
+                              ? line
+                              : FitTo(line.substr(0, kTallyWidth), kTallyWidth);
+  }
+}
+
+void SaveTallies(const std::array<double, 10>& counts) {
+  std::string text;
+  for (double count : counts) text += CountText(count) + "\r\n";
+  ReplaceFile(kTallyFile, text, 6, FaultModule::kKernel);
+}
+
+bool HasVoted(const std::string& name) {
+  for (const std::string& line : ReadLinesIfPresent(kVoterFile)) {
+    if (line == name) return true;
+  }
+  return false;
+}
+
+void AddVoter(const std::string& name) {
+  AppendToFile(kVoterFile, name + "\r\n", 7, FaultModule::kKernel);
+}
+
+void LogEntry(Session& s) {
+  s.doorLog = std::make_unique<std::ofstream>(kLogFile, std::ios::binary | std::ios::app);
+  if (!*s.doorLog) throw Fault(kPathFileAccessError, 7, FaultModule::kKernel, kLogFile);
+  const LocalTime t = s.clock.Now();
+  WriteLogLine(s, s.caller.UserName + " entered door at " + TwoDigits(t.hour) + ":" +
+                      TwoDigits(t.minute) + ":" + TwoDigits(t.second) + " on " +
+                      TwoDigits(t.month) + "-" + TwoDigits(t.day) + "-" + std::to_string(t.year));
+}
+
+void LogVote(Session& s, const std::string& answer) {
+  WriteLogLine(s, s.caller.UserName + " voted for screen #" + answer);
+}
 
 }  // namespace tarvo

@@ -1,12 +1,90 @@
-// Placeholder until this module is written.
 #include "ballot/menu.h"
-#include "dropfile/fault.h"
+
+#include <array>
+#include <string>
+
+#include "display/display.h"
+#include "door/door_input.h"
+#include "door/exit_door.h"
+#include "door/prompts.h"
+#include "dropfile/text.h"
 
 namespace tarvo {
+namespace {
 
-void DrawMenu(Session&, const Ballot&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void RunMenu(Session&, Ballot&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void ViewScreen(Session&, Ballot&, int) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void QuitBallot(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
+constexpr int kMenuColumn = 5;
+constexpr int kPromptRow = 18;
+constexpr int kFieldColumn = 48;
+constexpr const char* kFieldWipe = "        ";
+
+constexpr std::array<const char*, 10> kLabels = {
+    "      1.] ", "      2.] ", "      3.] ", "      4.] ", "      5.] ",
+    "      6.] ", "      7.] ", "      8.] ", "      9.] ", "     10.] ",
+};
+
+void MenuText(Session& s, std::string_view text, int row, int lineEnd) {
+  PrintAt(s, text, 15, 0, 0, 0, row, kMenuColumn, lineEnd, 0, 0);
+}
+
+void ShowScreenFile(Session& s, std::string name) { ShowFile(s, name, 0, 0); }
+
+// The screen number typed exactly as one of "1" to "10", or 0.
+int ExactScreenNumber(const std::string& answer) {
+  for (int i = 1; i <= 10; ++i) {
+    if (answer == std::to_string(i)) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void DrawMenu(Session& s, const Ballot& ballot) {
+  ClearScreen(s, 0);
+  ShowScreenFile(s, "tarvo2.dat");
+  MenuText(s, "            ANSI Screen Description                  VOTES", 5, 1);
+  for (int i = 0; i < 10; ++i) {
+    MenuText(s, std::string(kLabels[i]) + ballot.description[i] + "     " + ballot.tallyText[i],
+             6 + i, 1);
+  }
+  MenuText(s, "  Enter your selection <<R/Q/V/1-10>> -->> ", kPromptRow, 0);
+  MenuText(s, "  Redraw/Quit/Vote/View 1 to 10", 19, 0);
+}
+
+void RunMenu(Session& s, Ballot& ballot) {
+  for (;;) {
+    PrintAt(s, "", 15, 0, 0, 0, kPromptRow, kFieldColumn, 0, 0, 0);
+    DoorInput(s, 2, 180, 12, 0);
+    PrintAt(s, kFieldWipe, 15, 0, 0, 0, kPromptRow, kFieldColumn, 0, 0, 0);
+    const std::string answer = s.caller.InputText;
+    const std::string upper = UpperCase(answer);
+    if (upper == "R") {
+      DrawMenu(s, ballot);
+    } else if (upper == "V") {
+      CastVote(s, ballot);
+    } else if (upper == "Q") {
+      QuitBallot(s);
+    } else if (const double value = NumericValue(answer); value < 0 || value > ballot.ScreenLimit) {
+      PrintAt(s, kFieldWipe, 15, 0, 0, 0, kPromptRow, kFieldColumn, 0, 0, 0);
+    } else if (const int screen = ExactScreenNumber(answer); screen != 0) {
+      ViewScreen(s, ballot, screen);
+    } else {
+      DrawMenu(s, ballot);
+    }
+  }
+}
+
+void ViewScreen(Session& s, Ballot& ballot, int screen) {
+  ClearScreen(s, 0);
+  ShowScreenFile(s, ballot.screenFile[screen - 1]);
+  PressEnter(s);
+  DrawMenu(s, ballot);
+}
+
+void QuitBallot(Session& s) {
+  ClearScreen(s, 0);
+  ShowScreenFile(s, "tarvo1.dat");
+  ClearScreen(s, 0);
+  ExitDoor(s, "Y");
+}
 
 }  // namespace tarvo

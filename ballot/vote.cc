@@ -1,9 +1,84 @@
-// Placeholder until this module is written.
+#include <array>
+#include <string>
+
+#include "ballot/ballot_lock.h"
 #include "ballot/menu.h"
-#include "dropfile/fault.h"
+#include "display/display.h"
+#include "display/timing.h"
+#include "door/door_input.h"
+#include "dropfile/text.h"
 
 namespace tarvo {
+namespace {
 
-void CastVote(Session&, Ballot&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
+constexpr int kColumn = 5;
+constexpr int kPromptRow = 18;
+
+void VoteText(Session& s, std::string_view text, int row, int fg) {
+  PrintAt(s, text, fg, 0, 0, 0, row, kColumn, 0, 0, 0);
+}
+
+void Refuse(Session& s, const Ballot& ballot) {
+  VoteText(s, "  You have already voted for a ANSI screen!  ", kPromptRow, 15);
+  WaitSeconds(s.clock, 3);
+  DrawMenu(s, ballot);
+}
+
+// Asks until the answer's value lies between 1 and the screen limit.
+std::string AskFavourite(Session& s, const Ballot& ballot) {
+  for (;;) {
+    VoteText(s, "  Which screen was your favorite --------    ", kPromptRow, 15);
+    PrintAt(s, "", 15, 0, 0, 0, kPromptRow, 48, 0, 0, 0);
+    DoorInput(s, 2, 180, 12, 0);
+    const std::string answer = s.caller.InputText;
+    const double value = NumericValue(answer);
+    if (value <= ballot.ScreenLimit && value >= 1) return answer;
+  }
+}
+
+// The counts as the file holds them now, with one more for the chosen screen.
+std::array<double, 10> CountsWithVote(double chosen) {
+  Ballot current;
+  LoadTallies(current);
+  std::array<double, 10> counts{};
+  for (int i = 0; i < 10; ++i) {
+    counts[i] = NumericValue(current.tallyText[i]);
+    if (chosen == i + 1) counts[i] += 1;
+  }
+  return counts;
+}
+
+// Records the vote under the ballot lock; false when this caller's vote was
+// recorded meanwhile (on another node).
+bool RecordVote(Session& s, const std::string& answer) {
+  BallotLock lock;
+  if (HasVoted(s.caller.UserName)) return false;
+  SaveTallies(CountsWithVote(NumericValue(answer)));
+  AddVoter(s.caller.UserName);
+  return true;
+}
+
+}  // namespace
+
+void CastVote(Session& s, Ballot& ballot) {
+  VoteText(s, std::string(45, ' '), kPromptRow, 15);
+  VoteText(s, std::string(36, ' '), 19, 15);
+  VoteText(s, "  Checking VOTER REGISTRATION -----------    ", kPromptRow, 15);
+  VoteText(s, std::string(45, ' '), 19, 15);
+  if (HasVoted(s.caller.UserName)) {
+    Refuse(s, ballot);
+    return;
+  }
+  const std::string answer = AskFavourite(s, ballot);
+  if (!RecordVote(s, answer)) {
+    Refuse(s, ballot);
+    return;
+  }
+  LogVote(s, answer);
+  VoteText(s, "  Thank you for Voting!" + std::string(33, ' '), kPromptRow, 5);
+  WaitSeconds(s.clock, 3);
+  LoadTallies(ballot);
+  DrawMenu(s, ballot);
+}
 
 }  // namespace tarvo

@@ -1,13 +1,200 @@
-// Placeholder until this module is written.
+// Files on a case-sensitive host for a door whose paths come from DOS-minded
+// BBS software: a name that does not exist as given is looked up one path
+// component at a time without regard to case, and a writer replaces the very
+// file that was read, atomically, so a crash or a full disk never leaves a
+// truncated file for the BBS or the ballot to find.
 #include "dropfile/files.h"
-#include "dropfile/fault.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "dropfile/text.h"
 
 namespace tarvo {
+namespace {
 
-std::string ResolveReadPath(const std::string&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
-bool FileExists(const std::string&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
-std::string ReadWholeFile(const std::string&, int16_t, FaultModule) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
-void ReplaceFile(const std::string&, std::string_view, int16_t, FaultModule) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
-void AppendToFile(const std::string&, std::string_view, int16_t, FaultModule) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash > start) parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return parts;
+}
+
+// The entry of the directory whose name equals name without regard to case;
+// the smallest such name when several do, so the choice never varies.
+std::string MatchInDirectory(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return {};
+  std::string wanted = UpperCase(name);
+  std::string best;
+  while (dirent* entry = ::readdir(d)) {
+    std::string candidate = entry->d_name;
+    if (UpperCase(candidate) == wanted && (best.empty() || candidate < best)) best = candidate;
+  }
+  ::closedir(d);
+  return best;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+[[noreturn]] void ThrowErrno(int err, const std::string& what, const std::string& path,
+                             int16_t location, FaultModule module) {
+  throw Fault(FaultNumberForErrno(err), location, module,
+              what + " " + path + ": " + std::strerror(err));
+}
+
+// Writes every byte, retrying short writes and interrupted calls.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// The file a writer must replace: the one a reader would open, followed
+// through a symbolic link so that the link itself survives.
+std::string WriteTarget(const std::string& path) {
+  std::string target = ResolveReadPath(path);
+  struct stat st;
+  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char real[PATH_MAX];
+    if (::realpath(target.c_str(), real) != nullptr) return real;
+  }
+  return target;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Creates a fresh file next to target that nobody else can have opened.
+int CreateSibling(const std::string& target, std::string* name) {
+  static std::atomic<unsigned> counter{0};
+  for (;;) {
+    *name = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+}
+
+void SyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);  // best effort: the rename itself has already succeeded
+  ::close(fd);
+}
+
+}  // namespace
+
+std::string ResolveReadPath(const std::string& path) {
+  if (path.empty() || Exists(path)) return path;
+  std::string resolved = path[0] == '/' ? "/" : "";
+  for (const std::string& part : Components(path)) {
+    std::string exact = Join(resolved, part);
+    if (part == "." || part == ".." || Exists(exact)) {
+      resolved = exact;
+      continue;
+    }
+    std::string match = MatchInDirectory(resolved, part);
+    if (match.empty()) return path;
+    resolved = Join(resolved, match);
+  }
+  return resolved;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(ResolveReadPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string ReadWholeFile(const std::string& path, int16_t location, FaultModule module) {
+  std::string actual = ResolveReadPath(path);
+  int fd = ::open(actual.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, "cannot open", actual, location, module);
+  std::string bytes;
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      ThrowErrno(err, "cannot read", actual, location, module);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes, int16_t location,
+                 FaultModule module) {
+  std::string target = WriteTarget(path);
+  std::string temp;
+  int fd = CreateSibling(target, &temp);
+  if (fd < 0) ThrowErrno(errno, "cannot create", temp, location, module);
+  struct stat old;
+  bool ok = true;
+  if (::stat(target.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    ThrowErrno(err == 0 ? EIO : err, "cannot write", target, location, module);
+  }
+  SyncDirectory(DirectoryOf(target));
+}
+
+void AppendToFile(const std::string& path, std::string_view bytes, int16_t location,
+                  FaultModule module) {
+  std::string actual = ResolveReadPath(path);
+  int fd = ::open(actual.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowErrno(errno, "cannot open", actual, location, module);
+  bool ok = WriteAll(fd, bytes);
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) ThrowErrno(err == 0 ? EIO : err, "cannot write", actual, location, module);
+}
 
 }  // namespace tarvo

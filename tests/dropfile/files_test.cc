@@ -1,0 +1,138 @@
+#include "dropfile/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/fakes.h"
+
+namespace tarvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+int ModeOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::stat(path.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+int EntriesIn(const std::string& dir) {
+  return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  std::string dir = testing::MakeTempDir();
+};
+
+TEST_F(FilesTest, ResolvesEachComponentWithoutRegardToCase) {
+  Write(dir + "/Node1/door.sys", "x");
+  EXPECT_EQ(ResolveReadPath(dir + "/NODE1/DOOR.SYS"), dir + "/Node1/door.sys");
+  EXPECT_EQ(ResolveReadPath(dir + "/node1/Door.Sys"), dir + "/Node1/door.sys");
+  EXPECT_EQ(ResolveReadPath(dir + "//NODE1/./DOOR.SYS"), dir + "/Node1/./door.sys");
+  EXPECT_TRUE(FileExists(dir + "/NODE1/DOOR.SYS"));
+  EXPECT_FALSE(FileExists(dir + "/NODE1"));
+}
+
+TEST_F(FilesTest, PrefersTheExactNameAndKeepsAMissingPathAsGiven) {
+  Write(dir + "/DOOR.SYS", "upper");
+  Write(dir + "/door.sys", "lower");
+  EXPECT_EQ(ResolveReadPath(dir + "/door.sys"), dir + "/door.sys");
+  EXPECT_EQ(ResolveReadPath(dir + "/Door.sys"), dir + "/DOOR.SYS");  // smallest match
+  EXPECT_EQ(ResolveReadPath(dir + "/NONE/DOOR.SYS"), dir + "/NONE/DOOR.SYS");
+  EXPECT_FALSE(FileExists(dir + "/NONE/DOOR.SYS"));
+}
+
+TEST_F(FilesTest, ResolvesRelativePaths) {
+  Write(dir + "/Sub/Tarvo.Lst", "x");
+  testing::ScopedChdir here(dir);
+  EXPECT_EQ(ResolveReadPath("sub/tarvo.lst"), "Sub/Tarvo.Lst");
+  EXPECT_EQ(ReadWholeFile("SUB/TARVO.LST", 1, FaultModule::kDropFile), "x");
+}
+
+TEST_F(FilesTest, ReadsBytesExactlyAndReportsAMissingFile) {
+  std::string bytes("a\0b\r\n\x1a\xff", 7);
+  Write(dir + "/f", bytes);
+  EXPECT_EQ(ReadWholeFile(dir + "/F", 1, FaultModule::kDropFile), bytes);
+  try {
+    ReadWholeFile(dir + "/missing", 7, FaultModule::kKernel);
+    FAIL() << "no fault";
+  } catch (const Fault& f) {
+    EXPECT_EQ(f.number(), kFileNotFound);
+    EXPECT_EQ(f.location(), 7);
+    EXPECT_EQ(f.module(), FaultModule::kKernel);
+  }
+}
+
+TEST_F(FilesTest, ReplaceWritesBackTheFileThatWasReadWithItsMode) {
+  Write(dir + "/Node1/Door.Sys", "old");
+  ::chmod((dir + "/Node1/Door.Sys").c_str(), 0640);
+  ReplaceFile(dir + "/NODE1/DOOR.SYS", "new\r\n", 1, FaultModule::kDropFile);
+  EXPECT_EQ(ReadWholeFile(dir + "/Node1/Door.Sys", 1, FaultModule::kDropFile), "new\r\n");
+  EXPECT_EQ(ModeOf(dir + "/Node1/Door.Sys"), 0640);
+  EXPECT_EQ(EntriesIn(dir + "/Node1"), 1);  // no temporary file left behind
+}
+
+TEST_F(FilesTest, ReplaceCreatesAMissingFileAndKeepsASymlink) {
+  ReplaceFile(dir + "/new.vot", "1\r\n", 1, FaultModule::kDropFile);
+  EXPECT_EQ(ReadWholeFile(dir + "/new.vot", 1, FaultModule::kDropFile), "1\r\n");
+  Write(dir + "/real/door.sys", "old");
+  fs::create_symlink(dir + "/real/door.sys", dir + "/link.sys");
+  ReplaceFile(dir + "/link.sys", "new", 1, FaultModule::kDropFile);
+  EXPECT_TRUE(fs::is_symlink(dir + "/link.sys"));
+  EXPECT_EQ(ReadWholeFile(dir + "/real/door.sys", 1, FaultModule::kDropFile), "new");
+}
+
+TEST_F(FilesTest, AFailedReplaceLeavesTheOldFileWhole) {
+  Write(dir + "/tarvo.vot", "12\r\n34\r\n");
+  pid_t child = ::fork();
+  if (child == 0) {
+    // A file-size limit makes the write fail half-way, as a full disk would.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      ReplaceFile(dir + "/tarvo.vot", std::string(100, '9'), 1, FaultModule::kDropFile);
+    } catch (const Fault&) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the failure was not reported";
+  EXPECT_EQ(ReadWholeFile(dir + "/tarvo.vot", 1, FaultModule::kDropFile), "12\r\n34\r\n");
+  EXPECT_EQ(EntriesIn(dir), 1);
+}
+
+TEST_F(FilesTest, ReplaceIntoAMissingDirectoryFaults) {
+  try {
+    ReplaceFile(dir + "/nowhere/door.sys", "x", 4, FaultModule::kDropFile);
+    FAIL() << "no fault";
+  } catch (const Fault& f) {
+    EXPECT_EQ(f.number(), kFileNotFound);
+    EXPECT_EQ(f.location(), 4);
+  }
+}
+
+TEST_F(FilesTest, AppendsAndCreates) {
+  AppendToFile(dir + "/tarvo.log", "a\r\n", 1, FaultModule::kDropFile);
+  AppendToFile(dir + "/TARVO.LOG", "b\r\n", 1, FaultModule::kDropFile);
+  EXPECT_EQ(ReadWholeFile(dir + "/tarvo.log", 1, FaultModule::kDropFile), "a\r\nb\r\n");
+}
+
+}  // namespace
+}  // namespace tarvo

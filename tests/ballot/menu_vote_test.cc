@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ballot/ballot.h"
+#include "ballot/menu.h"
+#include "dropfile/fault.h"
+#include "support/fakes.h"
+#include "support/vterm_screen.h"
+
+namespace tarvo {
+namespace {
+
+using testing::FakeSession;
+using testing::MakeTempDir;
+using testing::ScopedChdir;
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+size_t Count(const std::string& haystack, const std::string& needle) {
+  size_t n = 0;
+  for (size_t pos = haystack.find(needle); pos != std::string::npos;
+       pos = haystack.find(needle, pos + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// A ballot directory and a remote ANSI caller with colour, on the fakes.
+class BallotRun : public ::testing::Test {
+ protected:
+  BallotRun() : dir_(MakeTempDir()), cd_(dir_) {
+    WriteLimit("10");
+    WriteFile("tarvo.vot", "3\r\n0\r\n7\r\n12\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    WriteFile("voters.dat", "");
+    WriteFile("tarvo1.dat", "CLOSING\r\n");
+    WriteFile("tarvo2.dat", "BACKDROP\r\n");
+    for (int i = 1; i <= 10; ++i) WriteFile("s" + std::to_string(i) + ".ans", Marker(i) + "\r\n");
+    CallerRecord& c = fake_.caller;
+    c.UserName = "JOHN SMITH";
+    c.AnsiDetected = c.ColorMode = c.LocalDisplay = true;
+    c.KeyboardTimeout = 240;
+    c.MinutesRemaining = 60;
+    c.ConnectSpeed = "19200";
+    fake_.line.Open(1, 0, 8, 0, 0, 2);
+    fake_.session.portOpened = true;
+  }
+
+  static std::string Marker(int screen) { return "<SCREEN " + std::to_string(screen) + ">"; }
+
+  void WriteLimit(const std::string& limit) {
+    std::string list = limit + "\r\n";
+    for (int i = 1; i <= 10; ++i) list += "s" + std::to_string(i) + ".ans\r\n";
+    for (int i = 1; i <= 10; ++i) list += "Screen " + std::to_string(i) + "\r\n";
+    WriteFile("tarvo.lst", list);
+  }
+
+  // Runs the menu on the caller's keys, then Q; returns what the caller got.
+  std::string RunMenuWith(const std::string& keys) {
+    fake_.line.Type(keys + "q");
+    Ballot ballot;
+    LoadBallot(fake_.session, ballot);
+    try {
+      RunMenu(fake_.session, ballot);
+    } catch (const ProgramEnd&) {
+    }
+    return fake_.line.sent;
+  }
+
+  // Whole-menu redraws before the Q (which clears twice itself).
+  size_t Redraws(const std::string& sent) { return Count(sent, "\x1b[2J") - 2; }
+
+  std::string dir_;
+  ScopedChdir cd_;
+  FakeSession fake_;
+};
+
+struct MenuCase {
+  const char* limit;
+  const char* keys;
+  size_t clears;     // ClearScreens before the Q
+  int shownScreen;   // 0: no screen shown
+};
+
+class MenuAnswers : public BallotRun, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuAnswers, DispatchTheAnswer) {
+  const MenuCase& c = GetParam();
+  WriteLimit(c.limit);
+  const std::string sent = RunMenuWith(c.keys);
+  EXPECT_EQ(Redraws(sent), c.clears) << "keys " << c.keys;
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_EQ(Count(sent, Marker(i)), i == c.shownScreen ? 1u : 0u) << "screen " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuAnswers,
+    ::testing::Values(MenuCase{"10", "r", 1, 0}, MenuCase{"10", "R\r", 1, 0},
+                      MenuCase{"10", "10x", 2, 10},  // taken at its second digit
+                      MenuCase{"10", "1\rx", 2, 1}, MenuCase{"10", "3\rx", 2, 3},
+                      MenuCase{"10", "11", 0, 0}, MenuCase{"10", "99", 0, 0},
+                      MenuCase{"10", "-1", 0, 0}, MenuCase{"10", "0\r", 1, 0},
+                      MenuCase{"10", "00", 1, 0}, MenuCase{"10", "01", 1, 0},
+                      MenuCase{"10", "\r", 1, 0}, MenuCase{"10", "X\r", 1, 0},
+                      MenuCase{"10", " 5", 1, 0}, MenuCase{"5", "7\r", 0, 0},
+                      MenuCase{"5", "5\rx", 2, 5}, MenuCase{"12", "11", 1, 0}));
+
+TEST_F(BallotRun, MenuLinesLineUpInTheirColumns) {
+  Ballot ballot;
+  LoadBallot(fake_.session, ballot);
+  DrawMenu(fake_.session, ballot);
+  testing::VtermScreen screen;
+  screen.Feed(fake_.line.sent);
+  EXPECT_EQ(screen.Text(5, 5, 58), "            ANSI Screen Description                  VOTES");
+  EXPECT_EQ(screen.Text(9, 5, 10), "      4.] ");
+  EXPECT_EQ(screen.Text(9, 15, 8), "Screen 4");
+  EXPECT_EQ(screen.Text(9, 60, 4), "12  ");
+  EXPECT_EQ(screen.Text(15, 5, 10), "     10.] ");
+  EXPECT_EQ(screen.Text(18, 5, 43), "  Enter your selection <<R/Q/V/1-10>> -->> ");
+  EXPECT_EQ(screen.Text(19, 5, 31), "  Redraw/Quit/Vote/View 1 to 10");
+  EXPECT_EQ(screen.CellAt(9, 15).fg, 15);
+}
+
+struct VoteCase {
+  const char* limit;
+  const char* answers;
+  const char* tallies;  // tarvo.vot afterwards, one count per "|"
+  const char* logged;   // the answer in the log line
+};
+
+class VoteAnswers : public BallotRun, public ::testing::WithParamInterface<VoteCase> {};
+
+std::string Tallies(const std::string& bars) {
+  std::string out;
+  std::stringstream in(bars);
+  for (std::string count; std::getline(in, count, '|');) out += count + "\r\n";
+  return out;
+}
+
+TEST_P(VoteAnswers, RecordTheVote) {
+  const VoteCase& c = GetParam();
+  WriteLimit(c.limit);
+  fake_.caller.UserName = "ANN LEE";
+  LogEntry(fake_.session);
+  RunMenuWith(std::string("v") + c.answers);
+  EXPECT_EQ(ReadFile("tarvo.vot"), Tallies(c.tallies));
+  EXPECT_EQ(ReadFile("voters.dat"), "ANN LEE\r\n");
+  const std::string log = ReadFile("tarvo.log");
+  EXPECT_NE(log.find(std::string("ANN LEE voted for screen #") + c.logged + "\r\n"),
+            std::string::npos)
+      << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vote, VoteAnswers,
+    ::testing::Values(VoteCase{"10", "4\r", "3|0|7|13|1|0|0|0|0|0", "4"},
+                      VoteCase{"10", "03", "3|0|8|12|1|0|0|0|0|0", "03"},
+                      VoteCase{"10", "3.", "3|0|8|12|1|0|0|0|0|0", "3."},
+                      VoteCase{"10", " 3", "3|0|8|12|1|0|0|0|0|0", " 3"},
+                      VoteCase{"10", "&3", "3|0|8|12|1|0|0|0|0|0", "&3"},
+                      VoteCase{"10", "0\r-111\r10", "3|0|7|12|1|0|0|0|0|1", "10"},
+                      VoteCase{"5", "7\r5\r", "3|0|7|12|2|0|0|0|0|0", "5"},
+                      VoteCase{"12", "11", "3|0|7|12|1|0|0|0|0|0", "11"}));
+
+TEST_F(BallotRun, SecondVoteIsRefusedAndWritesNothing) {
+  LogEntry(fake_.session);
+  RunMenuWith("v2\rv");
+  EXPECT_EQ(ReadFile("voters.dat"), "JOHN SMITH\r\n");
+  EXPECT_EQ(ReadFile("tarvo.vot"), Tallies("3|1|7|12|1|0|0|0|0|0"));
+  EXPECT_EQ(Count(fake_.line.sent, "You have already voted for a ANSI screen!"), 1u);
+}
+
+TEST_F(BallotRun, NamesDifferingInCaseAreTwoVoters) {
+  WriteFile("voters.dat", "JOHN SMITH\r\n");
+  fake_.caller.UserName = "John Smith";
+  RunMenuWith("v1\r");
+  EXPECT_EQ(ReadFile("voters.dat"), "JOHN SMITH\r\nJohn Smith\r\n");
+}
+
+TEST_F(BallotRun, MenuShowsTheNewCountAfterAVote) {
+  const std::string sent = RunMenuWith("v4\r");
+  testing::VtermScreen screen;
+  screen.Feed(sent.substr(0, sent.rfind("CLOSING")));
+  EXPECT_EQ(screen.Text(9, 60, 4), "13  ");
+}
+
+}  // namespace
+}  // namespace tarvo

@@ -38,6 +38,10 @@ struct Session {
   bool portOpened = false;         // DoorStart opened the line
   bool carrierEventArmed = false;  // CarrierLost runs when the line reports loss
   bool dropFileWritten = false;    // PutSys runs once, whatever ends the door
+
+  // A caller's byte read in an input pass that a local key won; the next pass
+  // takes it before reading the line again, so no typed byte is lost.
+  unsigned char keptModemByte = 0;
 };
 
 }  // namespace tarvo

@@ -1,0 +1,64 @@
+#include "support/dropfile_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "dropfile/fault.h"
+#include "dropfile/getsys.h"
+#include "dropfile/putsys.h"
+#include "dropfile/text.h"
+
+namespace tarvo::testing {
+
+std::string WriteFile(const std::string& dir, const std::string& name, std::string_view bytes) {
+  std::filesystem::path path = std::filesystem::path(dir) / name;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+  return path.string();
+}
+
+std::string WriteTempFile(const std::string& name, std::string_view bytes) {
+  return WriteFile(MakeTempDir(), name, bytes);
+}
+
+Outcome RunCaught(FakeSession& fake, const std::function<void()>& body) {
+  Outcome outcome;
+  size_t before = fake.console.output.size();
+  try {
+    body();
+  } catch (const ProgramEnd& end) {
+    outcome.end = Outcome::End::kProgramEnd;
+    outcome.exitCode = end.exitCode;
+  } catch (const Fault& fault) {
+    outcome.end = Outcome::End::kFault;
+    outcome.faultNumber = fault.number();
+    outcome.faultDetail = fault.detail();
+  }
+  outcome.console = fake.console.output.substr(before);
+  return outcome;
+}
+
+void SetDropFile(FakeSession& fake, const std::string& path) {
+  fake.caller.DropFilePath = UpperCase(Trim(path));
+  fake.caller.DropFileOpenPath = path;
+}
+
+Outcome RunGetSys(FakeSession& fake, const std::string& path) {
+  SetDropFile(fake, path);
+  return RunCaught(fake, [&] { GetSys(fake.session); });
+}
+
+Outcome RunPutSys(FakeSession& fake) {
+  return RunCaught(fake, [&] { PutSys(fake.session); });
+}
+
+std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+}  // namespace tarvo::testing

@@ -1,10 +1,95 @@
-// Placeholder until this module is written.
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <string>
+
 #include "display/display.h"
 #include "dropfile/fault.h"
+#include "dropfile/files.h"
 
 namespace tarvo {
 
-void ErrorReport(Console&, Clock&, int16_t, int16_t) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDisplay, "not built yet"); }
-std::string_view ErrorText(int16_t) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDisplay, "not built yet"); }
+namespace {
+
+constexpr const char* kErrorLogName = "SORREL.ERR";
+
+struct ErrorName {
+  int16_t number;
+  std::string_view text;
+};
+
+constexpr std::array<ErrorName, 22> kErrorNames = {{
+    {5, "Illegal Function Call"},
+    {6, "Overflow"},
+    {7, "Out of Memory"},
+    {9, "Subscript out of range"},
+    {11, "Division by Zero"},
+    {13, "Type Mismatch"},
+    {14, "Out of String Space"},
+    {24, "Device Timeout"},
+    {52, "Bad File Number"},
+    {53, "File not found"},
+    {54, "Bad File Mode"},
+    {55, "File already OPEN"},
+    {57, "Device I/O Error"},
+    {58, "File Already Exists"},
+    {61, "Disk Full"},
+    {62, "Input Past End"},
+    {63, "Bad record number"},
+    {64, "Bad file name"},
+    {68, "Device unavailable"},
+    {70, "Permission denied"},
+    {75, "Path/File access error"},
+    {76, "Path not found"},
+}};
+
+// A number with its sign position and one trailing blank: " 53 ", "-1 ".
+std::string SignedField(int value) {
+  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
+}
+
+// "Sorrel: ERROR #  53  in Line 20  ON 07-03-1995 AT 14:05:09"
+std::string LogLine(int16_t errorNumber, int16_t location, const LocalTime& now) {
+  char when[80];
+  std::snprintf(when, sizeof when, "%02d-%02d-%04d AT %02d:%02d:%02d", now.month, now.day, now.year,
+                now.hour, now.minute, now.second);
+  return "Sorrel: ERROR # " + SignedField(errorNumber) + " in Line" + SignedField(location) +
+         " ON " + when;
+}
+
+}  // namespace
+
+std::string_view ErrorText(int16_t errorNumber) {
+  for (const ErrorName& name : kErrorNames) {
+    if (name.number == errorNumber) return name.text;
+  }
+  return "Undefined error";
+}
+
+bool LogFault(Clock& clock, int16_t errorNumber, int16_t location, std::string_view detail) {
+  std::string line = LogLine(errorNumber, location, clock.Now());
+  if (!detail.empty()) line += "  (" + std::string(detail) + ")";
+  try {
+    AppendToFile(kErrorLogName, line + "\r\n", location, FaultModule::kDisplay);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// The program ends whether or not the log could be written: there is nowhere
+// else left to report to.
+void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t location) {
+  console.SetColor(28, 0);
+  console.Bell();
+  console.Write("\r\n");
+  console.Write(ErrorText(errorNumber));
+  console.Write("\r\n");
+  console.SetColor(15, 0);
+  console.Write("  Aborting.......\r\n");
+  console.Bell();
+  LogFault(clock, errorNumber, location);
+  throw ProgramEnd{0};
+}
 
 }  // namespace tarvo

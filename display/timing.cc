@@ -1,14 +1,43 @@
-// Placeholder until this module is written.
 #include "display/timing.h"
-#include "dropfile/fault.h"
 
 namespace tarvo {
 
-int32_t SecondsOfDay(Clock&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDisplay, "not built yet"); }
-int16_t ClockMinute(Clock&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDisplay, "not built yet"); }
-int32_t SecondsSince(int32_t, int32_t) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDisplay, "not built yet"); }
-void WaitSeconds(Clock&, int) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDisplay, "not built yet"); }
-void LocalBackspace(Console&, int16_t&, int16_t&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDisplay, "not built yet"); }
-void DosVersion(int16_t&, int16_t&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDisplay, "not built yet"); }
+namespace {
+constexpr int32_t kSecondsPerDay = 86400;
+}  // namespace
+
+int32_t SecondsOfDay(Clock& clock) {
+  const LocalTime t = clock.Now();
+  return t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+int16_t ClockMinute(Clock& clock) {
+  const LocalTime t = clock.Now();
+  return static_cast<int16_t>(t.hour * 60 + t.minute);
+}
+
+int32_t SecondsSince(int32_t a, int32_t b) {
+  const int32_t diff = (b - a) % kSecondsPerDay;
+  return diff < 0 ? diff + kSecondsPerDay : diff;
+}
+
+void WaitSeconds(Clock& clock, int n) {
+  if (n <= 0) return;
+  clock.SleepMs(int64_t{n} * 1000);
+}
+
+// The door's own cursor stands for the console's: a terminal cannot be asked
+// where its cursor is without a round trip through its input.
+void LocalBackspace(Console& console, int16_t& row, int16_t& col) {
+  if (col > 1) {
+    --col;
+  } else if (row > 1) {
+    --row;
+    col = 80;
+  }
+  console.MoveCursor(row, col);
+  console.Write(" ");
+  console.MoveCursor(row, col);
+}
 
 }  // namespace tarvo

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "display/display.h"
+#include "dropfile/fault.h"
+#include "support/fakes.h"
+#include "support/vterm_screen.h"
+
+namespace tarvo {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeConsole;
+using testing::MakeTempDir;
+using testing::ScopedChdir;
+using testing::VtermScreen;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Runs the report and returns the exit code it ended the program with.
+int Report(Console& console, Clock& clock, int16_t number, int16_t location) {
+  try {
+    ErrorReport(console, clock, number, location);
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  }
+  ADD_FAILURE() << "ErrorReport returned";
+  return -1;
+}
+
+TEST(ErrorText, TableAndUnknownNumbers) {
+  EXPECT_EQ(ErrorText(5), "Illegal Function Call");
+  EXPECT_EQ(ErrorText(53), "File not found");
+  EXPECT_EQ(ErrorText(75), "Path/File access error");
+  EXPECT_EQ(ErrorText(76), "Path not found");
+  EXPECT_EQ(ErrorText(12), "Undefined error");
+  EXPECT_EQ(ErrorText(0), "Undefined error");
+  EXPECT_EQ(ErrorText(-53), "Undefined error");
+}
+
+TEST(LogFault, SignedFieldsDateTimeAndDetail) {
+  const std::string dir = MakeTempDir();
+  ScopedChdir in(dir);
+  FakeClock clock;
+  clock.Set(1995, 7, 3, 14, 5, 9);
+  EXPECT_TRUE(LogFault(clock, 5, 0));
+  EXPECT_TRUE(LogFault(clock, 53, 0, "tarvo.lst"));
+  clock.Set(2024, 12, 31, 0, 0, 0);
+  EXPECT_TRUE(LogFault(clock, -1, -32768));
+  EXPECT_EQ(ReadFile(dir + "/SORREL.ERR"),
+            "Sorrel: ERROR #  5  in Line 0  ON 07-03-1995 AT 14:05:09\r\n"
+            "Sorrel: ERROR #  53  in Line 0  ON 07-03-1995 AT 14:05:09  (tarvo.lst)\r\n"
+            "Sorrel: ERROR # -1  in Line-32768  ON 12-31-2024 AT 00:00:00\r\n");
+}
+
+TEST(ErrorReport, ShowsTheTextAndAppendsOneLinePerFault) {
+  const std::string dir = MakeTempDir();
+  ScopedChdir in(dir);
+  FakeClock clock;
+  clock.Set(1995, 7, 3, 14, 5, 9);
+  FakeConsole console;
+
+  EXPECT_EQ(Report(console, clock, 53, 20), 0);
+  VtermScreen screen;
+  screen.Feed(console.output);
+  EXPECT_EQ(screen.Text(2, 1, 15), "File not found ");
+  EXPECT_EQ(screen.Text(3, 1, 17), "  Aborting.......");
+  EXPECT_EQ(screen.CursorRow(), 4);
+  EXPECT_EQ(screen.bells(), 2);
+  const VtermScreen::Cell text = screen.CellAt(2, 1);
+  EXPECT_EQ(text.fg, 12);
+  EXPECT_TRUE(text.blink);
+  const VtermScreen::Cell aborting = screen.CellAt(3, 3);
+  EXPECT_EQ(aborting.fg, 15);
+  EXPECT_FALSE(aborting.blink);
+
+  clock.Set(1995, 7, 3, 14, 6, 0);
+  EXPECT_EQ(Report(console, clock, 12, 0), 0);
+  EXPECT_EQ(ReadFile(dir + "/SORREL.ERR"),
+            "Sorrel: ERROR #  53  in Line 20  ON 07-03-1995 AT 14:05:09\r\n"
+            "Sorrel: ERROR #  12  in Line 0  ON 07-03-1995 AT 14:06:00\r\n");
+  EXPECT_NE(console.output.find("Undefined error"), std::string::npos);
+}
+
+TEST(ErrorReport, EndsTheProgramWhenTheLogCannotBeWritten) {
+  const std::string dir = MakeTempDir();
+  ScopedChdir in(dir);
+  ASSERT_EQ(mkdir("SORREL.ERR", 0700), 0);  // a directory where the log should be
+  FakeClock clock;
+  FakeConsole console;
+  EXPECT_FALSE(LogFault(clock, 61, 3));
+  EXPECT_EQ(Report(console, clock, 61, 3), 0);
+  EXPECT_NE(console.output.find("Disk Full"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvo

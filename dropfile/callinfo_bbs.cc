@@ -1,10 +1,103 @@
-// Placeholder until this module is written.
+// CALLINFO.BBS (kind 4): up to 36 lines, the connection speed of line 2 as a
+// one-digit code. Written back whole with the minutes left and used.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
 #include "dropfile/formats.h"
-#include "dropfile/fault.h"
+#include "dropfile/line_drop_file.h"
+#include "dropfile/text.h"
 
 namespace tarvo {
+namespace {
 
-void ReadCallinfoBbs(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
-void WriteCallinfoBbs(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
+constexpr int16_t kReadLocation = 402;   // opening and reading the file
+constexpr int16_t kWriteLocation = 451;  // creating it anew
+constexpr size_t kLineCount = 36;
+constexpr size_t kShortestFile = 12;
+constexpr int kRefusalWaitSeconds = 3;
+
+// Lines that are one field each way. Lines 31 to 34 and 36 are here too: the
+// rule "taken only when not empty" changes nothing for a field that starts
+// empty. Lines 2, 5 and 35 have rules of their own.
+constexpr LineField kLines[] = {
+    {1, &CallerRecord::UserName},           {3, &CallerRecord::City},
+    {4, &CallerRecord::SecurityLevel},      {6, &CallerRecord::GraphicsText},
+    {7, &CallerRecord::Password},           {8, &CallerRecord::UserRecordNumber},
+    {9, &CallerRecord::MinutesUsed},        {10, &CallerRecord::CallinfoLine10},
+    {11, &CallerRecord::CallinfoLine11},    {12, &CallerRecord::ConferencesJoined},
+    {13, &CallerRecord::FilesToday},        {14, &CallerRecord::DailyKbLimit},
+    {15, &CallerRecord::KbDownloadedToday}, {16, &CallerRecord::CallinfoLine16},
+    {17, &CallerRecord::HomePhone},         {18, &CallerRecord::CallinfoLine18},
+    {19, &CallerRecord::ExpertMode},        {20, &CallerRecord::DefaultProtocol},
+    {21, &CallerRecord::LastScanDate},      {22, &CallerRecord::TimesOn},
+    {23, &CallerRecord::PageLength},        {24, &CallerRecord::CallinfoLine24},
+    {25, &CallerRecord::Uploads},           {26, &CallerRecord::Downloads},
+    {27, &CallerRecord::CallinfoLine27},    {28, &CallerRecord::CallinfoLine28},
+    {29, &CallerRecord::ComPortText},       {30, &CallerRecord::BirthDate},
+    {31, &CallerRecord::DteSpeed},          {32, &CallerRecord::CallinfoLine32},
+    {33, &CallerRecord::CallinfoLine33},    {34, &CallerRecord::CallinfoLine34},
+    {36, &CallerRecord::CallinfoLine36},
+};
+
+// Line 2's codes, "0" to "5", and the speeds they stand for.
+constexpr std::array<std::string_view, 6> kSpeedOfCode = {"2400", "300",   "1200",
+                                                          "9600", "19200", "LOCAL"};
+
+std::string SpeedOfCode(const std::string& line) {
+  if (line.size() == 1 && line[0] >= '0' && line[0] <= '5') {
+    return std::string(kSpeedOfCode[static_cast<size_t>(line[0] - '0')]);
+  }
+  return line;
+}
+
+std::string CodeOfSpeed(const std::string& speed) {
+  auto found = std::find(kSpeedOfCode.begin(), kSpeedOfCode.end(), speed);
+  if (found == kSpeedOfCode.end()) return speed;
+  return std::string(1, static_cast<char>('0' + (found - kSpeedOfCode.begin())));
+}
+
+// "12/31/93 10:15" gives 12-31-93.
+std::string DateOfLine(const std::string& line) {
+  std::string date = line.substr(0, 8);
+  std::replace(date.begin(), date.end(), '/', '-');
+  return date;
+}
+
+}  // namespace
+
+void ReadCallinfoBbs(Session& s) {
+  CallerRecord& c = s.caller;
+  c.DropFileKind = kCallinfoBbs;
+  std::string bytes = ReadDropFileBytes(s, kReadLocation);
+  if (bytes.size() < kShortestFile) RefuseShortDropFile(s, kRefusalWaitSeconds);
+  std::vector<std::string> lines = DropFileLines(bytes, kLineCount);
+
+  ReadLineFields(c, lines, kLines);
+  c.ConnectSpeed = SpeedOfCode(lines[1]);
+  c.MinutesRemaining = NumberInt16(lines[4]);
+  c.ColorMode = c.GraphicsText == "COLOR";
+  c.LogonTime = Trim(c.CallinfoLine11.substr(0, 5));
+  c.LogonMinute = MinuteOfHhMm(c.LogonTime);
+  c.LastCallDate = DateOfLine(c.CallinfoLine18);
+  if (UpperCase(c.CallinfoLine28) == "LOCAL") c.ConnectSpeed = "LOCAL";
+  // COM1 to COM4, with or without a colon; anything else is local.
+  c.ComPort = static_cast<int16_t>(std::max(ComPortOfName(c.ComPortText), 0));
+  if (c.ComPort == 0) c.ConnectSpeed = "LOCAL";
+  c.ErrorCorrected = c.CallinfoLine33.find("MNP") != std::string::npos;
+  c.NodeNumber = lines[34].empty() ? 1 : std::max<int16_t>(NumberInt16(lines[34]), 1);
+  c.LocalDisplay = true;
+}
+
+void WriteCallinfoBbs(Session& s) {
+  const CallerRecord& c = s.caller;
+  std::vector<std::string> lines(kLineCount);
+  WriteLineFields(c, lines, kLines);
+  lines[1] = CodeOfSpeed(c.ConnectSpeed);
+  lines[4] = Decimal(c.MinutesLeft);
+  lines[34] = Decimal(c.NodeNumber);
+  WriteDropFileLines(s, lines, kWriteLocation);
+}
 
 }  // namespace tarvo

@@ -1,9 +1,46 @@
-// Placeholder until this module is written.
+// CHAIN.TXT (kind 5, WWIV's drop file): the first 29 lines are read; times are
+// in seconds. Never written back.
+#include <string>
+
 #include "dropfile/formats.h"
-#include "dropfile/fault.h"
+#include "dropfile/line_drop_file.h"
+#include "dropfile/text.h"
 
 namespace tarvo {
+namespace {
 
-void ReadChainTxt(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
+constexpr int16_t kReadLocation = 502;  // opening and reading the file
+constexpr size_t kLineCount = 29;
+
+constexpr LineField kLines[] = {
+    {1, &CallerRecord::UserRecordNumber}, {2, &CallerRecord::AliasName},
+    {3, &CallerRecord::UserName},         {8, &CallerRecord::LastCallDate},
+    {10, &CallerRecord::PageLength},      {11, &CallerRecord::SecurityLevel},
+    {21, &CallerRecord::ComPort},         {26, &CallerRecord::KbUploaded},
+    {27, &CallerRecord::Uploads},         {28, &CallerRecord::KbDownloaded},
+    {29, &CallerRecord::Downloads},
+};
+
+// A line of seconds ("   2259.58") as whole minutes: rounded to a second,
+// then divided. Hosts write seconds beyond 16 bits, so the minutes are
+// clamped, not the seconds.
+int16_t MinutesOfSeconds(const std::string& line) { return ToInt16(NumberInt32(line) / 60); }
+
+}  // namespace
+
+void ReadChainTxt(Session& s) {
+  CallerRecord& c = s.caller;
+  c.DropFileKind = kChainTxt;
+  std::vector<std::string> lines = DropFileLines(ReadDropFileBytes(s, kReadLocation), kLineCount);
+
+  ReadLineFields(c, lines, kLines);
+  c.ColorMode = lines[13].find('1') != std::string::npos;
+  c.MinutesRemaining = MinutesOfSeconds(lines[15]);
+  // WWIV writes KB for a caller at the local keyboard.
+  c.ConnectSpeed = lines[19].find("KB") != std::string::npos ? "LOCAL" : lines[19];
+  c.MinutesUsed = MinutesOfSeconds(lines[24]);
+  c.LocalDisplay = true;
+  c.NodeNumber = 1;
+}
 
 }  // namespace tarvo

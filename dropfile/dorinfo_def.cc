@@ -1,10 +1,93 @@
-// Placeholder until this module is written.
+// DORINFOx.DEF (kind 6): 13 lines naming the BBS, its operator, the port and
+// speed, and the caller; the x of the name is the node. Written back with the
+// minutes left, numbers with a sign position.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "dropfile/formats.h"
-#include "dropfile/fault.h"
+#include "dropfile/line_drop_file.h"
+#include "dropfile/text.h"
 
 namespace tarvo {
+namespace {
 
-void ReadDorinfoDef(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
-void WriteDorinfoDef(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
+constexpr int16_t kReadLocation = 602;   // opening and reading the file
+constexpr int16_t kWriteLocation = 651;  // creating it anew
+constexpr size_t kLineCount = 13;
+constexpr size_t kShortestFile = 12;
+
+// The lines that are one field each way; 11 to 13 have rules of their own.
+constexpr LineField kLines[] = {
+    {1, &CallerRecord::DropBbsName},
+    {2, &CallerRecord::DorinfoSysopFirst},
+    {3, &CallerRecord::DorinfoSysopLast},
+    {4, &CallerRecord::ComPortText},
+    {5, &CallerRecord::DorinfoSpeedLine},
+    {6, &CallerRecord::DorinfoLine6},
+    {7, &CallerRecord::FirstName},
+    {8, &CallerRecord::LastName},
+    {9, &CallerRecord::City},
+    {10, &CallerRecord::GraphicsText},
+};
+
+// "2400 BAUD,N,8,1" gives 2400. Hosts today also write the bare rate
+// ("19200"), which is the speed itself.
+std::string SpeedOfLine(const std::string& speedLine) {
+  return speedLine.substr(0, speedLine.find(' '));
+}
+
+// COM0 is local on port 1; COM1 to COM4 their port (some hosts add a colon,
+// "COM2:"); anything else port 1.
+void SetPort(CallerRecord& c) {
+  int port = ComPortOfName(c.ComPortText);
+  c.ComPort = static_cast<int16_t>(std::max(port, 1));
+  if (port == 0) c.ConnectSpeed = "LOCAL";
+}
+
+// The x of DORINFOx.DEF: the 8th of the path's last 12 characters.
+int16_t NodeOfPath(const std::string& path) {
+  std::string_view tail = path;
+  tail.remove_prefix(tail.size() - std::min<size_t>(tail.size(), 12));
+  int16_t node = tail.size() >= 8 ? NumberInt16(tail.substr(7, 1)) : 0;
+  return std::max<int16_t>(node, 1);
+}
+
+}  // namespace
+
+void ReadDorinfoDef(Session& s) {
+  CallerRecord& c = s.caller;
+  c.DropFileKind = kDorinfoDef;
+  std::string bytes = ReadDropFileBytes(s, kReadLocation);
+  if (bytes.size() < kShortestFile) RefuseShortDropFile(s, 0);
+  std::vector<std::string> lines = DropFileLines(bytes, kLineCount);
+
+  ReadLineFields(c, lines, kLines);
+  c.ConnectSpeed = SpeedOfLine(c.DorinfoSpeedLine);
+  SetPort(c);
+  c.UserName = c.FirstName + " " + c.LastName;
+  c.ColorMode = c.GraphicsText != "0";
+  c.SecurityLevel = NumberInt32(lines[10]);
+  c.MinutesRemaining = NumberInt16(lines[11]);
+  c.DorinfoLine13 = lines[12];
+
+  c.NodeNumber = NodeOfPath(c.DropFilePath);
+  c.LocalDisplay = true;
+  c.DteSpeed = c.ConnectSpeed;
+  SetLogonToNow(c, s.clock);
+  c.TimesOn = 1;
+  c.LastCallDate = "01-01-80";
+}
+
+void WriteDorinfoDef(Session& s) {
+  const CallerRecord& c = s.caller;
+  std::vector<std::string> lines(kLineCount - 1);
+  WriteLineFields(c, lines, kLines);
+  if (c.LocalMode) lines[3] = "COM0";
+  lines[10] = SignedDecimal(c.SecurityLevel);
+  lines[11] = SignedDecimal(c.MinutesLeft);
+  if (!c.DorinfoLine13.empty()) lines.push_back(c.DorinfoLine13);
+  WriteDropFileLines(s, lines, kWriteLocation);
+}
 
 }  // namespace tarvo

@@ -1,9 +1,106 @@
-// Placeholder until this module is written.
-#include "dropfile/formats.h"
+// GTUSER.BBS (kind 9): one line of blank-separated values, cut at its blanks.
+// The port and node come from the door's configuration (GetSys reads them).
+// Never written back.
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "dropfile/fault.h"
+#include "dropfile/formats.h"
+#include "dropfile/line_drop_file.h"
+#include "dropfile/text.h"
+#include "dropfile/text_reader.h"
 
 namespace tarvo {
+namespace {
 
-void ReadGtuserBbs(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
+constexpr int16_t kReadLocation = 902;  // opening and reading the line
+constexpr int16_t kCutLocation = 904;   // cutting it into fields
+constexpr int kMinutesPerDay = 1440;
+
+// The level that the line's first character stands for.
+int32_t SecurityOfCharacter(std::string_view line) {
+  const char c = line.empty() ? '\0' : line[0];
+  if (c >= '0' && c <= '9') return 110 - c;
+  if (c >= 'A' && c <= 'Z') return 117 - c;
+  if (c >= 'a' && c <= 'z') return 123 - c;
+  return 63;
+}
+
+// Position (from 1) of the first blank at or after position from; 0 when there is none.
+size_t BlankFrom(const std::string& line, size_t from) {
+  if (from > line.size()) return 0;
+  size_t found = line.find(' ', from - 1);
+  return found == std::string::npos ? 0 : found + 1;
+}
+
+// Fields 2 to 9 (index 2 to 9): field n runs from blank p(n-1) up to blank
+// p(n). The 7th blank is looked for one character after the 6th plus one.
+std::array<std::string, 10> CutFields(const std::string& line) {
+  std::array<size_t, 10> blank{};
+  blank[1] = BlankFrom(line, 1);
+  for (size_t n = 2; n <= 9; ++n) {
+    blank[n] = BlankFrom(line, blank[n - 1] + (n == 7 ? 2 : 1));
+    if (blank[n - 1] == 0 || blank[n] == 0) {
+      throw Fault(kIllegalFunctionCall, kCutLocation, FaultModule::kDropFile,
+                  "GTUSER.BBS line has too few fields: " + line);
+    }
+  }
+  std::array<std::string, 10> fields;
+  for (size_t n = 2; n <= 9; ++n) {
+    fields[n] = Trim(std::string_view(line).substr(blank[n - 1] - 1, blank[n] - blank[n - 1]));
+  }
+  return fields;
+}
+
+// "19200,2400" is the port's and the connection's speed; LOCAL anywhere is local.
+void SetSpeeds(CallerRecord& c, const std::string& field) {
+  size_t comma = field.find(',');
+  if (comma == std::string::npos) {
+    c.ConnectSpeed = field;
+  } else {
+    c.DteSpeed = Trim(field.substr(0, comma));
+    c.ConnectSpeed = Trim(field.substr(comma + 1));
+  }
+  if (field.find("LOCAL") != std::string::npos) c.ConnectSpeed = "LOCAL";
+}
+
+// Minutes since the log-on, across midnight too (a log-on at 23:50 is 15
+// minutes before 00:05, not a day after it).
+int MinutesSinceLogon(const CallerRecord& c, Clock& clock) {
+  LocalTime now = clock.Now();
+  int elapsed = (now.hour * 60 + now.minute - c.LogonMinute) % kMinutesPerDay;
+  return elapsed < 0 ? elapsed + kMinutesPerDay : elapsed;
+}
+
+}  // namespace
+
+void ReadGtuserBbs(Session& s) {
+  CallerRecord& c = s.caller;
+  c.DropFileKind = kGtuserBbs;
+  TextReader reader{ReadDropFileBytes(s, kReadLocation), LineEnds::kAny};
+  std::optional<std::string> first = reader.ReadLine();
+  if (!first) {
+    throw Fault(kInputPastEnd, kReadLocation, FaultModule::kDropFile, "GTUSER.BBS is empty");
+  }
+  const std::string line = Trim(*first);
+
+  c.SecurityLevel = SecurityOfCharacter(line);
+  std::array<std::string, 10> field = CutFields(line);
+  c.FirstName = field[2];
+  c.LastName = field[3] == ";" ? " " : field[3];
+  c.UserName = c.FirstName + " " + c.LastName;
+  SetSpeeds(c, field[5]);
+  c.ColorMode = field[6] == "ANSI";
+  c.LastCallDate = field[7];
+
+  c.LogonTime = line.substr(line.size() - std::min<size_t>(line.size(), 5));
+  c.LogonMinute = MinuteOfHhMm(c.LogonTime);
+  const int allowed = std::min(NumberInt16(field[8]), NumberInt16(field[9]));
+  c.MinutesRemaining = ToInt16(allowed - MinutesSinceLogon(c, s.clock));
+  c.LocalDisplay = true;
+}
 
 }  // namespace tarvo

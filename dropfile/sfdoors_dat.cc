@@ -1,10 +1,80 @@
-// Placeholder until this module is written.
+// SFDOORS.DAT (kind 7): 32 lines, the speed as a number (0 when local), the
+// log-on time in seconds after midnight and switches as TRUE and FALSE.
+// Written back whole with the minutes left.
+#include <cstdio>
+#include <string>
+
 #include "dropfile/formats.h"
-#include "dropfile/fault.h"
+#include "dropfile/line_drop_file.h"
+#include "dropfile/text.h"
 
 namespace tarvo {
+namespace {
 
-void ReadSfdoorsDat(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
-void WriteSfdoorsDat(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
+constexpr int16_t kReadLocation = 702;   // opening and reading the file
+constexpr int16_t kWriteLocation = 751;  // creating it anew
+constexpr size_t kLineCount = 32;
+
+// Lines that are one field each way; 5, 7, 21 and 27 have rules of their own.
+constexpr LineField kLines[] = {
+    {1, &CallerRecord::UserRecordNumber}, {2, &CallerRecord::UserName},
+    {3, &CallerRecord::Password},         {4, &CallerRecord::FirstName},
+    {6, &CallerRecord::ComPort},          {8, &CallerRecord::SfdoorsLine8},
+    {9, &CallerRecord::SfdoorsLine9},     {10, &CallerRecord::SfdoorsAnsiText},
+    {11, &CallerRecord::SecurityLevel},   {12, &CallerRecord::Uploads},
+    {13, &CallerRecord::Downloads},       {14, &CallerRecord::DailyTimeLimit},
+    {15, &CallerRecord::SfdoorsLine15},   {16, &CallerRecord::SfdoorsLine16},
+    {17, &CallerRecord::SfdoorsLine17},   {18, &CallerRecord::SfdoorsLine18},
+    {19, &CallerRecord::SfdoorsLine19},   {20, &CallerRecord::SfdoorsLine20},
+    {22, &CallerRecord::SfdoorsLine22},   {23, &CallerRecord::SfdoorsLine23},
+    {24, &CallerRecord::NodeNumber},      {25, &CallerRecord::SfdoorsLine25},
+    {26, &CallerRecord::FilesToday},      {28, &CallerRecord::KbDownloadedToday},
+    {29, &CallerRecord::KbUploaded},      {30, &CallerRecord::KbDownloaded},
+    {31, &CallerRecord::HomePhone},       {32, &CallerRecord::City},
+};
+
+std::string TodayMmDdYy(Clock& clock) {
+  LocalTime now = clock.Now();
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d-%02d-%02d", now.month, now.day, now.year % 100);
+  return date;
+}
+
+// Seconds after midnight as h:m, without leading zeros (36300 gives 10:5).
+std::string TimeOfSeconds(int32_t seconds) {
+  return Decimal(seconds / 3600) + ":" + Decimal(seconds % 3600 / 60);
+}
+
+}  // namespace
+
+void ReadSfdoorsDat(Session& s) {
+  CallerRecord& c = s.caller;
+  c.DropFileKind = kSfdoorsDat;
+  c.LocalDisplay = true;
+  c.LastCallDate = TodayMmDdYy(s.clock);
+  SetLogonToNow(c, s.clock);
+  c.TimesOn = 1;
+  std::vector<std::string> lines = DropFileLines(ReadDropFileBytes(s, kReadLocation), kLineCount);
+
+  ReadLineFields(c, lines, kLines);
+  // 0, 00 and anything that is not a number (the word LOCAL too) are local.
+  c.ConnectSpeed = NumericValue(lines[4]) == 0 ? "LOCAL" : lines[4];
+  c.MinutesRemaining = NumberInt16(lines[6]);
+  c.AnsiDetected = c.ColorMode = UpperCase(c.SfdoorsAnsiText) == "TRUE";
+  // LogonMinute keeps the door's start: the door counts its own minutes.
+  c.LogonTime = TimeOfSeconds(c.SfdoorsLine15);
+  c.ErrorCorrected = UpperCase(lines[20]) == "TRUE";
+}
+
+void WriteSfdoorsDat(Session& s) {
+  const CallerRecord& c = s.caller;
+  std::vector<std::string> lines(kLineCount);
+  WriteLineFields(c, lines, kLines);
+  lines[4] = c.ConnectSpeed == "LOCAL" ? "0" : c.ConnectSpeed;
+  lines[6] = Decimal(c.MinutesLeft);
+  lines[20] = c.ErrorCorrected ? "TRUE" : "FALSE";
+  lines[26] = "0";
+  WriteDropFileLines(s, lines, kWriteLocation);
+}
 
 }  // namespace tarvo

@@ -1,0 +1,116 @@
+// The line-per-value drop files, read and written the same way: lines end at
+// CR LF, a lone CR or a lone LF (Unix hosts write LF), and a writer replaces
+// the whole file so the BBS never finds it half-written.
+#include "dropfile/line_drop_file.h"
+
+#include <cstdio>
+#include <optional>
+#include <type_traits>
+
+#include "dropfile/fault.h"
+#include "dropfile/files.h"
+#include "dropfile/text.h"
+#include "dropfile/text_reader.h"
+
+namespace tarvo {
+
+const std::string& DropFileOpenPathOf(const CallerRecord& c) {
+  return c.DropFileOpenPath.empty() ? c.DropFilePath : c.DropFileOpenPath;
+}
+
+std::string ReadDropFileBytes(Session& s, int16_t location) {
+  return ReadWholeFile(DropFileOpenPathOf(s.caller), location, FaultModule::kDropFile);
+}
+
+std::vector<std::string> DropFileLines(std::string_view bytes, size_t count) {
+  std::vector<std::string> lines;
+  lines.reserve(count);
+  TextReader reader{std::string(bytes), LineEnds::kAny};
+  while (lines.size() < count) {
+    std::optional<std::string> line = reader.ReadLine();
+    if (!line) break;
+    lines.push_back(Trim(*line));
+  }
+  lines.resize(count);
+  return lines;
+}
+
+void RefuseShortDropFile(Session& s, int waitSeconds) {
+  constexpr int kLightRed = 12;
+  constexpr int kPollMs = 100;
+  s.console.Bell();
+  s.console.SetColor(kLightRed, 0);
+  s.console.Write("Error reading " + s.caller.DropFilePath + "\r\n");
+  for (int waited = 0; waited < waitSeconds * 1000; waited += kPollMs) {
+    if (!s.console.PollKey().empty()) break;
+    s.clock.SleepMs(kPollMs);
+  }
+  throw ProgramEnd{0};
+}
+
+void WriteDropFileLines(Session& s, const std::vector<std::string>& lines, int16_t location) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  ReplaceFile(DropFileOpenPathOf(s.caller), bytes, location, FaultModule::kDropFile);
+}
+
+void ReadLineFields(CallerRecord& c, const std::vector<std::string>& lines,
+                    std::span<const LineField> table) {
+  for (const LineField& entry : table) {
+    const std::string& text = lines.at(entry.line - 1);
+    std::visit(
+        [&](auto member) {
+          auto& field = c.*member;
+          using Field = std::remove_reference_t<decltype(field)>;
+          if constexpr (std::is_same_v<Field, std::string>) {
+            field = text;
+          } else if constexpr (std::is_same_v<Field, int16_t>) {
+            field = NumberInt16(text);
+          } else {
+            field = NumberInt32(text);
+          }
+        },
+        entry.field);
+  }
+}
+
+void WriteLineFields(const CallerRecord& c, std::vector<std::string>& lines,
+                     std::span<const LineField> table) {
+  for (const LineField& entry : table) {
+    std::string& text = lines.at(entry.line - 1);
+    std::visit(
+        [&](auto member) {
+          const auto& field = c.*member;
+          if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, std::string>) {
+            text = field;
+          } else {
+            text = Decimal(field);
+          }
+        },
+        entry.field);
+  }
+}
+
+void SetLogonToNow(CallerRecord& c, Clock& clock) {
+  LocalTime now = clock.Now();
+  char hhmm[8];
+  std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", now.hour % 100, now.minute % 100);
+  c.LogonTime = hhmm;
+  c.LogonMinute = static_cast<int16_t>(now.hour * 60 + now.minute);
+}
+
+int ComPortOfName(std::string_view name) {
+  if (name.ends_with(':')) name.remove_suffix(1);
+  if (name.size() == 4 && name.starts_with("COM") && name[3] >= '0' && name[3] <= '4') {
+    return name[3] - '0';
+  }
+  return -1;
+}
+
+int16_t MinuteOfHhMm(std::string_view hhmm) {
+  std::string_view hours = hhmm.substr(0, 2);
+  std::string_view minutes = hhmm.substr(hhmm.size() < 2 ? 0 : hhmm.size() - 2);
+  return static_cast<int16_t>(NumberInt16(hours) * 60 + NumberInt16(minutes));
+}
+
+}  // namespace tarvo

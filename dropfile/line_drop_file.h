@@ -1,0 +1,68 @@
+// What the drop files with one value per line (DORINFOx.DEF, CALLINFO.BBS,
+// SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS, DOOR32.SYS) share: their lines read
+// trimmed, a table of which line holds which field of the caller record, the
+// refusal of a file too short to be one, and the lines written back whole.
+//
+// Fault locations: each reader numbers its own as kind * 100 + the step it had
+// reached, and each writer as kind * 100 + 50 + its step, so the error log
+// shows which format failed where.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "display/clock.h"
+#include "door/session.h"
+#include "dropfile/caller_record.h"
+
+namespace tarvo {
+
+// The path to open and to write back: as configured, else DropFilePath.
+const std::string& DropFileOpenPathOf(const CallerRecord& c);
+
+// The drop file's bytes (a missing file is Fault 53 at the location).
+std::string ReadDropFileBytes(Session& s, int16_t location);
+
+// Exactly count lines of the file, each trimmed: lines missing at its end are
+// empty, lines after count are dropped. Lines end at CR LF, CR or LF.
+std::vector<std::string> DropFileLines(std::string_view bytes, size_t count);
+
+// Beep, "Error reading " and the path in light red on the operator's screen, a
+// wait of waitSeconds that a local key ends early, and the end of the program.
+[[noreturn]] void RefuseShortDropFile(Session& s, int waitSeconds);
+
+// Replaces the drop file with the lines, each ended by CR LF.
+void WriteDropFileLines(Session& s, const std::vector<std::string>& lines, int16_t location);
+
+// A field of the caller record: texts are taken and written as they are,
+// numbers read by their numeric value (clamped) and written in decimal.
+using RecordField =
+    std::variant<std::string CallerRecord::*, int16_t CallerRecord::*, int32_t CallerRecord::*>;
+
+struct LineField {
+  size_t line;  // from 1
+  RecordField field;
+};
+
+void ReadLineFields(CallerRecord& c, const std::vector<std::string>& lines,
+                    std::span<const LineField> table);
+void WriteLineFields(const CallerRecord& c, std::vector<std::string>& lines,
+                     std::span<const LineField> table);
+
+// LogonTime as the clock's hh:mm now, and LogonMinute the same minute of the day.
+void SetLogonToNow(CallerRecord& c, Clock& clock);
+
+// The number of a port name "COM0" to "COM4", with or without a colon after
+// it ("COM2:"); -1 for anything else.
+int ComPortOfName(std::string_view name);
+
+// hours * 60 + minutes of an "hh:mm" text: the number of its first two
+// characters and of its last two.
+int16_t MinuteOfHhMm(std::string_view hhmm);
+
+}  // namespace tarvo

@@ -1,10 +1,66 @@
-// Placeholder until this module is written.
-#include "dropfile/formats.h"
+// PCBOARD.SYS (kind 1): the binary door record, with the caller's city,
+// phones, counters and dates from the PCBoard user file that PCBOARD.DAT names.
+// Written back with the switches and time figures the door may have changed.
 #include "dropfile/fault.h"
+#include "dropfile/files.h"
+#include "dropfile/formats.h"
+#include "dropfile/pcboard_records.h"
+#include "dropfile/record_bytes.h"
+#include "dropfile/text.h"
 
 namespace tarvo {
+namespace {
 
-void ReadPcboardSys(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
-void WritePcboardSys(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
+// Fault locations: the steps of reading and writing, numbered for this kind.
+constexpr int16_t kReadRecordStep = 102;
+constexpr int16_t kPcboardDatStep = 106;
+constexpr int16_t kUserFileStep = 107;
+constexpr int16_t kWriteStep = 153;
+
+const std::string& PcboardSysPath(const CallerRecord& c) {
+  return c.DropFileOpenPath.empty() ? c.DropFilePath : c.DropFileOpenPath;
+}
+
+void TakeOwnFields(CallerRecord& c) {
+  const std::string_view r = c.PcboardSysBytes;
+  c.Password = TextField(r, 40, 12);
+  c.MinutesUsed = Int16At(r, 54);
+  c.LanguageExt = RawField(r, 80, 4);
+  c.UserName = TextField(r, 84, 25);
+}
+
+void TakeUserRecord(CallerRecord& c, std::string_view u) {
+  c.City = TextField(u, 25, 24);
+  c.DataPhone = TextField(u, 61, 13);
+  c.HomePhone = TextField(u, 74, 13);
+  c.ExpertMode = RawField(u, 98, 1);
+  c.DefaultProtocol = RawField(u, 99, 1);
+  c.SecurityLevel = ByteAt(u, 107);
+  c.TimesOn = Int16At(u, 108);
+  c.PageLength = ByteAt(u, 110);
+  c.Uploads = Int16At(u, 111);
+  c.Downloads = Int16At(u, 113);
+  c.UserComment = RawField(u, 123, 30);
+  c.MinutesUsedToday = Int16At(u, 183);
+  TakeUserRecordDates(c, u);
+}
+
+}  // namespace
+
+void ReadPcboardSys(Session& s) {
+  CallerRecord& c = s.caller;
+  c.DropFileKind = kPcboardSys;
+  ReadPcboardSysCommon(s, PcboardSysPath(c), "Error reading " + c.DropFilePath, kReadRecordStep);
+  TakeOwnFields(c);
+  LookUpUsersFile(c, PcboardSysPath(c), kPcboardDatStep);
+  TakeUserRecord(c, ReadUserRecord(c, kUserFileStep));
+}
+
+void WritePcboardSys(Session& s) {
+  const CallerRecord& c = s.caller;
+  std::string record = PcboardSysWithCommonFields(c, kWriteStep);
+  PutTextField(record, 80, 4, Trim(c.LanguageExt));
+  ReplaceFile(PcboardSysPath(c), record, kWriteStep, FaultModule::kDropFile);
+}
 
 }  // namespace tarvo

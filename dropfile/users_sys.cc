@@ -1,10 +1,118 @@
-// Placeholder until this module is written.
-#include "dropfile/formats.h"
+// USERS.SYS (kind 2): the caller's 258-byte user record that PCBoard hands a
+// door beside PCBOARD.SYS, plus three dates from the user file. At exit both
+// files are written back: PCBOARD.SYS first, then USERS.SYS with its update
+// mark set so the BBS takes the changed fields.
 #include "dropfile/fault.h"
+#include "dropfile/files.h"
+#include "dropfile/formats.h"
+#include "dropfile/pcboard_records.h"
+#include "dropfile/record_bytes.h"
+#include "dropfile/text.h"
 
 namespace tarvo {
+namespace {
 
-void ReadUsersSys(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
-void WriteUsersSys(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDropFile, "not built yet"); }
+constexpr size_t kUsersSysSize = 258;
+
+// Fault locations: the steps of reading and writing, numbered for this kind.
+constexpr int16_t kPcboardSysStep = 202;
+constexpr int16_t kPcboardDatStep = 204;
+constexpr int16_t kUserFileStep = 205;
+constexpr int16_t kUsersSysStep = 206;
+constexpr int16_t kWritePcboardSysStep = 251;
+constexpr int16_t kWriteUsersSysStep = 252;
+
+const std::string& UsersSysPath(const CallerRecord& c) {
+  return c.DropFileOpenPath.empty() ? c.DropFilePath : c.DropFileOpenPath;
+}
+
+// The PCBOARD.SYS of the same directory: USERS.SYS's name replaced.
+std::string PcboardSysPath(const CallerRecord& c) {
+  const std::string& path = UsersSysPath(c);
+  return path.substr(0, path.size() - std::min<size_t>(9, path.size())) + "PCBOARD.SYS";
+}
+
+void TakeUsersSys(CallerRecord& c) {
+  const std::string_view r = c.UsersSysBytes;
+  c.UserName = TextField(r, 40, 26);
+  c.City = TextField(r, 66, 25);
+  c.Password = TextField(r, 91, 13);
+  c.DataPhone = Trim(RawField(r, 104, 14));
+  c.HomePhone = Trim(RawField(r, 118, 14));
+  c.ExpertMode = ByteAt(r, 140) == 1 ? "Y" : "N";
+  c.DefaultProtocol = RawField(r, 141, 1);
+  c.SecurityLevel = Int16At(r, 145);
+  c.TimesOn = Int16At(r, 147);
+  c.PageLength = ByteAt(r, 149);
+  c.Uploads = Int16At(r, 150);
+  c.Downloads = Int16At(r, 152);
+  c.DailyBytesDownloaded = Int32At(r, 154);
+  c.UserComment = TextField(r, 158, 31);
+  c.MinutesUsedToday = Int16At(r, 220);
+  c.LastConference = Int16At(r, 226);
+  c.TotalBytesDownloaded = Int32At(r, 228);
+  c.TotalBytesUploaded = Int32At(r, 232);
+  c.DeleteFlag = ByteAt(r, 236);
+  c.MessagesRead = static_cast<int16_t>(Int32At(r, 250));
+  c.MessagesLeft = static_cast<int16_t>(Int32At(r, 254));
+}
+
+std::string TimeOfCall(Clock& clock) {
+  const LocalTime now = clock.Now();
+  const auto twoDigits = [](int n) { return std::string{char('0' + n / 10), char('0' + n % 10)}; };
+  return twoDigits(now.hour) + ":" + twoDigits(now.minute) + " ";
+}
+
+std::string UpdatedUsersSys(const CallerRecord& c, Clock& clock) {
+  std::string r = c.UsersSysBytes;
+  if (r.size() < kUsersSysSize) {
+    throw Fault(kIllegalFunctionCall, kWriteUsersSysStep, FaultModule::kDropFile,
+                "no USERS.SYS record was read");
+  }
+  PutByte(r, 39, 1);
+  PutTextField(r, 134, 6, TimeOfCall(clock));
+  r[141] = c.DefaultProtocol.empty() ? ' ' : c.DefaultProtocol[0];
+  PutInt16(r, 145, static_cast<int16_t>(c.SecurityLevel));
+  PutByte(r, 149, static_cast<uint8_t>(c.PageLength));
+  PutInt16(r, 150, static_cast<int16_t>(c.Uploads));
+  PutInt16(r, 152, static_cast<int16_t>(c.Downloads));
+  PutInt32(r, 154, c.DailyBytesDownloaded);
+  PutInt16(r, 220, static_cast<int16_t>(c.TimeAdjust + c.MinutesUsedToday));
+  PutInt16(r, 226, c.LastConference);
+  PutInt32(r, 228, c.TotalBytesDownloaded);
+  PutInt32(r, 232, c.TotalBytesUploaded);
+  PutByte(r, 236, static_cast<uint8_t>(c.DeleteFlag));
+  PutInt32(r, 250, c.MessagesRead);
+  PutInt32(r, 254, c.MessagesLeft);
+  return r;
+}
+
+}  // namespace
+
+void ReadUsersSys(Session& s) {
+  CallerRecord& c = s.caller;
+  c.DropFileKind = kUsersSys;
+  const std::string pcboardSys = PcboardSysPath(c);
+  ReadPcboardSysCommon(s, pcboardSys, "Error reading PCBOARD.SYS", kPcboardSysStep);
+  LookUpUsersFile(c, pcboardSys, kPcboardDatStep);
+  TakeUserRecordDates(c, ReadUserRecord(c, kUserFileStep));
+
+  std::string bytes = ReadWholeFile(UsersSysPath(c), kUsersSysStep, FaultModule::kDropFile);
+  if (bytes.size() < kUsersSysSize) {
+    throw Fault(kInputPastEnd, kUsersSysStep, FaultModule::kDropFile,
+                c.DropFilePath + " is shorter than its 258-byte record");
+  }
+  c.UsersSysBytes = std::move(bytes);
+  TakeUsersSys(c);
+}
+
+void WriteUsersSys(Session& s) {
+  const CallerRecord& c = s.caller;
+  // Both records are built before either file is touched.
+  const std::string pcboardSys = PcboardSysWithCommonFields(c, kWritePcboardSysStep);
+  const std::string usersSys = UpdatedUsersSys(c, s.clock);
+  ReplaceFile(PcboardSysPath(c), pcboardSys, kWritePcboardSysStep, FaultModule::kDropFile);
+  ReplaceFile(UsersSysPath(c), usersSys, kWriteUsersSysStep, FaultModule::kDropFile);
+}
 
 }  // namespace tarvo

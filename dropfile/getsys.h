@@ -2,6 +2,9 @@
 // record, choosing the reader by the end of the path.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "door/session.h"
 
 namespace tarvo {
@@ -9,5 +12,9 @@ namespace tarvo {
 // Ends the program with the configuration error for an unknown name; readers
 // end it with their own message or a Fault.
 void GetSys(Session& s);
+
+// The kind whose reader GetSys runs for this upper-cased path, or kNoDropFile
+// for a name it does not know.
+int16_t DropFileKindForPath(std::string_view path);
 
 }  // namespace tarvo

@@ -162,7 +162,7 @@ std::string KeyDecoder::Next(std::optional<int64_t> nowMs) {
       return Extended(match.scanCode);
     }
     if (match.prefix && !Expired(nowMs)) return {};
-    return TakeByte();
+    if (std::string key = TakeByte(); !key.empty()) return key;
   }
   return {};
 }
@@ -172,10 +172,12 @@ bool KeyDecoder::Expired(std::optional<int64_t> nowMs) const {
 }
 
 // The first byte as a key of its own. The PC's Backspace key gives 8, where
-// most terminals send DEL (127).
+// most terminals send DEL (127); a NUL (Ctrl-@) is no key, since NUL starts
+// an extended key's pair.
 std::string KeyDecoder::TakeByte() {
   const char byte = pending_[0];
   pending_.erase(0, 1);
+  if (byte == '\0') return {};
   return std::string(1, byte == '\x7f' ? '\b' : byte);
 }
 

@@ -117,7 +117,11 @@ TEST(KeyDecoder, OrdinaryBytesAndWhatIsLeftOfBrokenSequences) {
   } cases[] = {
       {"characters one by one", "aZ1 \r", {"a", "Z", "1", " ", "\r"}},
       {"the terminal's Backspace (DEL) is the PC's 8", "\x7f\b", {"\b", "\b"}},
-      {"ESC before a letter that is no key of the door", "\x1b" "a", {"\x1b", "a"}},
+      {"ESC before a letter that is no key of the door",
+       "\x1b"
+       "a",
+       {"\x1b", "a"}},
+      {"a NUL is no key", std::string("a\0b", 3), {"a", "b"}},
       {"ESC ESC", "\x1b\x1b", {"\x1b", "\x1b"}},
       {"a key the door has no use for gives nothing", "\x1b[5~q", {"q"}},
       {"a mouse report gives nothing", "\x1b[<0;3;4Mq", {"q"}},

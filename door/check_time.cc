@@ -1,11 +1,88 @@
-// Placeholder until this module is written.
 #include "door/check_time.h"
-#include "dropfile/fault.h"
+
+#include <string>
+
+#include "display/display.h"
+#include "display/timing.h"
+#include "door/exit_door.h"
+#include "door/open_line.h"
+#include "dropfile/text.h"
 
 namespace tarvo {
+namespace {
 
-void CheckTime(Session&, int32_t&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void CarrierLost(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void HandleCarrierEvent(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
+constexpr int16_t kShortestTimeout = 60;
+constexpr int16_t kTimeoutForShort = 300;
+
+bool InReinitWindow(int32_t idle) {
+  return (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
+}
+
+// Whole minutes with a sign blank, then hundredths of a minute as they come:
+// 90 seconds read "1.50", 65 seconds "1.8".
+std::string TimeoutText(int16_t timeout) {
+  return "Keyboard timeout after" + SignedDecimal(timeout / 60) + "." +
+         Decimal((timeout % 60) * 100 / 60) + " minutes . . .";
+}
+
+[[noreturn]] void EndForInactivity(Session& s) {
+  NewLines(s, 2);
+  PrintAt(s, TimeoutText(s.caller.KeyboardTimeout), 12, 0, 0, 1, 0, 0, 1, 1, 0);
+  WaitSeconds(s.clock, 3);
+  ExitDoor(s, "Y");
+}
+
+[[noreturn]] void EndForTimeUsed(Session& s) {
+  NewLines(s, 1);
+  PrintAt(s, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
+  ExitDoor(s, "Y");
+}
+
+// Closes and reopens the line while the caller is idle; the carrier watch is
+// off meanwhile, and a carrier found gone afterwards ends the call.
+void ReinitializeLine(Session& s) {
+  s.carrierEventArmed = false;
+  s.line.Close();
+  WaitSeconds(s.clock, 2);
+  OpenCallerLine(s);
+  if (s.line.CarrierLost()) CarrierLost(s);
+  s.carrierEventArmed = true;
+}
+
+}  // namespace
+
+void CheckTime(Session& s, int32_t& lastKey) {
+  CallerRecord& c = s.caller;
+  const int32_t now = SecondsOfDay(s.clock);
+  if (lastKey < 1) lastKey = now;
+  // Modulo one day, so that a wait across midnight still times out.
+  const int32_t idle = SecondsSince(lastKey, now);
+  if (c.KeyboardTimeout < kShortestTimeout) c.KeyboardTimeout = kTimeoutForShort;
+  if (idle > c.KeyboardTimeout) EndForInactivity(s);
+  if (c.MinutesLeft < 2) EndForTimeUsed(s);
+  s.console.MoveCursor(c.CursorRow, c.CursorCol);
+  if (!c.LocalMode && InReinitWindow(idle)) ReinitializeLine(s);
+}
+
+void CarrierLost(Session& s) {
+  // Further carrier events are held back while the call ends.
+  s.carrierEventArmed = false;
+  CallerRecord& c = s.caller;
+  if (c.LocalDisplay) {
+    ClearScreen(s, 0);
+    s.console.SetColor(12, 0);
+    s.console.MoveCursor(10, 20);
+    s.console.Write("Carrier lost ...");
+    s.console.SetColor(11, 0);
+    s.console.Write(" Loading " + c.BbsName + "\r\n");
+  }
+  ExitDoor(s, "N");
+}
+
+void HandleCarrierEvent(Session& s) {
+  // Without a line of the door's own, the event can only be a hang-up signal.
+  const bool event = s.line.TakeCarrierEvent();
+  if (event && (s.carrierEventArmed || !s.portOpened)) CarrierLost(s);
+}
 
 }  // namespace tarvo

@@ -1,10 +1,89 @@
-// Placeholder until this module is written.
 #include "door/door_start.h"
+
+#include "display/display.h"
+#include "display/timing.h"
+#include "door/command_line.h"
+#include "door/configuration.h"
+#include "door/dos_check.h"
+#include "door/line_choice.h"
+#include "door/open_line.h"
 #include "dropfile/fault.h"
+#include "dropfile/getsys.h"
 
 namespace tarvo {
+namespace {
 
-void DoorStart(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void DetectAnsi(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
+[[noreturn]] void RefuseMissingConfiguration(Session& s) {
+  s.console.ClearScreen();
+  s.console.Bell();
+  s.console.MoveCursor(20, 20);
+  s.console.Write("No Configuration file has been specified!\r\n");
+  WaitSeconds(s.clock, 3);
+  throw ProgramEnd{0};
+}
+
+void CheckDosVersion(Session& s) {
+  int16_t major = 0;
+  int16_t minor = 0;
+  DosVersion(major, minor);
+  RequireDosMajor(s, major);
+}
+
+void StartBookkeeping(Session& s) {
+  CallerRecord& c = s.caller;
+  c.TimeAdjust = 0;
+  c.LineEnd = "\r\n";
+  c.DoorStartMinute = ClockMinute(s.clock);
+  c.LastKeyTime = SecondsOfDay(s.clock);
+}
+
+// A host that names the caller's line itself runs every caller remote, even
+// one whose drop file says the port is local.
+void DecideLocalMode(CallerRecord& c) {
+  if (HostNamesLine()) c.LocalMode = false;
+}
+
+void OpenLineAndArm(Session& s) {
+  OpenCallerLine(s);
+  s.portOpened = true;
+  s.carrierEventArmed = true;
+}
+
+}  // namespace
+
+void DoorStart(Session& s) {
+  CheckDosVersion(s);
+  StartBookkeeping(s);
+  s.caller.IrqNumber = IrqFromCommandLine(s.commandLine);
+  const std::string configPath = ConfigurationPath(s.commandLine);
+  if (configPath.empty()) RefuseMissingConfiguration(s);
+  ReadConfiguration(s, configPath);
+  GetSys(s);
+  DecideLocalMode(s.caller);
+  if (!s.caller.LocalMode) OpenLineAndArm(s);
+  ClearScreen(s, 0);
+  // With the display on, ClearScreen's status line has brought the time
+  // figures up to date already.
+  if (!s.caller.LocalDisplay) UpdateTimeLeft(s);
+}
+
+void DetectAnsi(Session& s) {
+  CallerRecord& c = s.caller;
+  if (c.LocalMode) {
+    c.AnsiDetected = true;
+    return;
+  }
+  s.line.Flush();
+  s.line.Send(" ");
+  s.line.Send("\x1b[6n");
+  WaitSeconds(s.clock, 2);
+  while (s.line.Available()) {
+    if (s.line.Read() == '[') {
+      c.AnsiDetected = true;
+      s.line.Flush();
+      return;
+    }
+  }
+}
 
 }  // namespace tarvo

@@ -1,9 +1,73 @@
-// Placeholder until this module is written.
 #include "door/exit_door.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "display/display.h"
+#include "door/check_time.h"
 #include "dropfile/fault.h"
+#include "dropfile/putsys.h"
+#include "dropfile/text.h"
 
 namespace tarvo {
+namespace {
 
-void ExitDoor(Session&, const std::string&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
+constexpr size_t kLongestMeasure = 78;
+
+void CloseFiles(Session& s) {
+  s.config.reset();
+  s.doorLog.reset();
+}
+
+// Blanks that centre a line as wide as the measure text on 80 columns,
+// halves going to the even neighbour.
+int CentringPad(std::string_view measure) {
+  const size_t width = std::min(measure.size(), kLongestMeasure);
+  return ToInt16((80.0 - static_cast<double>(width)) / 2.0);
+}
+
+// A centred line: positioned by PrintAt for an ANSI caller, led by blanks
+// for one without.
+void FarewellLine(Session& s, std::string_view measure, const std::string& text, int fg,
+                  int lineEnd) {
+  if (s.caller.AnsiDetected) {
+    PrintAt(s, text, fg, 0, 0, 0, 0, 0, lineEnd, 1, 0);
+  } else {
+    PrintAt(s, std::string(CentringPad(measure), ' ') + text, fg, 0, 0, 0, 0, 0, lineEnd, 0, 0);
+  }
+}
+
+void SayFarewell(Session& s) {
+  const CallerRecord& c = s.caller;
+  NewLines(s, 1);
+  FarewellLine(s, "Thank YOU FOR USING " + c.ProgramTitle,
+               "Thank you for using ^" + c.ProgramTitle + "^", 14, 1);
+  NewLines(s, 1);
+  const std::string bbs = Trim(c.BbsName);
+  FarewellLine(s, "PLEASE WAIT WHILE " + bbs + " RELOADS.",
+               "Please wait while |" + bbs + "| reloads.", 11, 0);
+  PrintAt(s, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0);
+}
+
+// Once only: a carrier lost during the farewell starts ExitDoor again.
+void WriteDropFileOnce(Session& s) {
+  if (s.dropFileWritten) return;
+  s.dropFileWritten = true;
+  PutSys(s);
+}
+
+}  // namespace
+
+void ExitDoor(Session& s, const std::string& farewell) {
+  CloseFiles(s);
+  if (UpperCase(farewell) == "Y") {
+    SayFarewell(s);
+    HandleCarrierEvent(s);
+  }
+  WriteDropFileOnce(s);
+  if (!s.caller.LocalMode && s.portOpened) s.line.Close();
+  throw ProgramEnd{0};
+}
 
 }  // namespace tarvo

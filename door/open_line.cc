@@ -1,0 +1,15 @@
+#include "door/open_line.h"
+
+#include "door/line_choice.h"
+
+namespace tarvo {
+
+int16_t CallerPort(const CallerRecord& caller) {
+  return caller.ComPort == 0 && HostNamesLine() ? 1 : caller.ComPort;
+}
+
+void OpenCallerLine(Session& s) {
+  s.line.Open(CallerPort(s.caller), s.caller.IrqNumber, 8, 0, 0, 2);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,241 @@
+#include "door/check_time.h"
+
+#include <gtest/gtest.h>
+
+#include "support/dropfile_fixture.h"
+#include "support/fakes.h"
+#include "support/vterm_screen.h"
+
+namespace tarvo::testing {
+namespace {
+
+constexpr int32_t kTenOClock = 10 * 3600;
+
+// A remote caller without ANSI (so the caller's texts arrive as they are),
+// idle since 10:00:00, with a drop file that writes nothing back.
+struct IdleCaller {
+  IdleCaller() {
+    CallerRecord& c = fake.caller;
+    c.ComPort = 1;
+    c.KeyboardTimeout = 240;
+    c.MinutesLeft = 30;
+    c.LocalDisplay = true;
+    c.BbsName = "My BBS";
+    c.ProgramTitle = "Tarvo";
+    c.DropFileKind = kChainTxt;
+    c.LastKeyTime = kTenOClock;
+    fake.line.Open(1, 0, 8, 0, 0, 2);
+    fake.session.portOpened = true;
+    fake.session.carrierEventArmed = true;
+  }
+
+  Outcome CheckAfter(int idleSeconds) {
+    const int32_t now = kTenOClock + idleSeconds;
+    fake.clock.SetTimeOfDay(now / 3600, now / 60 % 60, now % 60);
+    int32_t lastKey = fake.caller.LastKeyTime;
+    return RunCaught(fake, [&] { CheckTime(fake.session, lastKey); });
+  }
+
+  bool Sent(std::string_view text) const { return fake.line.sent.find(text) != std::string::npos; }
+
+  FakeSession fake;
+};
+
+struct TimeoutCase {
+  int16_t timeout;
+  int idleThatPasses;
+  const char* text;
+};
+
+class KeyboardTimeoutTest : public ::testing::TestWithParam<TimeoutCase> {};
+
+TEST_P(KeyboardTimeoutTest, EndsOneSecondAfterTheTimeout) {
+  const TimeoutCase& c = GetParam();
+  IdleCaller passes;
+  passes.fake.caller.KeyboardTimeout = c.timeout;
+  EXPECT_TRUE(passes.CheckAfter(c.idleThatPasses).returned());
+  EXPECT_TRUE(passes.fake.line.sent.empty());
+
+  IdleCaller ends;
+  ends.fake.caller.KeyboardTimeout = c.timeout;
+  Outcome outcome = ends.CheckAfter(c.idleThatPasses + 1);
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_TRUE(ends.Sent(std::string(c.text) + "\a")) << ends.fake.line.sent;
+  EXPECT_TRUE(ends.Sent("Thank you for using Tarvo"));
+  EXPECT_EQ(ends.fake.clock.sleptMs(), 3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyboardTimeoutTest,
+    ::testing::Values(TimeoutCase{240, 240, "Keyboard timeout after 4.0 minutes . . ."},
+                      TimeoutCase{90, 90, "Keyboard timeout after 1.50 minutes . . ."},
+                      TimeoutCase{65, 65, "Keyboard timeout after 1.8 minutes . . ."},
+                      // Below a minute the door allows five.
+                      TimeoutCase{30, 300, "Keyboard timeout after 5.0 minutes . . ."}));
+
+TEST(CheckTime, ShortTimeoutIsRaisedAtTheFirstCheck) {
+  IdleCaller idle;
+  idle.fake.caller.KeyboardTimeout = 59;
+  idle.CheckAfter(0);
+  EXPECT_EQ(idle.fake.caller.KeyboardTimeout, 300);
+}
+
+TEST(CheckTime, TimeExpiresBelowTwoMinutes) {
+  IdleCaller two;
+  two.fake.caller.MinutesLeft = 2;
+  EXPECT_TRUE(two.CheckAfter(10).returned());
+
+  IdleCaller one;
+  one.fake.caller.MinutesLeft = 1;
+  ASSERT_TRUE(one.CheckAfter(10).programEnded());
+  EXPECT_TRUE(one.Sent("Sorry, but your time has expired!\a"));
+  EXPECT_TRUE(one.Sent("Thank you for using Tarvo"));
+  EXPECT_EQ(one.fake.clock.sleptMs(), 0);  // no pause before the farewell
+}
+
+TEST(CheckTime, IdleAcrossMidnightStillTimesOut) {
+  IdleCaller idle;
+  idle.fake.caller.LastKeyTime = 23 * 3600 + 58 * 60;
+  int32_t lastKey = idle.fake.caller.LastKeyTime;
+  idle.fake.clock.SetTimeOfDay(0, 2, 0);
+  EXPECT_TRUE(RunCaught(idle.fake, [&] { CheckTime(idle.fake.session, lastKey); }).returned());
+  idle.fake.clock.SetTimeOfDay(0, 2, 1);
+  EXPECT_TRUE(RunCaught(idle.fake, [&] { CheckTime(idle.fake.session, lastKey); }).programEnded());
+}
+
+TEST(CheckTime, NoLastKeyStartsTheCountNow) {
+  IdleCaller idle;
+  int32_t lastKey = 0;
+  EXPECT_TRUE(RunCaught(idle.fake, [&] { CheckTime(idle.fake.session, lastKey); }).returned());
+  EXPECT_EQ(lastKey, kTenOClock);
+  EXPECT_EQ(idle.fake.caller.LastKeyTime, kTenOClock);
+}
+
+TEST(CheckTime, PutsTheLocalCursorBack) {
+  IdleCaller idle;
+  idle.fake.caller.CursorRow = 7;
+  idle.fake.caller.CursorCol = 33;
+  idle.CheckAfter(5);
+  VtermScreen screen;
+  screen.Feed(idle.fake.console.output);
+  EXPECT_EQ(screen.CursorRow(), 7);
+  EXPECT_EQ(screen.CursorCol(), 33);
+}
+
+struct WindowCase {
+  int idle;
+  bool reinitialises;
+};
+
+class ReinitWindowTest : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(ReinitWindowTest, ClosesWaitsAndReopens) {
+  IdleCaller idle;
+  ASSERT_TRUE(idle.CheckAfter(GetParam().idle).returned());
+  const int times = GetParam().reinitialises ? 1 : 0;
+  EXPECT_EQ(idle.fake.line.closes, times);
+  EXPECT_EQ(idle.fake.line.opens, 1 + times);
+  EXPECT_EQ(idle.fake.clock.sleptMs(), 2000 * times);
+  EXPECT_EQ(idle.fake.line.lastPort, 1);
+  EXPECT_EQ(idle.fake.line.lastHandshake, 2);
+  EXPECT_TRUE(idle.fake.session.carrierEventArmed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ReinitWindowTest,
+                         ::testing::Values(WindowCase{49, false}, WindowCase{50, true},
+                                           WindowCase{55, true}, WindowCase{56, false},
+                                           WindowCase{109, false}, WindowCase{110, true},
+                                           WindowCase{115, true}, WindowCase{116, false}));
+
+TEST(CheckTime, LocalCallerIdleInTheWindowKeepsThePort) {
+  IdleCaller idle;
+  idle.fake.caller.LocalMode = true;
+  idle.CheckAfter(52);
+  EXPECT_EQ(idle.fake.line.closes, 0);
+  EXPECT_EQ(idle.fake.clock.sleptMs(), 0);
+}
+
+TEST(CheckTime, CarrierGoneAtTheReopenEndsWithoutFarewell) {
+  IdleCaller idle;
+  idle.fake.line.DropCarrier();
+  Outcome outcome = idle.CheckAfter(52);
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_NE(outcome.console.find("Carrier lost ..."), std::string::npos);
+  EXPECT_FALSE(idle.Sent("Thank you"));
+}
+
+// A caller on line whose drop file is not known, so every write-back shows
+// "Error writing System File!!" once on the operator's screen.
+struct LostCaller : IdleCaller {
+  LostCaller() {
+    fake.caller.DropFileKind = kNoDropFile;
+    fake.caller.AnsiDetected = true;
+  }
+  int WriteBacks(const Outcome& outcome) const {
+    int count = 0;
+    for (size_t at = 0;
+         (at = outcome.console.find("Error writing System File!!", at)) != std::string::npos;
+         ++at) {
+      ++count;
+    }
+    return count;
+  }
+};
+
+TEST(CarrierLost, OperatorSeesTheMessageAndTheDropFileIsWritten) {
+  LostCaller lost;
+  lost.fake.line.DropCarrier();
+  Outcome outcome = RunCaught(lost.fake, [&] { CarrierLost(lost.fake.session); });
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.exitCode, 0);
+  VtermScreen screen;
+  screen.Feed(outcome.console);
+  EXPECT_EQ(screen.Text(10, 20, 31), "Carrier lost ... Loading My BBS");
+  EXPECT_EQ(screen.CellAt(10, 20).fg, 12);
+  EXPECT_EQ(screen.CellAt(10, 37).fg, 11);
+  EXPECT_EQ(lost.WriteBacks(outcome), 1);
+  EXPECT_FALSE(lost.Sent("Thank you"));
+  EXPECT_EQ(lost.fake.line.closes, 1);
+}
+
+TEST(CarrierLost, NothingLocalWithTheDisplayOff) {
+  LostCaller lost;
+  lost.fake.caller.LocalDisplay = false;
+  Outcome outcome = RunCaught(lost.fake, [&] { CarrierLost(lost.fake.session); });
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.console.find("Carrier lost"), std::string::npos);
+  EXPECT_EQ(lost.WriteBacks(outcome), 1);
+}
+
+struct EventCase {
+  const char* name;
+  bool pending;
+  bool armed;
+  bool portOpened;
+  bool ends;
+};
+
+class CarrierEventTest : public ::testing::TestWithParam<EventCase> {};
+
+TEST_P(CarrierEventTest, RunsTheHandlerOnlyWhenItShould) {
+  const EventCase& c = GetParam();
+  LostCaller lost;
+  lost.fake.line.eventPending = c.pending;
+  lost.fake.session.carrierEventArmed = c.armed;
+  lost.fake.session.portOpened = c.portOpened;
+  Outcome outcome = RunCaught(lost.fake, [&] { HandleCarrierEvent(lost.fake.session); });
+  EXPECT_EQ(outcome.programEnded(), c.ends);
+  EXPECT_FALSE(lost.fake.line.eventPending);  // taken either way
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CarrierEventTest,
+    ::testing::Values(EventCase{"NoEvent", false, true, true, false},
+                      EventCase{"Armed", true, true, true, true},
+                      EventCase{"DisarmedDuringReinit", true, false, true, false},
+                      // A hang-up signal in a door that has no line of its own.
+                      EventCase{"HangUpWithoutLine", true, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarvo::testing

@@ -1,0 +1,165 @@
+#include "door/door_start.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "door/configuration.h"
+#include "door/dos_check.h"
+#include "support/door_setup.h"
+#include "support/dropfile_fixture.h"
+#include "support/fakes.h"
+#include "support/vterm_screen.h"
+
+namespace tarvo::testing {
+namespace {
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+  ~ScopedEnv() { unsetenv(name_); }
+
+ private:
+  const char* name_;
+};
+
+TEST(Configuration, PcbVariablesFillTheDropFilePath) {
+  ScopedEnv drive("PCBDRIVE", "C:");
+  ScopedEnv dir("PCBDIR", "\\PCB");
+  EXPECT_EQ(ExpandPcbVariables("%PCBDRIVE%%PCBDIR%\\PCBOARD.SYS"), "C:\\PCB\\PCBOARD.SYS");
+  // Only the first of each; an unset variable gives nothing.
+  EXPECT_EQ(ExpandPcbVariables("%pcbdir%/%PCBDIR%/X"), "\\PCB/%PCBDIR%/X");
+  unsetenv("PCBDIR");
+  EXPECT_EQ(ExpandPcbVariables("%PCBDIR%DOOR.SYS"), "DOOR.SYS");
+}
+
+TEST(Configuration, ReadsFourTrimmedLinesAndLeavesTheRestOpen) {
+  ScopedEnv dir("PCBDIR", "/srv/Bbs");
+  FakeSession fake;
+  const std::string path =
+      WriteTempFile("door.cfg", "  %PCBDIR%/node1/door.sys \n  My BBS \nSam\n Sysop \n2\n3\n");
+  ReadConfiguration(fake.session, path);
+  EXPECT_EQ(fake.caller.DropFilePath, "/srv/Bbs/NODE1/DOOR.SYS");
+  EXPECT_EQ(fake.caller.DropFileOpenPath, "/srv/Bbs/node1/door.sys");
+  EXPECT_EQ(fake.caller.BbsName, "My BBS");
+  EXPECT_EQ(fake.caller.SysopFirstName, "Sam");
+  EXPECT_EQ(fake.caller.SysopLastName, "Sysop");
+  ASSERT_NE(fake.session.config, nullptr);
+  EXPECT_EQ(fake.session.config->ReadLine(), "2");
+}
+
+TEST(Configuration, MissingOrShortFileIsAKernelFault) {
+  FakeSession fake;
+  const std::string dir = MakeTempDir();
+  Outcome missing = RunCaught(fake, [&] { ReadConfiguration(fake.session, dir + "/none.cfg"); });
+  ASSERT_TRUE(missing.faulted());
+  EXPECT_EQ(missing.faultNumber, 53);
+  const std::string shortFile = WriteFile(dir, "short.cfg", CrLfLines({"DOOR.SYS", "BBS", "A"}));
+  Outcome three = RunCaught(fake, [&] { ReadConfiguration(fake.session, shortFile); });
+  ASSERT_TRUE(three.faulted());
+  EXPECT_EQ(three.faultNumber, 62);
+}
+
+TEST(DoorStart, NoConfigurationPathEndsAtOnce) {
+  FakeSession fake;
+  fake.session.commandLine = "   ";
+  Outcome outcome = RunCaught(fake, [&] { DoorStart(fake.session); });
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.exitCode, 0);
+  VtermScreen screen;
+  screen.Feed(outcome.console);
+  EXPECT_EQ(screen.Text(20, 20, 41), "No Configuration file has been specified!");
+  EXPECT_EQ(screen.bells(), 1);
+  EXPECT_EQ(fake.clock.sleptMs(), 3000);
+  EXPECT_EQ(fake.line.opens, 0);
+}
+
+TEST(DoorStart, OldDosRefusesThroughExitDoor) {
+  FakeSession fake;
+  Outcome outcome = RunCaught(fake, [&] { RequireDosMajor(fake.session, 2); });
+  ASSERT_TRUE(outcome.programEnded());
+  VtermScreen screen;
+  screen.Feed(outcome.console);
+  EXPECT_EQ(screen.Text(2, 1, 52), "This program requires the use of DOS 3.x and above!!");
+  // No drop file was read, so ExitDoor has none to write.
+  EXPECT_NE(outcome.console.find("Error writing System File!!"), std::string::npos);
+  EXPECT_TRUE(fake.line.sent.empty());
+  EXPECT_EQ(fake.line.closes, 0);
+  EXPECT_TRUE(RunCaught(fake, [&] { RequireDosMajor(fake.session, 3); }).returned());
+}
+
+TEST(DoorStart, RemoteCallerGetsTheLineAndAClearedScreen) {
+  FakeSession fake;
+  fake.clock.SetTimeOfDay(10, 15, 30);
+  fake.caller.TimeAdjust = 9;
+  fake.session.commandLine = WriteDoorSetup(MakeTempDir()) + " /3";
+  DoorStart(fake.session);
+  const CallerRecord& c = fake.caller;
+  EXPECT_EQ(c.DropFileKind, kDoorSys);
+  EXPECT_FALSE(c.LocalMode);
+  EXPECT_EQ(c.BbsName, "My BBS");
+  EXPECT_EQ(c.IrqNumber, 3);
+  EXPECT_EQ(c.TimeAdjust, 0);
+  EXPECT_EQ(c.DoorStartMinute, 615);
+  EXPECT_EQ(c.LastKeyTime, 10 * 3600 + 15 * 60 + 30);
+  EXPECT_EQ(c.MinutesLeft, 60);
+  EXPECT_EQ(fake.line.opens, 1);
+  EXPECT_EQ(fake.line.lastPort, 1);
+  EXPECT_EQ(fake.line.lastHandshake, 2);
+  EXPECT_TRUE(fake.session.portOpened);
+  EXPECT_TRUE(fake.session.carrierEventArmed);
+  EXPECT_EQ(fake.line.sent, "\f");  // ANSI is not known yet
+  ASSERT_NE(fake.session.config, nullptr);
+}
+
+TEST(DoorStart, TimeFiguresAreCurrentWithTheDisplayOff) {
+  FakeSession fake;
+  fake.clock.SetTimeOfDay(10, 20, 0);
+  DoorSysCaller caller;
+  caller.localDisplay = false;
+  fake.session.commandLine = WriteDoorSetup(MakeTempDir(), caller);
+  DoorStart(fake.session);
+  EXPECT_EQ(fake.caller.MinutesLeft, 60);
+  EXPECT_TRUE(fake.console.output.empty());
+}
+
+TEST(DoorStart, LocalCallerOpensNoLine) {
+  FakeSession fake;
+  DoorSysCaller caller;
+  caller.port = "COM0:";
+  fake.session.commandLine = WriteDoorSetup(MakeTempDir(), caller);
+  DoorStart(fake.session);
+  EXPECT_TRUE(fake.caller.LocalMode);
+  EXPECT_EQ(fake.line.opens, 0);
+  EXPECT_FALSE(fake.session.portOpened);
+  EXPECT_FALSE(fake.session.carrierEventArmed);
+  EXPECT_TRUE(fake.line.sent.empty());
+}
+
+TEST(DoorStart, HostNamedLineMakesALocalPortRemote) {
+  ScopedEnv line("DOOR_LINE", "stdio");
+  FakeSession fake;
+  DoorSysCaller caller;
+  caller.port = "COM0:";
+  fake.session.commandLine = WriteDoorSetup(MakeTempDir(), caller);
+  DoorStart(fake.session);
+  EXPECT_FALSE(fake.caller.LocalMode);
+  EXPECT_EQ(fake.caller.ComPort, 0);  // the drop file's value is written back as it was
+  EXPECT_EQ(fake.line.lastPort, 1);
+  EXPECT_TRUE(fake.session.carrierEventArmed);
+}
+
+TEST(DoorStart, UnknownDropFileNameOpensNoLine) {
+  FakeSession fake;
+  const std::string dir = MakeTempDir();
+  fake.session.commandLine =
+      WriteFile(dir, "door.cfg", CrLfLines({dir + "/CALLER.TXT", "BBS", "A", "B"}));
+  Outcome outcome = RunCaught(fake, [&] { DoorStart(fake.session); });
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_NE(outcome.console.find("Configuration error!"), std::string::npos);
+  EXPECT_EQ(fake.line.opens, 0);
+  EXPECT_TRUE(fake.line.sent.empty());
+}
+
+}  // namespace
+}  // namespace tarvo::testing

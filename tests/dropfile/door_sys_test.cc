@@ -1,0 +1,380 @@
+#include "dropfile/door_sys.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dropfile/files.h"
+#include "dropfile/formats.h"
+#include "support/dropfile_fixture.h"
+
+namespace tarvo {
+namespace {
+
+using testing::CrLfLines;
+using testing::FakeSession;
+using testing::Outcome;
+using testing::RunGetSys;
+using testing::RunPutSys;
+using testing::WriteTempFile;
+
+// A complete DOOR.SYS in the form the writer puts back.
+const std::vector<std::string> kCanonical = {
+    "COM2:",
+    "19200",
+    "8",
+    "3",
+    "38400",
+    "Y",
+    "N",
+    "Y",
+    "N",
+    "RICK GREER",
+    "Lewisville",
+    "214 221-7814",
+    "214 221-7815",
+    "SECRET",
+    "110",
+    "1456",
+    "03-14-88",
+    "7560",
+    "126",
+    "GR",
+    "23",
+    "Y",
+    "1,2,3",
+    "7",
+    "01/01/99",
+    "12",
+    "Z",
+    "40",
+    "41",
+    "42",
+    "999999",
+    "10/22/88",
+    "G:\\GAP\\MAIN",
+    "G:\\GAP\\GEN",
+    "Michael",
+    "Stud",
+    "00:05",
+    "Y",
+    "N",
+    "Y",
+    "14",
+    "10",
+    "07/07/90",
+    "14:32",
+    "07:30",
+    "6",
+    "3",
+    "23456",
+    "76329",
+    "A File Sucker",
+    "10",
+    "10283",
+};
+
+std::vector<std::string> With(std::vector<std::string> lines, size_t line, std::string value) {
+  lines.at(line - 1) = std::move(value);
+  return lines;
+}
+
+class DoorSysTest : public ::testing::Test {
+ protected:
+  // Reads bytes as the DOOR.SYS of a fresh folder.
+  Outcome Read(const std::string& bytes, const std::string& name = "DOOR.SYS") {
+    path = WriteTempFile(name, bytes);
+    return RunGetSys(fake, path);
+  }
+  Outcome Read(const std::vector<std::string>& lines) { return Read(CrLfLines(lines)); }
+
+  FakeSession fake;
+  CallerRecord& c = fake.caller;
+  std::string path;
+};
+
+TEST_F(DoorSysTest, ReadsEveryLineIntoItsField) {
+  ASSERT_TRUE(Read(kCanonical).returned());
+  EXPECT_EQ(c.DropFileKind, kDoorSys);
+  EXPECT_EQ(c.ComPortText, "COM2:");
+  EXPECT_EQ(c.ComPort, 2);
+  EXPECT_EQ(c.DoorSysSpeedText, "19200");
+  EXPECT_EQ(c.ConnectSpeed, "19200");
+  EXPECT_FALSE(c.LocalMode);
+  EXPECT_EQ(c.Parity, 8);
+  EXPECT_EQ(c.NodeNumber, 3);
+  EXPECT_EQ(c.DteSpeed, "38400");
+  EXPECT_TRUE(c.LocalDisplay);
+  EXPECT_FALSE(c.PrinterOn);
+  EXPECT_TRUE(c.PageBell);
+  EXPECT_FALSE(c.CallerAlarm);
+  EXPECT_EQ(c.UserName, "RICK GREER");
+  EXPECT_EQ(c.FirstName, "RICK");
+  EXPECT_EQ(c.City, "Lewisville");
+  EXPECT_EQ(c.HomePhone, "214 221-7814");
+  EXPECT_EQ(c.DataPhone, "214 221-7815");
+  EXPECT_EQ(c.Password, "SECRET");
+  EXPECT_EQ(c.SecurityLevel, 110);
+  EXPECT_EQ(c.TimesOn, 1456);
+  EXPECT_EQ(c.LastCallDate, "03-14-88");
+  EXPECT_EQ(c.SecondsRemainingText, "7560");
+  EXPECT_EQ(c.MinutesRemaining, 126);
+  EXPECT_EQ(c.GraphicsText, "GR");
+  EXPECT_TRUE(c.ColorMode);
+  EXPECT_EQ(c.PageLength, 23);
+  EXPECT_EQ(c.ExpertMode, "Y");
+  EXPECT_EQ(c.ConferencesJoined, "1,2,3");
+  EXPECT_EQ(c.ConferenceArea, "7");
+  EXPECT_EQ(c.ExpirationDate, "01/01/99");
+  EXPECT_EQ(c.UserRecordNumber, 12);
+  EXPECT_EQ(c.DefaultProtocol, "Z");
+  EXPECT_EQ(c.Uploads, 40);
+  EXPECT_EQ(c.Downloads, 41);
+  EXPECT_EQ(c.KbDownloadedToday, 42);
+  EXPECT_EQ(c.DailyKbLimit, 999999);
+  EXPECT_EQ(c.BirthDate, "10/22/88");
+  EXPECT_EQ(c.MainPath, "G:\\GAP\\MAIN");
+  EXPECT_EQ(c.GenPath, "G:\\GAP\\GEN");
+  EXPECT_EQ(c.SysopName, "Michael");
+  EXPECT_EQ(c.AliasName, "Stud");
+  EXPECT_EQ(c.EventTime, "00:05");
+  EXPECT_TRUE(c.ErrorCorrected);
+  EXPECT_EQ(c.AnsiNgText, "N");
+  EXPECT_EQ(c.RecordLocking, "Y");
+  EXPECT_EQ(c.DefaultColor, 14);
+  EXPECT_EQ(c.TimeCredit, 10);
+  EXPECT_EQ(c.LastScanDate, "07/07/90");
+  EXPECT_EQ(c.LogonTime, "14:32");
+  EXPECT_EQ(c.LogonMinute, 14 * 60 + 32);
+  EXPECT_EQ(c.LastCallTime, "07:30");
+  EXPECT_EQ(c.MaxDailyFiles, 6);
+  EXPECT_EQ(c.FilesToday, 3);
+  EXPECT_EQ(c.KbUploaded, 23456);
+  EXPECT_EQ(c.KbDownloaded, 76329);
+  EXPECT_EQ(c.UserComment, "A File Sucker");
+  EXPECT_EQ(c.DoorsOpened, 10);
+  EXPECT_EQ(c.MessagesLeft, 10283);
+}
+
+struct LineCase {
+  const char* name;
+  std::vector<std::pair<size_t, std::string>> lines;
+  std::function<void(const CallerRecord&)> check;
+};
+
+TEST_F(DoorSysTest, LineEdgeCases) {
+  const LineCase cases[] = {
+      {"COM0: is local whatever the speed",
+       {{1, "COM0:"}, {2, "0"}},
+       [](const CallerRecord& r) {
+         EXPECT_EQ(r.ComPort, 0);
+         EXPECT_EQ(r.ConnectSpeed, "LOCAL");
+         EXPECT_EQ(r.DoorSysSpeedText, "0");
+         EXPECT_TRUE(r.LocalMode);
+       }},
+      {"COM1 without the colon is local",
+       {{1, "COM1"}, {2, "2400"}},
+       [](const CallerRecord& r) {
+         EXPECT_EQ(r.ComPort, 0);
+         EXPECT_TRUE(r.LocalMode);
+       }},
+      {"com2: in lower case is local",
+       {{1, "com2:"}},
+       [](const CallerRecord& r) {
+         EXPECT_EQ(r.ComPort, 0);
+         EXPECT_TRUE(r.LocalMode);
+       }},
+      {"LOCAL on line 2 of a port",
+       {{1, "COM4:"}, {2, "LOCAL"}},
+       [](const CallerRecord& r) {
+         EXPECT_EQ(r.ComPort, 4);
+         EXPECT_TRUE(r.LocalMode);
+       }},
+      {"local in lower case is remote",
+       {{2, "local"}},
+       [](const CallerRecord& r) {
+         EXPECT_EQ(r.ConnectSpeed, "local");
+         EXPECT_FALSE(r.LocalMode);
+       }},
+      {"gr in lower case is no colour",
+       {{20, "gr"}},
+       [](const CallerRecord& r) {
+         EXPECT_EQ(r.GraphicsText, "gr");
+         EXPECT_FALSE(r.ColorMode);
+       }},
+      {"y in lower case is off",
+       {{6, "y"}, {38, "YES"}},
+       [](const CallerRecord& r) {
+         EXPECT_FALSE(r.LocalDisplay);
+         EXPECT_FALSE(r.ErrorCorrected);
+       }},
+      {"one-digit hour",
+       {{44, "9:05"}},
+       [](const CallerRecord& r) { EXPECT_EQ(r.LogonMinute, 545); }},
+      {"12-hour times",
+       {{44, "4:59 pm"}},
+       [](const CallerRecord& r) {
+         EXPECT_EQ(r.LogonTime, "4:59 pm");
+         EXPECT_EQ(r.LogonMinute, 16 * 60 + 59);
+       }},
+      {"midnight hour in 12-hour form",
+       {{44, "12:10am"}},
+       [](const CallerRecord& r) { EXPECT_EQ(r.LogonMinute, 10); }},
+      {"noon hour in 12-hour form",
+       {{44, "12:10 PM"}},
+       [](const CallerRecord& r) { EXPECT_EQ(r.LogonMinute, 12 * 60 + 10); }},
+      {"slashes in the date",
+       {{17, "12/31/93"}},
+       [](const CallerRecord& r) { EXPECT_EQ(r.LastCallDate, "12-31-93"); }},
+      {"four-digit year",
+       {{17, "12/31/1993"}},
+       [](const CallerRecord& r) { EXPECT_EQ(r.LastCallDate, "12-31-93"); }},
+      {"empty date stays empty",
+       {{17, ""}},
+       [](const CallerRecord& r) { EXPECT_EQ(r.LastCallDate, ""); }},
+      {"numbers clamp to their field",
+       {{46, "32768"}, {15, "65535"}, {19, "99999"}, {52, "-40000"}},
+       [](const CallerRecord& r) {
+         EXPECT_EQ(r.MaxDailyFiles, 32767);
+         EXPECT_EQ(r.SecurityLevel, 65535);
+         EXPECT_EQ(r.MinutesRemaining, 32767);
+         EXPECT_EQ(r.MessagesLeft, -32768);
+       }},
+      {"numbers round halves to even",
+       {{16, "2.5"}, {21, "23.5"}},
+       [](const CallerRecord& r) {
+         EXPECT_EQ(r.TimesOn, 2);
+         EXPECT_EQ(r.PageLength, 24);
+       }},
+      {"blanks trimmed",
+       {{10, "  ONE  "}, {4, " 12 "}, {24, "   9"}},
+       [](const CallerRecord& r) {
+         EXPECT_EQ(r.UserName, "ONE");
+         EXPECT_EQ(r.FirstName, "");  // a one-word name has no first name
+         EXPECT_EQ(r.NodeNumber, 12);
+         EXPECT_EQ(r.ConferenceArea, "9");
+       }},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::string> lines = kCanonical;
+    for (const auto& [line, value] : test.lines) lines = With(lines, line, value);
+    FakeSession one;
+    ASSERT_TRUE(RunGetSys(one, WriteTempFile("DOOR.SYS", CrLfLines(lines))).returned());
+    test.check(one.caller);
+  }
+}
+
+TEST_F(DoorSysTest, ReadsEveryLineEnding) {
+  std::string crlf = CrLfLines(kCanonical);
+  std::string lf, cr;
+  for (const auto& line : kCanonical) lf += line + "\n", cr += line + "\r";
+  std::string mixed = CrLfLines({kCanonical.begin(), kCanonical.begin() + 26});
+  for (size_t i = 26; i < kCanonical.size(); ++i) mixed += kCanonical[i] + "\n";
+  for (const std::string& bytes : {crlf, lf, cr, mixed, lf.substr(0, lf.size() - 1)}) {
+    FakeSession one;
+    ASSERT_TRUE(RunGetSys(one, WriteTempFile("DOOR.SYS", bytes)).returned());
+    EXPECT_EQ(one.caller.MessagesLeft, 10283);
+    EXPECT_EQ(one.caller.UserName, "RICK GREER");
+  }
+}
+
+TEST_F(DoorSysTest, AFileShorterThan12BytesIsRefusedWithItsPath) {
+  Outcome outcome = Read("COM1:\n2400\n", "door.sys");
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.console,
+            "\a"
+            "Error reading " +
+                c.DropFilePath + "\r\n");
+  EXPECT_NE(c.DropFilePath.find("/DOOR.SYS"), std::string::npos);
+}
+
+TEST_F(DoorSysTest, FewerThan52LinesIsInputPastEnd) {
+  std::vector<std::string> lines(kCanonical.begin(), kCanonical.end() - 1);
+  Outcome outcome = Read(lines);
+  ASSERT_TRUE(outcome.faulted());
+  EXPECT_EQ(outcome.faultNumber, kInputPastEnd);
+  EXPECT_EQ(outcome.console, "");
+  // A Ctrl-Z ends the file early.
+  EXPECT_EQ(Read(CrLfLines(lines) + "\x1a"
+                                    "10283\r\n")
+                .faultNumber,
+            kInputPastEnd);
+}
+
+TEST_F(DoorSysTest, AMissingFileIsFileNotFound) {
+  Outcome outcome = RunGetSys(fake, testing::MakeTempDir() + "/DOOR.SYS");
+  ASSERT_TRUE(outcome.faulted());
+  EXPECT_EQ(outcome.faultNumber, kFileNotFound);
+}
+
+TEST_F(DoorSysTest, FindsTheFileWithoutRegardToCase) {
+  path = WriteTempFile("Node1/door.sys", CrLfLines(kCanonical));
+  std::string dir = path.substr(0, path.size() - std::string("Node1/door.sys").size());
+  ASSERT_TRUE(RunGetSys(fake, dir + "NODE1/DOOR.SYS").returned());
+  EXPECT_EQ(c.UserName, "RICK GREER");
+}
+
+TEST_F(DoorSysTest, WritesBackACanonicalFileByteForByte) {
+  ASSERT_TRUE(Read(kCanonical).returned());
+  c.MinutesLeft = c.MinutesRemaining;
+  ASSERT_TRUE(RunPutSys(fake).returned());
+  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(kCanonical));
+}
+
+TEST_F(DoorSysTest, WriterNormalisesOnlyWhatItMust) {
+  std::vector<std::string> messy = kCanonical;
+  messy[2] = "008";           // number lines in plain decimal
+  messy[5] = "y";             // a flag that is not "Y" becomes "N"
+  messy[9] = "RICK GREER  ";  // lines trimmed
+  messy[16] = "03/14/1988";   // the date in mm-dd-yy
+  messy[18] = "126";          // minutes left now
+  messy[23] = "  7";
+  messy.push_back("a 53rd line");
+  std::string lf;
+  for (const auto& line : messy) lf += line + "\n";
+  ASSERT_TRUE(Read(lf).returned());
+  c.MinutesLeft = 25;
+  c.SecurityLevel = 111;  // the operator's key
+  ASSERT_TRUE(RunPutSys(fake).returned());
+
+  std::vector<std::string> expected = kCanonical;
+  expected[5] = "N";
+  expected[14] = "111";
+  expected[18] = "25";
+  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(expected));
+}
+
+TEST_F(DoorSysTest, WriterStripsLeadingBlanksOfTheConferenceArea) {
+  c.ConferenceArea = "  7 ";
+  EXPECT_EQ(DoorSysLinesOf(c)[23], "7 ");
+}
+
+TEST_F(DoorSysTest, WriterReplacesTheFileThatWasReadAndKeepsItsMode) {
+  path = WriteTempFile("Node1/door.sys", CrLfLines(kCanonical));
+  ::chmod(path.c_str(), 0604);
+  std::string dir = path.substr(0, path.size() - std::string("Node1/door.sys").size());
+  ASSERT_TRUE(RunGetSys(fake, dir + "NODE1/DOOR.SYS").returned());
+  c.MinutesLeft = 5;
+  ASSERT_TRUE(RunPutSys(fake).returned());
+  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(With(kCanonical, 19, "5")));
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604);
+  EXPECT_FALSE(FileExists(dir + "NODE1/DOOR.SYS.tmp"));
+}
+
+TEST_F(DoorSysTest, AWriteIntoAVanishedFolderFaults) {
+  ASSERT_TRUE(Read(kCanonical).returned());
+  c.DropFileOpenPath = "/nonexistent-tarvo/DOOR.SYS";
+  Outcome outcome = RunPutSys(fake);
+  ASSERT_TRUE(outcome.faulted());
+  EXPECT_EQ(outcome.faultNumber, kFileNotFound);
+}
+
+}  // namespace
+}  // namespace tarvo

@@ -1,9 +1,66 @@
-// Placeholder until this module is written.
+#include "ballot/ballot.h"
 #include "ballot/menu.h"
-#include "dropfile/fault.h"
+#include "display/display.h"
+#include "display/timing.h"
+#include "door/check_time.h"
+#include "door/door_input.h"
+#include "door/door_start.h"
+#include "door/exit_door.h"
+#include "door/prompts.h"
+#include "dropfile/text.h"
 
 namespace tarvo {
+namespace {
 
-void RunTarvo(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
+void SetIdentity(CallerRecord& c) {
+  c.ProgramTitle = "Tarvo";
+  c.VersionText = " v2.1";
+  c.KeyboardTimeout = 240;
+}
+
+[[noreturn]] void RefuseWithoutAnsi(Session& s) {
+  ClearScreen(s, 0);
+  PrintAt(s, "This Door requires ANSI.SYS compatibility!", 15, 0, 0, 0, 1, 1, 1, 0, 0);
+  PrintAt(s, "Returning you to the BBS", 15, 0, 0, 0, 2, 1, 1, 0, 0);
+  WaitSeconds(s.clock, 3);
+  ExitDoor(s, "Y");
+}
+
+// Only an explicit N declines; any other answer, none included, turns colour on.
+void AskForColour(Session& s) {
+  PrintAt(s, "You will need to be in Color Mode to use Tarvo!", 15, 0, 0, 1, 10, 1, 1, 1, 0);
+  PrintAt(s, "Type Y to switch to Color or N to return to BBS [Y/n] > ", 15, 0, 0, 0, 12, 1, 0, 1,
+          0);
+  DoorInput(s, 1, 180, 15, 0);
+  if (UpperCase(s.caller.InputText) == "N") ExitDoor(s, "Y");
+  s.caller.ColorMode = true;
+}
+
+void ShowOpeningScreen(Session& s, const char* fileName) {
+  ClearScreen(s, 0);
+  std::string name = fileName;
+  ShowFile(s, name, 0, 0);
+  PressEnter(s);
+}
+
+}  // namespace
+
+void RunTarvo(Session& s) {
+  SetIdentity(s.caller);
+  DoorStart(s);
+  s.config.reset();
+  DetectAnsi(s);
+  // The carrier may have gone during the ANSI test's wait.
+  HandleCarrierEvent(s);
+  if (!s.caller.AnsiDetected) RefuseWithoutAnsi(s);
+  if (!s.caller.ColorMode) AskForColour(s);
+  ShowOpeningScreen(s, "tarvo1.dat");
+  ShowOpeningScreen(s, "tarvo3.dat");
+  LogEntry(s);
+  Ballot ballot;
+  LoadBallot(s, ballot);
+  DrawMenu(s, ballot);
+  RunMenu(s, ballot);
+}
 
 }  // namespace tarvo

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ballot/menu.h"
+#include "support/door_setup.h"
+#include "support/dropfile_fixture.h"
+#include "support/fakes.h"
+#include "support/vterm_screen.h"
+
+namespace tarvo::testing {
+namespace {
+
+// A ballot directory with its configuration and DOOR.SYS, entered for the run.
+class ProgramStart : public ::testing::Test {
+ protected:
+  ProgramStart() : dir_(MakeTempDir()), cd_(dir_) {
+    std::string list = "10\r\n";
+    for (int i = 1; i <= 10; ++i) list += "s" + std::to_string(i) + ".ans\r\n";
+    for (int i = 1; i <= 10; ++i) list += "Screen " + std::to_string(i) + "\r\n";
+    WriteFile(dir_, "tarvo.lst", list);
+    WriteFile(dir_, "tarvo.vot", CrLfLines({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    WriteFile(dir_, "voters.dat", "");
+    WriteFile(dir_, "tarvo1.dat", "FIRST OPENING\r\n");
+    WriteFile(dir_, "tarvo2.dat", "MENU BACKDROP\r\n");
+    WriteFile(dir_, "tarvo3.dat", "SECOND OPENING\r\n");
+  }
+
+  // The door on a local port (the operator is the caller) or on COM1.
+  void Configure(bool local, const std::string& graphics = "GR") {
+    DoorSysCaller caller;
+    caller.port = local ? "COM0:" : "COM1:";
+    caller.graphics = graphics;
+    fake_.session.commandLine = WriteDoorSetup(dir_, caller);
+  }
+
+  Outcome Run() {
+    return RunCaught(fake_, [&] { RunTarvo(fake_.session); });
+  }
+
+  bool CallerSaw(std::string_view text) const {
+    return fake_.line.sent.find(text) != std::string::npos;
+  }
+  bool OperatorSaw(std::string_view text) const {
+    return fake_.console.output.find(text) != std::string::npos;
+  }
+  bool Logged() const { return std::filesystem::exists(dir_ + "/tarvo.log"); }
+  std::string MinutesWrittenBack() const { return ReadCrLfLines(dir_ + "/DOOR.SYS").at(18); }
+
+  std::string dir_;
+  ScopedChdir cd_;
+  FakeSession fake_;
+};
+
+TEST_F(ProgramStart, IdentityIsSetBeforeTheDoorStarts) {
+  Outcome outcome = Run();  // no configuration path
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(fake_.caller.ProgramTitle, "Tarvo");
+  EXPECT_EQ(fake_.caller.VersionText, " v2.1");
+  EXPECT_EQ(fake_.caller.KeyboardTimeout, 240);
+  EXPECT_TRUE(OperatorSaw("No Configuration file has been specified!"));
+}
+
+TEST_F(ProgramStart, CallerWithoutAnsiIsSentBack) {
+  Configure(false);
+  Outcome outcome = Run();
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_TRUE(
+      CallerSaw("This Door requires ANSI.SYS compatibility!\r\n"
+                "Returning you to the BBS\r\n"));
+  EXPECT_TRUE(CallerSaw("Thank you for using Tarvo"));
+  EXPECT_EQ(fake_.clock.sleptMs(), 2000 + 3000);
+  EXPECT_EQ(fake_.session.config, nullptr);
+  EXPECT_FALSE(Logged());
+  EXPECT_EQ(MinutesWrittenBack(), "60");
+}
+
+TEST_F(ProgramStart, LocalRunGoesThroughToTheMenuAndQuits) {
+  Configure(true);
+  for (const char* key : {"\r", "\r", "Q", "\r"}) fake_.console.Press(key);
+  Outcome outcome = Run();
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(fake_.line.opens, 0);
+  EXPECT_TRUE(fake_.line.sent.empty());
+  EXPECT_FALSE(OperatorSaw("Color Mode"));
+  EXPECT_TRUE(OperatorSaw("FIRST OPENING"));
+  EXPECT_TRUE(OperatorSaw("SECOND OPENING"));
+  EXPECT_TRUE(OperatorSaw("ANSI Screen Description"));
+  EXPECT_TRUE(OperatorSaw("Thank you for using "));
+  EXPECT_TRUE(Logged());
+}
+
+struct ColourCase {
+  const char* name;
+  const char* answer;  // nullptr: no answer at all
+  bool stays;
+};
+
+class ColourQuestion : public ProgramStart, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(ColourQuestion, OnlyNReturnsToTheBbs) {
+  const ColourCase& c = GetParam();
+  Configure(true, "NG");
+  if (c.answer != nullptr) fake_.console.Press(c.answer);
+  // Nobody presses a key on the opening screen: the keyboard timeout ends the run there.
+  ASSERT_TRUE(Run().programEnded());
+  EXPECT_TRUE(OperatorSaw("You will need to be in Color Mode to use Tarvo!"));
+  EXPECT_TRUE(OperatorSaw("Type Y to switch to Color or N to return to BBS [Y/n] > "));
+  EXPECT_EQ(fake_.caller.ColorMode, c.stays);
+  EXPECT_EQ(OperatorSaw("FIRST OPENING"), c.stays);
+  EXPECT_EQ(OperatorSaw("Keyboard timeout"), c.stays);
+  EXPECT_FALSE(Logged());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ColourQuestion,
+    ::testing::Values(ColourCase{"LowerN", "n", false}, ColourCase{"UpperN", "N", false},
+                      ColourCase{"Y", "y", true}, ColourCase{"OtherKey", "x", true},
+                      ColourCase{"EnterAlone", "\r", true}, ColourCase{"NoAnswer", nullptr, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramStart, CarrierLostOnAnOpeningScreenLeavesNoLogLine) {
+  Configure(false);
+  bool answered = false;
+  fake_.clock.onSleep = [&] {
+    if (!answered) fake_.line.Type("\x1b[24;80R");
+    answered = true;
+  };
+  fake_.wait.onWait = [&] { fake_.line.DropCarrier(); };
+  Outcome outcome = Run();
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_TRUE(fake_.caller.AnsiDetected);
+  EXPECT_TRUE(CallerSaw("FIRST OPENING"));
+  EXPECT_FALSE(CallerSaw("Thank you"));
+  EXPECT_TRUE(OperatorSaw("Carrier lost ..."));
+  EXPECT_FALSE(Logged());
+  EXPECT_EQ(MinutesWrittenBack(), "60");
+}
+
+}  // namespace
+}  // namespace tarvo::testing

@@ -1,0 +1,178 @@
+#include "dropfile/getsys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dropfile/files.h"
+#include "dropfile/putsys.h"
+#include "dropfile/text.h"
+#include "support/dropfile_fixture.h"
+
+namespace tarvo {
+namespace {
+
+using testing::CrLfLines;
+using testing::FakeSession;
+using testing::MakeTempDir;
+using testing::Outcome;
+using testing::RunGetSys;
+using testing::RunPutSys;
+using testing::WriteFile;
+
+TEST(GetSysChoice, TheFirstMatchingEndingWins) {
+  const std::pair<const char*, int16_t> cases[] = {
+      {"C:\\PCB\\PCBOARD.SYS", kPcboardSys},
+      {"/BBS/USERS.SYS", kUsersSys},
+      {"XUSERS.SYS", kUsersSys},
+      {"/BBS/NODE1/DOOR.SYS", kDoorSys},
+      {"MYDOOR.SYS", kDoorSys},
+      {"CALLINFO.BBS", kCallinfoBbs},
+      {"/WWIV/CHAIN.TXT", kChainTxt},
+      {"/BBS/DORINFO1.DEF", kDorinfoDef},
+      {"DORINFO3.DEF", kDorinfoDef},
+      {"/BBS/DORINFOA.DEF", kDorinfoDef},
+      {"/BBS/DORINFO/A", kDorinfoDef},   // anywhere in the last 12 characters
+      {"/DORINFO/DOOR.SYS", kDoorSys},   // DOOR.SYS is tested first
+      {"/DORINFO/XY.DAT", kNoDropFile},  // too far from the end
+      {"SFDOORS.DAT", kSfdoorsDat},
+      {"/BBS/USERINFO.DAT", kUserinfoDat},
+      {"GTUSER.BBS", kGtuserBbs},
+      {"/MYSTIC/DOOR32.SYS", kDoor32Sys},
+      {"/bbs/door.sys", kNoDropFile},  // the kind tests see the upper-cased path
+      {"DOOR.SYS.BAK", kNoDropFile},
+      {"PCBOARD.DAT", kNoDropFile},
+      {"", kNoDropFile},
+  };
+  for (const auto& [path, kind] : cases) EXPECT_EQ(DropFileKindForPath(path), kind) << path;
+}
+
+TEST(GetSysChoice, AnUnknownNameIsTheConfigurationError) {
+  FakeSession fake;
+  Outcome outcome = RunGetSys(fake, "/bbs/node1/exitinfo.bbs");
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.console,
+            "\a\r\n"
+            "Configuration error!  You must specify the path to one of the following:\r\n"
+            "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
+            "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.\r\n");
+  EXPECT_EQ(fake.clock.sleptMs(), 3000);
+  EXPECT_EQ(fake.caller.DropFileKind, kNoDropFile);
+}
+
+// A DOOR.SYS with the given name and speed, everything else plain.
+std::string DoorSys(const std::string& name, const std::string& speed = "2400") {
+  std::vector<std::string> lines(52, "0");
+  lines[0] = "COM1:";
+  lines[1] = speed;
+  lines[9] = name;
+  lines[18] = "45";
+  return CrLfLines(lines);
+}
+
+TEST(GetSysFinish, FirstNameAndLocalMode) {
+  struct Case {
+    const char* name;
+    const char* speed;
+    const char* firstName;
+    bool local;
+  } cases[] = {
+      {"JOHN Q SMITH", "2400", "JOHN", false},
+      {"SYSOP", "2400", "", false},
+      {"Ann Lee", "LOCAL", "Ann", true},
+      {"Ann Lee", "local", "Ann", false},
+  };
+  for (const auto& test : cases) {
+    FakeSession fake;
+    std::string path = WriteFile(MakeTempDir(), "DOOR.SYS", DoorSys(test.name, test.speed));
+    ASSERT_TRUE(RunGetSys(fake, path).returned());
+    EXPECT_EQ(fake.caller.FirstName, test.firstName) << test.name;
+    EXPECT_EQ(fake.caller.LocalMode, test.local) << test.speed;
+  }
+}
+
+// The paths GetSys swaps for the DOOR.SYS beside USERINFO.DAT are put back
+// even when that DOOR.SYS is missing.
+class UserinfoTest : public ::testing::Test {
+ protected:
+  std::string dir = MakeTempDir();
+  FakeSession fake;
+};
+
+TEST_F(UserinfoTest, AMissingDoorSysEndsTheRunBeforeUserinfoIsOpened) {
+  WriteFile(dir, "USERINFO.DAT", CrLfLines({"Real Name", "9600"}));
+  Outcome outcome = RunGetSys(fake, dir + "/USERINFO.DAT");
+  ASSERT_TRUE(outcome.faulted());
+  EXPECT_EQ(outcome.faultNumber, kFileNotFound);
+  EXPECT_NE(outcome.faultDetail.find("DOOR.SYS"), std::string::npos) << outcome.faultDetail;
+  EXPECT_EQ(fake.caller.DropFileKind, kDoorSys);
+  EXPECT_EQ(fake.caller.DropFilePath, UpperCase(dir) + "/USERINFO.DAT");
+  EXPECT_EQ(fake.caller.DropFileOpenPath, dir + "/USERINFO.DAT");
+}
+
+class GtuserTest : public ::testing::Test {
+ protected:
+  Outcome Run(const std::string& configTail) {
+    fake.session.config = std::make_unique<TextReader>(
+        "C:\\GT\\GTUSER.BBS\r\nBBS\r\nA\r\nB\r\n" + configTail, LineEnds::kAny);
+    for (int i = 0; i < 4; ++i) fake.session.config->ReadLine();
+    return RunGetSys(fake, path);
+  }
+  std::string path =
+      WriteFile(MakeTempDir(), "GTUSER.BBS", "A JOHN SMITH X 2400 ANSI 07/03/95 60 45 09:50\r\n");
+  FakeSession fake;
+};
+
+TEST_F(GtuserTest, TakesPortAndNodeFromTheConfiguration) {
+  ASSERT_TRUE(Run(" 2 \r\n7\r\n").returned());
+  EXPECT_EQ(fake.caller.DropFileKind, kGtuserBbs);
+  EXPECT_EQ(fake.caller.ComPortText, "2");
+  EXPECT_EQ(fake.caller.ComPort, 2);
+  EXPECT_EQ(fake.caller.NodeNumber, 7);
+}
+
+TEST_F(GtuserTest, RaisesAMissingPortAndNodeToOne) {
+  ASSERT_TRUE(Run("").returned());
+  EXPECT_EQ(fake.caller.ComPort, 1);
+  EXPECT_EQ(fake.caller.NodeNumber, 1);
+}
+
+TEST_F(GtuserTest, RunsWithoutAConfigurationFile) {
+  ASSERT_TRUE(RunGetSys(fake, path).returned());
+  EXPECT_EQ(fake.caller.ComPort, 1);
+  EXPECT_EQ(fake.caller.NodeNumber, 1);
+}
+
+TEST_F(GtuserTest, RaisesZeroesToOne) {
+  ASSERT_TRUE(Run("0\r\n-3\r\n").returned());
+  EXPECT_EQ(fake.caller.ComPort, 1);
+  EXPECT_EQ(fake.caller.NodeNumber, 1);
+}
+
+TEST(PutSys, ReadOnlyKindsLeaveTheirFileAlone) {
+  for (DropFileKind kind : {kChainTxt, kGtuserBbs, kDoor32Sys}) {
+    FakeSession fake;
+    std::string path = WriteFile(MakeTempDir(), "DROP.FILE", "untouched");
+    testing::SetDropFile(fake, path);
+    fake.caller.DropFileKind = kind;
+    ASSERT_TRUE(RunPutSys(fake).returned());
+    EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), "untouched");
+    EXPECT_EQ(fake.console.output, "");
+  }
+}
+
+TEST(PutSys, AnUnknownKindIsReportedAndReturns) {
+  for (int16_t kind : {0, 11, -1}) {
+    FakeSession fake;
+    fake.caller.DropFileKind = kind;
+    Outcome outcome = RunPutSys(fake);
+    ASSERT_TRUE(outcome.returned());
+    EXPECT_EQ(outcome.console, "\aError writing System File!!\r\n");
+    EXPECT_EQ(fake.clock.sleptMs(), 4000);
+  }
+}
+
+}  // namespace
+}  // namespace tarvo

@@ -1,10 +1,223 @@
-// Placeholder until this module is written.
+// Caller input, pass by pass: each pass runs the time checks, refreshes the
+// operator's status bar, watches the carrier, takes at most one byte from the
+// caller and one key from the operator, edits the text and carries out the
+// operator's keys. Between passes that found nothing the door sleeps in the
+// platform's wait, so a waiting door costs no CPU.
 #include "door/door_input.h"
-#include "dropfile/fault.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "display/display.h"
+#include "display/timing.h"
+#include "door/check_time.h"
+#include "door/operator_commands.h"
 
 namespace tarvo {
+namespace {
 
-void DoorInput(Session&, int16_t, int32_t, int16_t, int16_t) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void SetKeyCode(CallerRecord&, std::string_view) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
+// Short enough that no second of the status refresh and no time check is
+// missed, long enough that an idle door does not show up in top.
+constexpr int kIdleWaitMs = 50;
+constexpr int kRightEdge = 80;
+
+struct Echo {
+  int16_t maxLength;
+  int16_t fg;
+  int16_t bg;
+};
+
+// What one pass took in, and when.
+struct Pass {
+  int32_t now = 0;
+  std::string modemKey;
+  std::string localKey;
+};
+
+void Finish(Session& s) {
+  if (s.caller.SkipNewline == 1) {
+    s.caller.SkipNewline = 0;
+    return;
+  }
+  NewLines(s, 1);
+}
+
+void RefreshStatus(Session& s, int32_t now) {
+  if (now % 30 == 0) {
+    StatusLine(s, 2);
+  } else if (now % 181 == 0) {
+    StatusLine(s, 1);
+  }
+}
+
+// The byte a local key won last pass, else one byte from the line; a NUL
+// byte cannot be told from none and counts as nothing.
+std::string TakeModemKey(Session& s) {
+  if (s.caller.LocalMode) return {};
+  unsigned char byte = s.keptModemByte;
+  s.keptModemByte = 0;
+  if (byte == 0) byte = s.line.Read();
+  if (byte == 0) return {};
+  return std::string(1, static_cast<char>(byte));
+}
+
+// The caller's cursor keys arrive as the bare scan-code bytes H, P, K, M.
+const char* CursorKeyText(int16_t code) {
+  switch (code) {
+    case 72:
+      return "UP";
+    case 80:
+      return "DOWN";
+    case 75:
+      return "LEFT";
+    case 77:
+      return "RIGHT";
+    default:
+      return nullptr;
+  }
+}
+
+bool IsTypedCharacter(std::string_view key) {
+  if (key.size() != 1) return false;
+  const auto byte = static_cast<unsigned char>(key[0]);
+  return byte >= 32 && byte <= 127;
+}
+
+// Typed text is shown as typed: colour-code characters are not interpreted.
+void EchoLiteral(Session& s, std::string_view text, const Echo& echo) {
+  s.caller.LiteralNext = true;
+  PrintAt(s, text, echo.fg, echo.bg, 0, 0, 0, 0, 0, 0, 0);
+}
+
+// One place back, to column 80 of the row above from column 1: where the
+// local backspace leaves the cursor, kept even while the display is off so
+// that the caller's next echo lands on the blanked cell.
+void StepBack(int16_t& row, int16_t& col) {
+  if (col > 1) {
+    --col;
+  } else if (row > 1) {
+    --row;
+    col = kRightEdge;
+  }
+}
+
+void Backspace(Session& s) {
+  CallerRecord& c = s.caller;
+  if (c.InputText.empty()) return;
+  if (c.LocalDisplay) {
+    LocalBackspace(s.console, c.CursorRow, c.CursorCol);
+  } else {
+    StepBack(c.CursorRow, c.CursorCol);
+  }
+  if (!c.LocalMode) s.line.Send("\b \b");
+  c.InputText.pop_back();
+  s.console.MoveCursor(c.CursorRow, c.CursorCol);
+  s.console.ShowCursor(true);
+}
+
+// At the right edge the last word moves to the next line and the input ends
+// with the whole line as its text. False when there is no blank to break at.
+bool WrapLastWord(Session& s, const Echo& echo) {
+  CallerRecord& c = s.caller;
+  const size_t blank = c.InputText.rfind(' ');
+  if (blank == std::string::npos) return false;
+  const std::string word = c.InputText.substr(blank + 1);
+  c.CursorCol = static_cast<int16_t>(c.CursorCol - word.size());
+  EchoLiteral(s, std::string(word.size(), ' '), echo);
+  NewLines(s, 1);
+  EchoLiteral(s, word, echo);
+  return true;
+}
+
+bool AcceptCharacter(Session& s, const Pass& pass, std::string_view key, const Echo& echo) {
+  CallerRecord& c = s.caller;
+  c.LastKeyTime = pass.now;
+  EchoLiteral(s, key, echo);
+  c.InputText.append(key);
+  if (c.CursorCol >= kRightEdge && WrapLastWord(s, echo)) return true;
+  if (echo.maxLength > 0 && c.InputText.size() >= static_cast<size_t>(echo.maxLength)) {
+    Finish(s);
+    return true;
+  }
+  return false;
+}
+
+// True when the key ended the input.
+bool Edit(Session& s, const Pass& pass, const Echo& echo) {
+  const std::string& key = pass.localKey.empty() ? pass.modemKey : pass.localKey;
+  if (key == "\b") {
+    Backspace(s);
+    return false;
+  }
+  if (key == "\r") {
+    Finish(s);
+    return true;
+  }
+  if (IsTypedCharacter(key)) return AcceptCharacter(s, pass, key, echo);
+  return false;
+}
+
+bool TimeLimitPassed(Session& s, int32_t start, int32_t timeLimit) {
+  if (timeLimit == 0) return false;
+  return SecondsSince(start, SecondsOfDay(s.clock)) > std::llabs(timeLimit);
+}
+
+}  // namespace
+
+void SetKeyCode(CallerRecord& caller, std::string_view keyText) {
+  const auto low = keyText.size() > 0 ? static_cast<unsigned char>(keyText[0]) : 0u;
+  const auto high = keyText.size() > 1 ? static_cast<unsigned char>(keyText[1]) : 0u;
+  caller.LastKeyCode = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
+}
+
+void DoorInput(Session& s, int16_t maxLength, int32_t timeLimit, int16_t foreground,
+               int16_t background) {
+  CallerRecord& c = s.caller;
+  const Echo echo{maxLength, foreground, background};
+  s.console.ShowCursor(true);
+  c.InputText.clear();
+  const int32_t start = SecondsOfDay(s.clock);
+  c.LastKeyTime = start;
+
+  for (;;) {
+    HandleCarrierEvent(s);
+    int32_t lastKey = c.LastKeyTime;
+    CheckTime(s, lastKey);
+
+    Pass pass;
+    pass.now = SecondsOfDay(s.clock);
+    RefreshStatus(s, pass.now);
+    if (!c.LocalMode && s.line.CarrierLost()) CarrierLost(s);
+
+    pass.modemKey = TakeModemKey(s);
+    SetKeyCode(c, pass.modemKey);
+    if (const char* cursorKey = CursorKeyText(c.LastKeyCode)) {
+      c.InputText = cursorKey;
+      Finish(s);
+      return;
+    }
+
+    pass.localKey = s.console.PollKey();
+    if (!pass.localKey.empty() && !pass.modemKey.empty()) {
+      // The local key wins the tie; the caller's byte waits for the next pass.
+      s.keptModemByte = static_cast<unsigned char>(pass.modemKey[0]);
+      pass.modemKey.clear();
+    }
+    if (Edit(s, pass, echo)) return;
+
+    if (!pass.localKey.empty()) {
+      c.LastKeyTime = pass.now;
+      SetKeyCode(c, pass.localKey);
+      if (RunOperatorKey(s)) return;
+    }
+
+    // Read afresh: an operator command (chat, shell) may have taken minutes.
+    if (TimeLimitPassed(s, start, timeLimit)) {
+      c.InputText = "-1";
+      return;
+    }
+    if (pass.modemKey.empty() && pass.localKey.empty()) s.wait.Wait(kIdleWaitMs);
+  }
+}
 
 }  // namespace tarvo

@@ -1,9 +1,24 @@
 // The operator's commands, carried out from inside DoorInput.
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <string_view>
+
 #include "door/session.h"
 
 namespace tarvo {
+
+// One operator key: its code as SetKeyCode makes it, its name, and what it
+// does. run returns true when the key ended the input (ESC during a chat).
+struct OperatorKey {
+  int16_t code;
+  std::string_view name;
+  bool (*run)(Session&);
+};
+
+// Every operator key; the dispatch reads this table.
+std::span<const OperatorKey> OperatorKeys();
 
 // Acts on LastKeyCode by the operator-key table; other codes do nothing.
 // Returns true when the key ended the input (ESC during a chat).

@@ -1,11 +1,54 @@
-// Placeholder until this module is written.
+// The press-a-key prompts on the caller's bottom line. For an ANSI caller the
+// prompt is erased afterwards and the door's cursor is back where it was.
 #include "door/prompts.h"
-#include "dropfile/fault.h"
+
+#include <string>
+#include <string_view>
+
+#include "display/clreol.h"
+#include "display/display.h"
+#include "door/door_input.h"
 
 namespace tarvo {
+namespace {
 
-void PressEnter(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void PressEnterOrExit(Session&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
-void ShowFile(Session&, std::string&, int16_t, int16_t) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kKernel, "not built yet"); }
+constexpr int kPromptRow = 23;
+
+void PromptForKey(Session& s, std::string_view ansiText, std::string_view plainText) {
+  CallerRecord& c = s.caller;
+  // Taken before the prompt moves the cursor to its row.
+  const int16_t row = c.CursorRow;
+  const int16_t col = c.CursorCol;
+  if (c.CursorRow == kPromptRow) {
+    NewLines(s, 1);
+  } else {
+    ClrEol(s, kPromptRow, 1, 0);
+  }
+  if (c.AnsiDetected) {
+    PrintAt(s, ansiText, 12, 0, 0, 0, kPromptRow, 1, 0, 1, 0);
+  } else {
+    if (c.CursorRow < kPromptRow) NewLines(s, 1);
+    PrintAt(s, plainText, 15, 0, 0, 0, 0, 0, 1, 0, 0);
+  }
+  c.SkipNewline = 1;
+  DoorInput(s, 1, 0, 10, 0);
+  if (c.AnsiDetected) {
+    ClrEol(s, kPromptRow, 1, 0);
+    c.CursorRow = row;
+    c.CursorCol = col;
+  }
+}
+
+}  // namespace
+
+void PressEnter(Session& s) {
+  PromptForKey(s, " Press <%}ENTER}> to Continue ",
+               std::string(27, ' ') + "Press <ENTER> to Continue");
+}
+
+void PressEnterOrExit(Session& s) {
+  PromptForKey(s, " Press <%}ENTER}> to Continue or <%}E}> to Exit ",
+               std::string(20, ' ') + "Press <ENTER> to Continue or <E> to Exit");
+}
 
 }  // namespace tarvo

@@ -1,0 +1,81 @@
+// The operator's chat: a mode of the door in which every line both sides type
+// is one nested DoorInput, shown on both screens, until the operator presses
+// ESC. The minutes spent chatting are given back to the caller.
+#include <cstdio>
+#include <string>
+
+#include "display/display.h"
+#include "display/timing.h"
+#include "door/check_time.h"
+#include "door/door_input.h"
+#include "door/operator_commands.h"
+
+namespace tarvo {
+namespace {
+
+constexpr int kMinutesPerDay = 1440;
+const std::string kEscText(1, '\x1b');
+
+struct ClockReading {
+  std::string hhmm;
+  int minuteOfDay;
+};
+
+ClockReading ReadClock(Clock& clock) {
+  const LocalTime t = clock.Now();
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
+  return {text, t.hour * 60 + t.minute};
+}
+
+// Minutes from start to end, across midnight too.
+int MinutesBetween(int start, int end) {
+  return ((end - start) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
+}
+
+void ChatLines(Session& s) {
+  CallerRecord& c = s.caller;
+  c.InChat = 1;
+  c.CursorRow = 3;
+  c.CursorCol = 1;
+  s.console.MoveCursor(c.CursorRow, c.CursorCol);
+  do {
+    DoorInput(s, 0, 0, 10, 0);
+    s.console.MoveCursor(c.CursorRow, c.CursorCol);
+  } while (c.InputText != kEscText);
+  c.InputText.clear();
+}
+
+}  // namespace
+
+void OperatorChat(Session& s) {
+  CallerRecord& c = s.caller;
+  c.LastKeyTime = SecondsOfDay(s.clock);
+  const bool savedDisplay = c.LocalDisplay;
+  c.LocalDisplay = true;
+  ClearScreen(s, 0);
+  const ClockReading start = ReadClock(s.clock);
+  PrintAt(s, "Sysop CHAT active at " + start.hhmm, 15, 0, 0, 0, 0, 0, 1, 0, 0);
+
+  ChatLines(s);
+
+  c.LastKeyTime = SecondsOfDay(s.clock);
+  int32_t lastKey = c.LastKeyTime;
+  CheckTime(s, lastKey);
+  NewLines(s, 2);
+  const ClockReading end = ReadClock(s.clock);
+  PrintAt(s, "Sysop CHAT ended at " + end.hhmm, 15, 0, 0, 0, 0, 0, 1, 0, 0);
+  c.TimeAdjust =
+      static_cast<int16_t>(c.TimeAdjust - MinutesBetween(start.minuteOfDay, end.minuteOfDay));
+  StatusLine(s, 2);
+
+  c.InChat = 0;
+  c.LocalDisplay = savedDisplay;
+  if (!c.LocalDisplay) {
+    s.console.SetColor(7, 0);
+    s.console.SetScrollRegion(1, 25);
+    s.console.ClearScreen();
+  }
+}
+
+}  // namespace tarvo

@@ -1,0 +1,33 @@
+// The operator's shell: the host's command interpreter on the local console
+// while the caller waits. The line stays open and the carrier watch armed; a
+// carrier lost meanwhile is acted on once the door runs again.
+#include "display/display.h"
+#include "display/timing.h"
+#include "door/operator_commands.h"
+#include "dropfile/fault.h"
+
+namespace tarvo {
+
+void OperatorShell(Session& s) {
+  NewLines(s, 1);
+  PrintAt(s, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0);
+  NewLines(s, 1);
+  s.console.SetScrollRegion(1, 25);
+  s.console.ClearScreen();
+  if (!s.console.RunShell()) {
+    throw Fault(kIllegalFunctionCall, 5, FaultModule::kKernel,
+                "the command interpreter did not start");
+  }
+  s.console.ClearScreen();
+  // The time away is not the caller's inactivity (it still counts against
+  // the caller's time).
+  s.caller.LastKeyTime = SecondsOfDay(s.clock);
+  ClearScreen(s, 0);
+  NewLines(s, 2);
+  PrintAt(s, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0);
+  NewLines(s, 1);
+  // Only shown: the next Enter ends the input that was running.
+  PrintAt(s, "Press ENTER to continue", 11, 0, 0, 0, 0, 0, 1, 1, 0);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,215 @@
+// DoorInput's edge cases as one table, then the cases that need time to pass
+// or a particular screen state.
+#include "door/door_input.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/timing.h"
+#include "door/input_fixture.h"
+
+namespace tarvo::testing {
+namespace {
+
+struct InputCase {
+  const char* name;
+  std::string callerBytes;
+  std::vector<std::string> localKeys;
+  int16_t maxLength;
+  int32_t timeLimit;
+  std::string expectedText;
+  int expectedLineEnds;
+  std::string callerRow1;  // what the caller sees on row 1, trailing blanks dropped
+  std::function<void(CallerRecord&)> setup = nullptr;
+  const char* operatorRow1 = nullptr;  // when it differs from the caller's
+};
+
+std::string Repeat(char ch, int n) { return std::string(n, ch); }
+
+std::string Row1(const VtermScreen& screen) {
+  std::string row = screen.RowText(1);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+// 70 letters, a blank, then a 9-letter word that reaches column 80.
+const std::string kWrapped = Repeat('a', 69) + " " + Repeat('b', 9);
+
+const InputCase kCases[] = {
+    {"OneKeyEndsALengthOneInput", "y", {}, 1, 0, "y", 1, "y"},
+    {"EnterEndsBeforeTheLength", "1\r", {}, 2, 0, "1", 1, "1"},
+    {"SkipNewlineSuppressesOneLineEnd",
+     "ab\r",
+     {},
+     0,
+     0,
+     "ab",
+     0,
+     "ab",
+     [](CallerRecord& c) { c.SkipNewline = 1; }},
+    {"CallersHIsTheUpKey", "Hx", {}, 0, 0, "UP", 1, ""},
+    {"CallersCursorBytes", "K", {}, 0, 0, "LEFT", 1, ""},
+    {"OperatorsHIsALetter", "", {"H", "\r"}, 0, 0, "H", 1, "H"},
+    {"BackspaceOnEmptyTextDoesNothing", "\b\r", {}, 0, 0, "", 1, ""},
+    {"BackspaceErasesOnBothSides", "ab\bc\r", {}, 0, 0, "ac", 1, "ac"},
+    {"Byte200IsIgnored", "\xC8z\r", {}, 0, 0, "z", 1, "z"},
+    {"Byte127IsAccepted", "\x7F\r", {}, 0, 0, "\x7F", 1, ""},
+    {"ControlBytesAddNothing", "\x01\x1B\tq\r", {}, 0, 0, "q", 1, "q"},
+    {"ColourCodesAreEchoedAsTyped", "^x^\r", {}, 0, 0, "^x^", 1, "^x^"},
+    {"WordWrapMovesTheLastWord", kWrapped, {}, 0, 0, kWrapped, 1, Repeat('a', 69)},
+    {"NoBlankNoWrap", Repeat('c', 79) + "\r", {}, 0, 0, Repeat('c', 79), 1, Repeat('c', 79)},
+    {"OperatorEscOutsideAChatDoesNothing", "", {"\x1B", "k", "\r"}, 0, 0, "k", 1, "k"},
+    {"CallersEscInsideAChatDoesNothing",
+     "\x1B\r",
+     {},
+     0,
+     0,
+     "",
+     1,
+     "",
+     [](CallerRecord& c) { c.InChat = 1; }},
+    {"OperatorsEscEndsAChatLine",
+     "",
+     {"o", "\x1B"},
+     0,
+     0,
+     "\x1B",
+     0,
+     "o",
+     [](CallerRecord& c) { c.InChat = 1; }},
+    {"LocalModeReadsOnlyTheKeyboard",
+     "zz",
+     {"l", "\r"},
+     0,
+     0,
+     "l",
+     0,
+     "",
+     [](CallerRecord& c) { c.LocalMode = true; },
+     "l"},
+    {"LocalKeyWinsATieAndTheCallersByteFollows", "b\r", {"a"}, 0, 0, "ab", 1, "ab"},
+};
+
+class DoorInputCases : public InputTest, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(DoorInputCases, EndsWithTheTextAndLineEnds) {
+  const InputCase& tc = GetParam();
+  if (tc.setup) tc.setup(c);
+  fake.line.Type(tc.callerBytes);
+  for (const std::string& key : tc.localKeys) fake.console.Press(key);
+
+  DoorInput(s, tc.maxLength, tc.timeLimit, 10, 0);
+
+  EXPECT_EQ(c.InputText, tc.expectedText);
+  EXPECT_EQ(CallerLineEnds(), tc.expectedLineEnds);
+  EXPECT_EQ(c.SkipNewline, 0);
+  EXPECT_EQ(Row1(*CallerScreen()), tc.callerRow1);
+  EXPECT_EQ(Row1(*OperatorScreen()), tc.operatorRow1 ? tc.operatorRow1 : tc.callerRow1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PartCases, DoorInputCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputTest, EchoIsInTheInputsColoursOnBothScreens) {
+  fake.line.Type("a");
+  fake.console.Press("b");
+  DoorInput(s, 2, 0, 14, 1);
+  const auto caller = CallerScreen();
+  const auto local = OperatorScreen();
+  for (const auto* screen : {caller.get(), local.get()}) {
+    EXPECT_EQ(screen->Text(1, 1, 2), "ba");
+    EXPECT_EQ(screen->CellAt(1, 1).fg, 14);
+    EXPECT_EQ(screen->CellAt(1, 2).bg, 1);
+  }
+}
+
+TEST_F(InputTest, WrappedWordStandsAtTheStartOfTheNextLine) {
+  fake.line.Type(kWrapped);
+  DoorInput(s, 0, 0, 10, 0);
+  const auto caller = CallerScreen();
+  EXPECT_EQ(caller->Text(1, 70, 11), Repeat(' ', 11));
+  EXPECT_EQ(caller->Text(2, 1, 10), Repeat('b', 9) + " ");
+  EXPECT_EQ(c.CursorRow, 2);
+  EXPECT_EQ(c.CursorCol, 10);
+  EXPECT_EQ(OperatorScreen()->Text(2, 1, 9), Repeat('b', 9));
+}
+
+TEST_F(InputTest, BackspaceWithTheDisplayOffStillMovesTheCallersCursorBack) {
+  c.LocalDisplay = false;
+  fake.line.Type("ab\bc\r");
+  DoorInput(s, 0, 0, 10, 0);
+  EXPECT_EQ(c.InputText, "ac");
+  EXPECT_EQ(CallerScreen()->Text(1, 1, 3), "ac ");
+  EXPECT_EQ(fake.console.output.find("ac"), std::string::npos);
+}
+
+TEST_F(InputTest, AcceptedKeysCountAsActivityIgnoredBytesDoNot) {
+  fake.clock.SetTimeOfDay(10, 0, 1);
+  AtWaits({[&] {
+             fake.clock.Advance(10'000);
+             fake.line.Type("\xC8");
+           },
+           [&] {
+             EXPECT_EQ(c.LastKeyTime, 36001);
+             fake.clock.Advance(10'000);
+             fake.line.Type("q");
+           },
+           [&] {
+             EXPECT_GT(c.LastKeyTime, 36020);
+             fake.console.Press("\r");
+           }});
+  DoorInput(s, 0, 0, 10, 0);
+  EXPECT_EQ(c.InputText, "q");
+}
+
+TEST_F(InputTest, TimeLimitCountsFromTheCallsStartNotTheLastKey) {
+  AtWaits({[&] {
+    fake.clock.Advance(100'000);
+    fake.line.Type("a");
+  }});
+  DoorInput(s, 0, 180, 10, 0);
+  EXPECT_EQ(c.InputText, "-1");
+  EXPECT_EQ(CallerLineEnds(), 0);
+  EXPECT_EQ(SecondsOfDay(fake.clock), 36001 + 181);
+}
+
+// A negative limit acts as its absolute value; across midnight the limit
+// still counts from the call's start.
+TEST_F(InputTest, TimeLimitIsAbsoluteAndCrossesMidnight) {
+  struct {
+    int hour, minute, second;
+    int32_t limit;
+    int32_t endsAt;
+  } const cases[] = {{10, 0, 1, -10, 36001 + 11}, {23, 59, 55, 10, 6}};
+  for (const auto& tc : cases) {
+    c.DoorStartMinute = c.LogonMinute = static_cast<int16_t>(tc.hour * 60 + tc.minute);
+    fake.clock.SetTimeOfDay(tc.hour, tc.minute, tc.second);
+    DoorInput(s, 0, tc.limit, 10, 0);
+    EXPECT_EQ(c.InputText, "-1");
+    EXPECT_EQ(SecondsOfDay(fake.clock), tc.endsAt);
+  }
+}
+
+TEST(SetKeyCode, FirstTwoBytesLittleEndian) {
+  struct {
+    std::string key;
+    int16_t code;
+  } const cases[] = {{"A", 65},
+                     {"", 0},
+                     {std::string(1, '\0'), 0},
+                     {std::string("\0H", 2), 18432},
+                     {std::string("\0\x85", 2), -31488},  // F11: scan codes above 127
+                     {"\xC8", 200},
+                     {"AB", 0x4241}};
+  CallerRecord caller;
+  for (const auto& tc : cases) {
+    SetKeyCode(caller, tc.key);
+    EXPECT_EQ(caller.LastKeyCode, tc.code) << tc.key;
+  }
+}
+
+}  // namespace
+}  // namespace tarvo::testing

@@ -1,0 +1,65 @@
+#include "door/input_fixture.h"
+
+namespace tarvo::testing {
+
+bool IsBlank(const VtermScreen& screen) {
+  return screen.Dump().find_first_not_of('\n') == std::string::npos;
+}
+
+std::optional<Fault> FaultFrom(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const Fault& fault) {
+    return fault;
+  }
+  return std::nullopt;
+}
+
+InputTest::InputTest() {
+  c.AnsiDetected = true;
+  c.ColorMode = true;
+  c.LocalDisplay = true;
+  c.DropFileKind = kChainTxt;  // writes nothing back
+  c.ProgramTitle = "Tarvo";
+  c.BbsName = "My BBS";
+  c.UserName = "JOHN SMITH";
+  c.SysopNextFlag = " ";
+  c.MinutesRemaining = 60;
+  c.DoorStartMinute = 600;
+  c.LogonMinute = 600;
+  c.MinutesLeft = 60;
+  c.KeyboardTimeout = 240;
+  fake.line.Open(1, 0, 8, 0, 0, 2);
+  fake.clock.SetTimeOfDay(10, 0, 1);
+  fake.wait.onWait = [this] {
+    if (next_ < steps_.size()) steps_[next_++]();
+  };
+}
+
+void InputTest::AtWaits(std::vector<std::function<void()>> steps) {
+  steps_ = std::move(steps);
+  next_ = 0;
+}
+
+std::unique_ptr<VtermScreen> InputTest::CallerScreen() const {
+  auto screen = std::make_unique<VtermScreen>(24, 80);
+  screen->Feed(fake.line.sent);
+  return screen;
+}
+
+std::unique_ptr<VtermScreen> InputTest::OperatorScreen() const {
+  auto screen = std::make_unique<VtermScreen>(25, 80);
+  screen->Feed(fake.console.output);
+  return screen;
+}
+
+int InputTest::CallerLineEnds() const {
+  int count = 0;
+  for (size_t at = fake.line.sent.find("\r\n"); at != std::string::npos;
+       at = fake.line.sent.find("\r\n", at + 2)) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace tarvo::testing

@@ -1,0 +1,192 @@
+// Screen files: paging, the whole-file form for animations, the name's
+// blanks, and the files that are missing, empty or unreadable.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "door/input_fixture.h"
+#include "door/prompts.h"
+
+namespace tarvo::testing {
+namespace {
+
+const char kExitPrompt[] = "to Continue or ";
+
+std::string NumberedLines(int count) {
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) {
+    bytes += "line " + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n";
+  }
+  return bytes;
+}
+
+int Count(const std::string& haystack, const std::string& needle) {
+  int n = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+class ShowFileTest : public InputTest {
+ protected:
+  void Show(const std::string& bytes, int16_t pauseAfter = 0) {
+    std::string path = WriteTempFile("SCREEN.ANS", bytes);
+    ShowFile(s, path, pauseAfter, 0);
+  }
+  size_t At(const std::string& text) const { return fake.line.sent.find(text); }
+};
+
+TEST_F(ShowFileTest, FiftyLinesPageAfter21And42) {
+  fake.line.Type("\r\r");
+  Show(NumberedLines(50));
+  const std::string& sent = fake.line.sent;
+  EXPECT_EQ(Count(sent, kExitPrompt), 2);
+  EXPECT_LT(At("line 21"), At(kExitPrompt));
+  EXPECT_GT(At("line 22"), At(kExitPrompt));
+  const size_t second = sent.rfind(kExitPrompt);
+  EXPECT_LT(At("line 42"), second);
+  EXPECT_GT(At("line 43"), second);
+  EXPECT_NE(At(std::string("line 07\0\r\nline 08\0\r\n", 20)), std::string::npos);
+
+  EXPECT_EQ(c.CursorRow, 9);
+  const auto local = OperatorScreen();
+  EXPECT_EQ(local->Text(1, 1, 7), "line 43");
+  EXPECT_EQ(local->Text(8, 1, 7), "line 50");
+  EXPECT_EQ(local->CellAt(8, 1).fg, 15);
+}
+
+TEST_F(ShowFileTest, AnswerAtThePagePrompt) {
+  struct {
+    const char* answer;
+    bool goesOn;
+  } const cases[] = {{"E", false}, {"e", false}, {"x", true}};
+  for (const auto& tc : cases) {
+    fake.line.sent.clear();
+    fake.line.Type(tc.answer);
+    fake.line.Type("\r");
+    Show(NumberedLines(30));
+    EXPECT_EQ(At("line 22") != std::string::npos, tc.goesOn) << tc.answer;
+    fake.line.Flush();
+  }
+}
+
+TEST_F(ShowFileTest, FortyTwoLinesPromptTwiceAndClearAfterTheLast) {
+  fake.line.Type("\r\r");
+  Show(NumberedLines(42));
+  EXPECT_EQ(Count(fake.line.sent, kExitPrompt), 2);
+  EXPECT_EQ(CallerScreen()->Dump().find("line"), std::string::npos);
+}
+
+// "[s" (an animation's saved cursor) in the first three lines sends the file
+// whole: lines joined without line ends, one NUL after, no paging.
+TEST_F(ShowFileTest, SavedCursorInTheFirstThreeLinesSendsTheFileWhole) {
+  struct {
+    int line;
+    bool whole;
+  } const cases[] = {{1, true}, {2, true}, {3, true}, {4, false}};
+  for (const auto& tc : cases) {
+    std::string bytes;
+    std::string joined;
+    for (int i = 1; i <= 30; ++i) {
+      const std::string line = "l" + std::to_string(i) + (i == tc.line ? "\x1B[s" : "");
+      bytes += line + "\r\n";
+      joined += line;
+    }
+    fake.line.sent.clear();
+    fake.line.Type("\r");
+    Show(bytes);
+    EXPECT_EQ(At(joined + '\0') != std::string::npos, tc.whole) << tc.line;
+    EXPECT_EQ(Count(fake.line.sent, std::string(1, '\0')), tc.whole ? 1 : 30) << tc.line;
+    EXPECT_EQ(Count(fake.line.sent, kExitPrompt), tc.whole ? 0 : 1) << tc.line;
+    if (tc.whole) {
+      EXPECT_EQ(c.CursorRow, 30);
+    }
+    fake.line.Flush();
+  }
+}
+
+TEST_F(ShowFileTest, PlainTextSquareBracketSAlsoSendsWhole) {
+  Show("Menu\r\nPress [s] to start\r\n");
+  EXPECT_NE(At(std::string("MenuPress [s] to start\0", 23)), std::string::npos);
+}
+
+TEST_F(ShowFileTest, LoneLineFeedsStayInTheLine) {
+  Show("a\nb\r\n");
+  EXPECT_NE(At(std::string("a\nb\0\r\n", 6)), std::string::npos);
+}
+
+TEST_F(ShowFileTest, BlanksAroundTheNameAreRemovedInTheCallersVariable) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir, "SCREEN.ANS", "hello\r\n");
+  ScopedChdir here(dir);
+  std::string name = " SCREEN.ANS ";
+  ShowFile(s, name, 0, 0);
+  EXPECT_EQ(name, "SCREEN.ANS");
+  EXPECT_EQ(CallerScreen()->Text(1, 1, 5), "hello");
+}
+
+TEST_F(ShowFileTest, NameIsFoundWithoutRegardToCase) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir, "TARVO1.DAT", "found\r\n");
+  std::string name = dir + "/tarvo1.dat";
+  ShowFile(s, name, 0, 0);
+  EXPECT_EQ(CallerScreen()->Text(1, 1, 5), "found");
+}
+
+TEST_F(ShowFileTest, MissingFileIsReportedWithTheBell) {
+  std::string name = MakeTempDir() + "/NOSUCH.ANS";
+  ShowFile(s, name, 1, 1);
+  const auto caller = CallerScreen();
+  EXPECT_EQ(caller->Text(2, 32, 15), "File not found!");
+  EXPECT_EQ(caller->bells(), 1);
+  EXPECT_EQ(fake.clock.sleptMs(), 2000);
+  EXPECT_EQ(Count(fake.line.sent, "Continue"), 0);
+}
+
+TEST_F(ShowFileTest, EmptyFileShowsNothing) {
+  Show("", 1);
+  Show("\x1A trailing bytes after Ctrl-Z", 1);
+  EXPECT_EQ(fake.line.sent, "");
+  EXPECT_EQ(fake.console.output, "");
+}
+
+// Something by that name that cannot be read is not a missing file.
+TEST_F(ShowFileTest, UnreadableFileIsAKernelFault) {
+  std::string dir = MakeTempDir();
+  std::string unreadable = WriteFile(dir, "LOCKED.ANS", "secret\r\n");
+  std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+  std::vector<std::string> names = {dir};
+  if (geteuid() != 0) names.push_back(unreadable);  // root reads it anyway
+  for (std::string& name : names) {
+    const auto fault = FaultFrom([&] { ShowFile(s, name, 0, 0); });
+    ASSERT_TRUE(fault.has_value()) << name;
+    EXPECT_EQ(fault->module(), FaultModule::kKernel);
+  }
+  EXPECT_EQ(fake.line.sent, "");
+}
+
+TEST_F(ShowFileTest, PauseAfterAndClearFirst) {
+  std::string path = WriteTempFile("SCREEN.ANS", "one\r\n");
+  fake.line.Type("\r");
+  ShowFile(s, path, 1, 1);
+  EXPECT_EQ(At("\x1B[2J"), 10u);  // the clear comes first, after its colour
+  EXPECT_GT(At("Press <"), At("one"));
+}
+
+TEST_F(ShowFileTest, LocalModeWithDisplayOffShowsNothingButStillPages) {
+  c.LocalMode = true;
+  c.LocalDisplay = false;
+  AtWaits({[&] { fake.console.Press("\r"); }});
+  Show(NumberedLines(25));
+  EXPECT_EQ(fake.line.sent, "");
+  EXPECT_EQ(fake.console.output.find("line"), std::string::npos);
+  EXPECT_GE(fake.wait.waits, 1);
+}
+
+}  // namespace
+}  // namespace tarvo::testing

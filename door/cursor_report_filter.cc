@@ -1,0 +1,104 @@
+#include "door/cursor_report_filter.h"
+
+namespace tarvo {
+namespace {
+
+constexpr std::string_view kRequest = "\x1b[6n";
+constexpr unsigned char kEsc = 0x1b;
+
+bool IsDigit(unsigned char b) { return b >= '0' && b <= '9'; }
+
+}  // namespace
+
+void CursorReportFilter::NoteSent(std::string_view bytes, int64_t nowMs) {
+  for (const char c : bytes) {
+    if (c == kRequest[request_matched_]) {
+      ++request_matched_;
+    } else {
+      request_matched_ = c == kRequest[0] ? 1 : 0;
+    }
+    if (request_matched_ == kRequest.size()) {
+      request_ms_ = nowMs;
+      request_matched_ = 0;
+    }
+  }
+}
+
+void CursorReportFilter::Receive(std::string_view received, int64_t nowMs, std::string& out) {
+  for (const char c : received) Take(static_cast<unsigned char>(c), nowMs, out);
+  if (!received.empty()) last_byte_ms_ = nowMs;
+}
+
+void CursorReportFilter::Take(unsigned char b, int64_t nowMs, std::string& out) {
+  if (held_.empty()) {
+    if (b == kEsc) {
+      held_.push_back(static_cast<char>(b));
+      phase_ = Phase::kEscape;
+    } else {
+      out.push_back(static_cast<char>(b));
+    }
+    return;
+  }
+  if (held_.size() < kMaxReportLength && Continues(b)) {
+    if (b == 'R') Complete(nowMs, out);
+    return;
+  }
+  // Not a report after all: the held bytes go on as they came, and b may
+  // itself start the next candidate.
+  out.append(held_);
+  held_.clear();
+  Take(b, nowMs, out);
+}
+
+bool CursorReportFilter::Continues(unsigned char b) {
+  Phase next = phase_;
+  switch (phase_) {
+    case Phase::kEscape:
+      if (b != '[') return false;
+      next = Phase::kBracket;
+      break;
+    case Phase::kBracket:
+      if (!IsDigit(b)) return false;
+      next = Phase::kRow;
+      break;
+    case Phase::kRow:
+      if (b == ';') {
+        next = Phase::kSemicolon;
+      } else if (!IsDigit(b)) {
+        return false;
+      }
+      break;
+    case Phase::kSemicolon:
+      if (!IsDigit(b)) return false;
+      next = Phase::kColumn;
+      break;
+    case Phase::kColumn:
+      if (b != 'R' && !IsDigit(b)) return false;
+      break;
+  }
+  phase_ = next;
+  held_.push_back(static_cast<char>(b));
+  return true;
+}
+
+void CursorReportFilter::Complete(int64_t nowMs, std::string& out) {
+  if (request_ms_ >= 0 && nowMs - request_ms_ <= kAnswerWindowMs) {
+    out.append(held_);
+    request_ms_ = -1;
+  }
+  held_.clear();
+}
+
+void CursorReportFilter::Release(int64_t nowMs, std::string& out) {
+  if (held_.empty() || nowMs - last_byte_ms_ < kGapMs) return;
+  out.append(held_);
+  held_.clear();
+}
+
+int64_t CursorReportFilter::MsUntilRelease(int64_t nowMs) const {
+  if (held_.empty()) return -1;
+  const int64_t left = last_byte_ms_ + kGapMs - nowMs;
+  return left > 0 ? left : 0;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,80 @@
+#include "door/telnet_filter.h"
+
+namespace tarvo {
+namespace {
+
+constexpr unsigned char kIac = 255;
+constexpr unsigned char kDont = 254;
+constexpr unsigned char kWill = 251;
+constexpr unsigned char kSb = 250;
+constexpr unsigned char kSe = 240;
+constexpr unsigned char kCr = '\r';
+constexpr unsigned char kLf = '\n';
+
+}  // namespace
+
+void TelnetFilter::Receive(std::string_view received, std::string& out) {
+  for (const char c : received) Take(static_cast<unsigned char>(c), out);
+}
+
+void TelnetFilter::Take(unsigned char b, std::string& out) {
+  switch (state_) {
+    case State::kData:
+      TakeData(b, out);
+      break;
+    case State::kCommand:
+      TakeCommand(b, out);
+      break;
+    case State::kOption:
+      state_ = State::kData;
+      break;
+    case State::kSub:
+      if (b == kIac) state_ = State::kSubCommand;
+      break;
+    case State::kSubCommand:
+      // IAC IAC is a 255 inside the subnegotiation, IAC SE its end. Anything
+      // else is a client that never closed it: end it there rather than
+      // swallow the caller's keys, and take the byte as a command.
+      if (b == kIac) {
+        state_ = State::kSub;
+      } else if (b == kSe) {
+        state_ = State::kData;
+      } else {
+        TakeCommand(b, out);
+      }
+      break;
+  }
+}
+
+void TelnetFilter::TakeData(unsigned char b, std::string& out) {
+  if (b == kIac) {
+    state_ = State::kCommand;
+    return;
+  }
+  const bool pairedWithCr = after_cr_ && (b == 0 || b == kLf);
+  after_cr_ = b == kCr;
+  if (!pairedWithCr) out.push_back(static_cast<char>(b));
+}
+
+void TelnetFilter::TakeCommand(unsigned char b, std::string& out) {
+  if (b == kIac) {
+    out.push_back(static_cast<char>(kIac));
+    after_cr_ = false;
+    state_ = State::kData;
+  } else if (b >= kWill && b <= kDont) {
+    state_ = State::kOption;
+  } else if (b == kSb) {
+    state_ = State::kSub;
+  } else {
+    state_ = State::kData;  // a two-byte command (NOP, GA, AYT ...): nothing to keep
+  }
+}
+
+void TelnetFilter::EscapeOutput(std::string_view bytes, std::string& out) {
+  for (const char c : bytes) {
+    out.push_back(c);
+    if (static_cast<unsigned char>(c) == kIac) out.push_back(c);
+  }
+}
+
+}  // namespace tarvo

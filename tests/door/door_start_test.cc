@@ -23,6 +23,14 @@ class ScopedEnv {
   const char* name_;
 };
 
+// DoorStart for a caller whose DOOR.SYS names this port.
+void StartOnPort(FakeSession& fake, const char* port) {
+  DoorSysCaller caller;
+  caller.port = port;
+  fake.session.commandLine = WriteDoorSetup(MakeTempDir(), caller);
+  DoorStart(fake.session);
+}
+
 TEST(Configuration, PcbVariablesFillTheDropFilePath) {
   ScopedEnv drive("PCBDRIVE", "C:");
   ScopedEnv dir("PCBDIR", "\\PCB");
@@ -125,10 +133,7 @@ TEST(DoorStart, TimeFiguresAreCurrentWithTheDisplayOff) {
 
 TEST(DoorStart, LocalCallerOpensNoLine) {
   FakeSession fake;
-  DoorSysCaller caller;
-  caller.port = "COM0:";
-  fake.session.commandLine = WriteDoorSetup(MakeTempDir(), caller);
-  DoorStart(fake.session);
+  StartOnPort(fake, "COM0:");
   EXPECT_TRUE(fake.caller.LocalMode);
   EXPECT_EQ(fake.line.opens, 0);
   EXPECT_FALSE(fake.session.portOpened);
@@ -139,10 +144,7 @@ TEST(DoorStart, LocalCallerOpensNoLine) {
 TEST(DoorStart, HostNamedLineMakesALocalPortRemote) {
   ScopedEnv line("DOOR_LINE", "stdio");
   FakeSession fake;
-  DoorSysCaller caller;
-  caller.port = "COM0:";
-  fake.session.commandLine = WriteDoorSetup(MakeTempDir(), caller);
-  DoorStart(fake.session);
+  StartOnPort(fake, "COM0:");
   EXPECT_FALSE(fake.caller.LocalMode);
   EXPECT_EQ(fake.caller.ComPort, 0);  // the drop file's value is written back as it was
   EXPECT_EQ(fake.line.lastPort, 1);

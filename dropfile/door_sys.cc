@@ -122,7 +122,7 @@ std::vector<std::string> TrimmedLines(std::string_view bytes) {
   std::vector<std::string> lines = SplitTextLines(bytes, LineEnds::kAny);
   if (lines.size() < kDoorSysLines) {
     throw Fault(kInputPastEnd, kReadLinesStep, FaultModule::kDropFile,
-                "DOOR.SYS has " + std::to_string(lines.size()) + " lines, not 52");
+                "DOOR.SYS has " + std::to_string(lines.size()) + " lines; it needs 52");
   }
   lines.resize(kDoorSysLines);
   for (std::string& line : lines) line = Trim(line);

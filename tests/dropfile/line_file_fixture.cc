@@ -1,0 +1,85 @@
+#include "line_file_fixture.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace tarvo::testing {
+
+Outcome ReadBytesAs(FakeSession& fake, const std::string& name, std::string_view bytes,
+                    Reader reader) {
+  SetDropFile(fake, WriteTempFile(name, bytes));
+  return RunCaught(fake, [&] { reader(fake.session); });
+}
+
+Outcome ReadLinesAs(FakeSession& fake, const std::string& name,
+                    const std::vector<std::string>& lines, Reader reader) {
+  return ReadBytesAs(fake, name, CrLfLines(lines), reader);
+}
+
+void ExpectLineRules(const std::vector<std::string>& base, const std::string& name, Reader reader,
+                     std::span<const LineRule> rules) {
+  for (const LineRule& rule : rules) {
+    std::vector<std::string> lines = base;
+    lines.at(rule.line - 1) = rule.value;
+    FakeSession fake;
+    Outcome out = ReadLinesAs(fake, name, lines, reader);
+    ASSERT_TRUE(out.returned()) << rule.name << ": " << out.faultDetail;
+    EXPECT_TRUE(rule.holds(fake.caller)) << rule.name;
+  }
+}
+
+Outcome ReadSample(FakeSession& fake, const std::string& relative, Reader reader) {
+  SetDropFile(fake, SharedPath("dropfiles/" + relative));
+  return RunCaught(fake, [&] { reader(fake.session); });
+}
+
+std::string RewriteAtOnce(const std::string& name, std::string_view bytes) {
+  FakeSession fake;
+  const std::string path = WriteTempFile(name, bytes);
+  Outcome read = RunGetSys(fake, path);
+  EXPECT_TRUE(read.returned()) << read.faultDetail << read.console;
+  fake.caller.MinutesLeft = fake.caller.MinutesRemaining;
+  Outcome written = RunPutSys(fake);
+  EXPECT_TRUE(written.returned()) << written.faultDetail << written.console;
+  return FileBytes(path);
+}
+
+void ExpectUntouchedByARun(const std::string& name, std::string_view bytes) {
+  FakeSession fake;
+  const std::string path = WriteTempFile(name, bytes);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  Outcome read = RunGetSys(fake, path);
+  ASSERT_TRUE(read.returned()) << read.faultDetail << read.console;
+  fake.caller.MinutesLeft = 1;
+  Outcome written = RunPutSys(fake);
+  ASSERT_TRUE(written.returned()) << written.faultDetail << written.console;
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << name << " was replaced";
+  EXPECT_EQ(FileBytes(path), bytes);
+}
+
+std::string SampleTestName(std::string_view file) {
+  std::string name(file.substr(0, file.find("__")));
+  std::erase_if(name, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+  return name;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string SampleBytes(const std::string& relative) {
+  return FileBytes(SharedPath("dropfiles/" + relative));
+}
+
+}  // namespace tarvo::testing

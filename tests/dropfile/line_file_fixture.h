@@ -1,0 +1,57 @@
+// Helpers for the tests of the line-per-value drop files: a file written in a
+// fresh folder and read by one reader, a sample read in place, and a file read
+// and written straight back as the door would at once.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/dropfile_fixture.h"
+
+namespace tarvo::testing {
+
+using Reader = void (*)(Session&);
+
+// Writes bytes as name in a fresh folder and runs the reader on it.
+Outcome ReadBytesAs(FakeSession& fake, const std::string& name, std::string_view bytes,
+                    Reader reader);
+// The same with lines, each followed by CR LF.
+Outcome ReadLinesAs(FakeSession& fake, const std::string& name,
+                    const std::vector<std::string>& lines, Reader reader);
+
+// One line of a base file changed, and what reading it must give.
+struct LineRule {
+  const char* name;
+  size_t line;  // from 1
+  const char* value;
+  std::function<bool(const CallerRecord&)> holds;
+};
+
+// Reads base (CR LF lines) as name once per rule, with the rule's line changed.
+void ExpectLineRules(const std::vector<std::string>& base, const std::string& name, Reader reader,
+                     std::span<const LineRule> rules);
+
+// A sample of ../shared/dropfiles read in place by the reader.
+Outcome ReadSample(FakeSession& fake, const std::string& relative, Reader reader);
+
+// Copies the bytes to name in a fresh folder, runs GetSys, takes no time
+// (the minutes left are those the file gave) and runs PutSys; returns the
+// file as then written.
+std::string RewriteAtOnce(const std::string& name, std::string_view bytes);
+
+// GetSys then PutSys on bytes written as name: the file must stay the very
+// same file (not replaced) with the same bytes.
+void ExpectUntouchedByARun(const std::string& name, std::string_view bytes);
+
+// A test name for a sample file: its source's name before "__", letters and digits only.
+std::string SampleTestName(std::string_view file);
+
+// The whole file.
+std::string FileBytes(const std::string& path);
+// A shared sample's bytes.
+std::string SampleBytes(const std::string& relative);
+
+}  // namespace tarvo::testing

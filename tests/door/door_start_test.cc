@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
+#include <vector>
 
 #include "door/configuration.h"
 #include "door/dos_check.h"
@@ -149,6 +151,21 @@ TEST(DoorStart, HostNamedLineMakesALocalPortRemote) {
   EXPECT_EQ(fake.caller.ComPort, 0);  // the drop file's value is written back as it was
   EXPECT_EQ(fake.line.lastPort, 1);
   EXPECT_TRUE(fake.session.carrierEventArmed);
+}
+
+TEST(DoorStart, GtuserPortAndNodeComeFromTheConfiguration) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir, "GTUSER.BBS", "A John Smith x 19200,2400 ANSI 01/01/95 60 45 x 09:50\r\n");
+  for (const auto& [extra, port, node] :
+       {std::tuple{std::vector<std::string>{"2", "3"}, 2, 3}, {{}, 1, 1}}) {
+    std::vector<std::string> lines = {dir + "/GTUSER.BBS", "BBS", "A", "B"};
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    FakeSession fake;
+    fake.session.commandLine = WriteFile(dir, "door.cfg", CrLfLines(lines));
+    DoorStart(fake.session);
+    EXPECT_EQ(fake.caller.NodeNumber, node);
+    EXPECT_EQ(fake.line.lastPort, port);
+  }
 }
 
 TEST(DoorStart, UnknownDropFileNameOpensNoLine) {

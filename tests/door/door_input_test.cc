@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ const InputCase kCases[] = {
     {"LocalKeyWinsATieAndTheCallersByteFollows", "b\r", {"a"}, 0, 0, "ab", 1, "ab"},
 };
 
+void PrintTo(const InputCase& tc, std::ostream* os) { *os << tc.name; }
+
 class DoorInputCases : public InputTest, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(DoorInputCases, EndsWithTheTextAndLineEnds) {
@@ -163,6 +166,14 @@ TEST_F(InputTest, AcceptedKeysCountAsActivityIgnoredBytesDoNot) {
            }});
   DoorInput(s, 0, 0, 10, 0);
   EXPECT_EQ(c.InputText, "q");
+}
+
+// Eleven idle seconds: each idle pass sleeps in the wait, but briefly, so
+// that every second of the status refresh still gets its passes.
+TEST_F(InputTest, IdlePassesSleepBriefly) {
+  DoorInput(s, 0, 10, 10, 0);
+  EXPECT_GE(fake.wait.waits, 22);    // at most 500 ms a wait
+  EXPECT_LE(fake.wait.waits, 1100);  // at least 10 ms a wait
 }
 
 TEST_F(InputTest, TimeLimitCountsFromTheCallsStartNotTheLastKey) {

@@ -2,6 +2,7 @@
 // changes in the record and what the operator and the caller then see.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "door/door_input.h"
@@ -20,6 +21,8 @@ struct CountingKey {
   int32_t CallerRecord::*level;
   int afterThree;
 };
+
+void PrintTo(const CountingKey& key, std::ostream* os) { *os << key.name; }
 
 class CountingKeys : public InputTest, public ::testing::WithParamInterface<CountingKey> {};
 
@@ -55,6 +58,8 @@ struct SwitchKey {
   bool CallerRecord::*flag;
   int helpColumn;
 };
+
+void PrintTo(const SwitchKey& key, std::ostream* os) { *os << key.name; }
 
 class SwitchKeys : public InputTest, public ::testing::WithParamInterface<SwitchKey> {};
 

@@ -1,0 +1,25 @@
+#include "display/posix_clock.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace tarvo {
+
+LocalTime SystemClock::Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+// A signal cuts nanosleep short; the rest of the wait is slept after it.
+void SystemClock::SleepMs(int64_t ms) {
+  if (ms <= 0) return;
+  timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace tarvo

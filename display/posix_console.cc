@@ -1,0 +1,270 @@
+#include "display/posix_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "door/posix_io.h"
+#include "door/posix_signals.h"
+
+namespace tarvo {
+namespace {
+
+// Undoes what the door does to the screen: scrolling region 1-23, colours, a
+// hidden cursor. The cursor stays where the door left it.
+constexpr std::string_view kScreenReset =
+    "\x1b"
+    "7\x1b[r\x1b"
+    "8\x1b[0m\x1b[?25h";
+
+termios RawSettings(termios t) {
+  // Bytes as typed: no break, parity, CR/LF or flow-control handling.
+  t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  // Bytes as written: the door sends CR LF itself.
+  t.c_oflag &= ~OPOST;
+  // No echo, no line editing, no signals from Ctrl-C, Ctrl-\ or Ctrl-Z.
+  t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // A read returns at once, with or without a byte.
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+bool SameTerminal(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) &&
+         sa.st_rdev == sb.st_rdev;
+}
+
+bool LocaleIsUtf8() { return Utf8Locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")); }
+
+// In the shell's child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void ExecShell(const char* shell, int inFd, int outFd, bool foreground, int report) {
+  if (foreground) {
+    // Its own process group in the terminal's foreground, so that Ctrl-C in
+    // the shell reaches the shell's jobs and never the door. SIGTTOU would
+    // stop a background group taking the terminal.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    setpgid(0, 0);
+    tcsetpgrp(inFd, getpid());
+  } else {
+    // A console other than the door's own terminal becomes the shell's
+    // controlling terminal where it is free, for job control.
+    setsid();
+    ioctl(inFd, TIOCSCTTY, 0);
+  }
+  ResetSignalsInChild();
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  dup2(inFd, STDIN_FILENO);
+  dup2(outFd, STDOUT_FILENO);
+  dup2(outFd, STDERR_FILENO);
+  execl(shell, shell, "-i", static_cast<char*>(nullptr));
+  execl("/bin/sh", "/bin/sh", "-i", static_cast<char*>(nullptr));
+  const int err = errno;
+  [[maybe_unused]] const ssize_t reported = write(report, &err, sizeof err);
+  _exit(127);
+}
+
+// Waits for the shell to end; a stopped shell is woken, since nobody else
+// could. The door's own signals (a hang-up) wait until it runs again.
+void WaitForShell(pid_t pid) {
+  int status = 0;
+  for (;;) {
+    const pid_t r = waitpid(pid, &status, WUNTRACED);
+    if (r < 0 && errno == EINTR) continue;
+    if (r == pid && WIFSTOPPED(status)) {
+      kill(pid, SIGCONT);
+      continue;
+    }
+    return;
+  }
+}
+
+// Whether the child got as far as exec: the report pipe closes on exec and
+// carries errno when both shells failed.
+bool ShellStarted(int report) {
+  int err = 0;
+  ssize_t n;
+  do {
+    n = read(report, &err, sizeof err);
+  } while (n < 0 && errno == EINTR);
+  return n == 0;
+}
+
+// The door's process group takes the terminal back; SIGTTOU would stop a
+// background group asking for it.
+void TakeForeground(int fd) {
+  sigset_t ttou;
+  sigset_t old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  tcsetpgrp(fd, getpgrp());
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+}  // namespace
+
+bool Utf8Locale(const char* lcAll, const char* lcCtype, const char* lang) {
+  const char* locale = nullptr;
+  for (const char* value : {lcAll, lcCtype, lang}) {
+    if (value != nullptr && *value != '\0') {
+      locale = value;
+      break;
+    }
+  }
+  if (locale == nullptr) return false;
+  std::string folded;
+  for (const char* p = locale; *p != '\0'; ++p) {
+    if (*p != '-')
+      folded.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
+  }
+  return folded.find("utf8") != std::string::npos;
+}
+
+PosixConsole PosixConsole::FromEnvironment() {
+  const char* named = getenv("DOOR_CONSOLE");
+  if (named == nullptr || *named == '\0') {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+      return PosixConsole(STDIN_FILENO, STDOUT_FILENO, false, LocaleIsUtf8());
+    }
+    return PosixConsole();
+  }
+  if (std::strcmp(named, "none") == 0) return PosixConsole();
+  const int fd = open(named, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 || !isatty(fd)) {
+    const char* why = fd < 0 ? std::strerror(errno) : "not a terminal";
+    std::fprintf(stderr, "tarvo: DOOR_CONSOLE %s: %s; running without a local console\n", named,
+                 why);
+    if (fd >= 0) close(fd);
+    return PosixConsole();
+  }
+  return PosixConsole(fd, fd, true, LocaleIsUtf8());
+}
+
+PosixConsole::PosixConsole() : AnsiConsole(false) {}
+
+PosixConsole::PosixConsole(int inFd, int outFd, bool ownsFds, bool utf8)
+    : AnsiConsole(utf8),
+      present_(true),
+      inFd_(inFd),
+      outFd_(outFd),
+      ownsFds_(ownsFds),
+      decoder_(utf8) {
+  raw_ = tcgetattr(inFd_, &saved_) == 0;
+  EnterRawMode();
+}
+
+PosixConsole::~PosixConsole() {
+  if (present_) Emit(kScreenReset);
+  LeaveRawMode();
+  if (ownsFds_) {
+    close(inFd_);
+    if (outFd_ != inFd_) close(outFd_);
+  }
+}
+
+void PosixConsole::EnterRawMode() {
+  if (!raw_) return;
+  const termios raw = RawSettings(saved_);
+  tcsetattr(inFd_, TCSANOW, &raw);
+}
+
+void PosixConsole::LeaveRawMode() {
+  if (raw_) tcsetattr(inFd_, TCSANOW, &saved_);
+}
+
+// The line puts its own mode on the terminal and restores what it found when
+// it closes, which is the console's raw mode; the console, destroyed after
+// the line, then puts back what was there before the door. So the settings
+// are left alone here, whichever of the two took them first.
+void PosixConsole::RefuseIfSameTerminal(int lineFd) {
+  if (present_ && SameTerminal(inFd_, lineFd)) present_ = false;
+}
+
+// Output waits for a slow terminal; a terminal that has gone away gets
+// nothing more.
+void PosixConsole::Emit(std::string_view bytes) {
+  while (!bytes.empty() && present_) {
+    const IoResult r = WriteSome(outFd_, bytes.data(), bytes.size(), false);
+    if (r.ok() && r.count > 0) {
+      bytes.remove_prefix(static_cast<size_t>(r.count));
+    } else if (r.wouldBlock()) {
+      pollfd p{outFd_, POLLOUT, 0};
+      WaitReady(&p, 1, -1);
+    } else {
+      present_ = false;
+    }
+  }
+}
+
+// Reads one byte at a time, and only until a key is whole, so the bytes of
+// the next key stay in the terminal and the input wait sees them.
+std::string PosixConsole::PollKey() {
+  for (;;) {
+    std::string key = decoder_.NextWhole();
+    if (!key.empty()) return key;
+    char byte;
+    if (!ReadByte(byte)) return decoder_.Next(MonotonicMs());
+    decoder_.Feed(std::string_view(&byte, 1), MonotonicMs());
+  }
+}
+
+// False when no byte is waiting. A terminal that has hung up stops giving
+// keys (and leaves the input wait).
+bool PosixConsole::ReadByte(char& byte) {
+  if (!present_) return false;
+  const short ready = ReadyNow(inFd_, POLLIN);
+  if (ready == 0) return false;
+  if ((ready & POLLIN) != 0) {
+    const IoResult r = ReadSome(inFd_, &byte, 1);
+    if (r.ok() && r.count == 1) return true;
+    if (r.wouldBlock()) return false;
+  }
+  present_ = false;
+  return false;
+}
+
+bool PosixConsole::RunShell() {
+  if (!present_) return false;
+  const char* shell = getenv("SHELL");
+  if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return false;
+  const bool foreground = tcgetpgrp(inFd_) == getpgrp();
+  LeaveRawMode();
+  const pid_t pid = fork();
+  if (pid == 0) ExecShell(shell, inFd_, outFd_, foreground, report[1]);
+  close(report[1]);
+  bool started = false;
+  if (pid > 0) {
+    if (foreground) {
+      setpgid(pid, pid);
+      tcsetpgrp(inFd_, pid);
+    }
+    started = ShellStarted(report[0]);
+    WaitForShell(pid);
+    if (foreground) TakeForeground(inFd_);
+  }
+  close(report[0]);
+  EnterRawMode();
+  return started;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,103 @@
+// Which console the environment gives, the locale test, and the real clock.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <string>
+
+#include "display/posix_clock.h"
+#include "display/posix_console.h"
+
+namespace tarvo {
+namespace {
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_.empty()) {
+      unsetenv(name_);
+    } else {
+      setenv(name_, old_.c_str(), 1);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+};
+
+TEST(ConsoleEnvironment, NoneMeansNoConsole) {
+  ScopedEnv env("DOOR_CONSOLE", "none");
+  PosixConsole console = PosixConsole::FromEnvironment();
+  EXPECT_FALSE(console.Present());
+}
+
+TEST(ConsoleEnvironment, ANamedTerminal) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  {
+    ScopedEnv env("DOOR_CONSOLE", ttyname(slave));
+    PosixConsole console = PosixConsole::FromEnvironment();
+    ASSERT_TRUE(console.Present());
+    console.Write("hello");
+    char buffer[16] = {};
+    EXPECT_EQ(read(master, buffer, sizeof buffer), 5);
+    EXPECT_EQ(std::string(buffer), "hello");
+  }
+  close(master);
+  close(slave);
+}
+
+TEST(ConsoleEnvironment, ANameThatIsNoTerminalMeansNoConsole) {
+  for (const char* name : {"/nonexistent/tty", "/dev/null"}) {
+    ScopedEnv env("DOOR_CONSOLE", name);
+    ::testing::internal::CaptureStderr();
+    PosixConsole console = PosixConsole::FromEnvironment();
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(console.Present()) << name;
+    EXPECT_NE(message.find(name), std::string::npos) << message;
+  }
+}
+
+TEST(ConsoleEnvironment, Utf8Locale) {
+  const struct {
+    const char* lcAll;
+    const char* lcCtype;
+    const char* lang;
+    bool utf8;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, false},     {nullptr, nullptr, "en_US.UTF-8", true},
+      {nullptr, nullptr, "fi_FI.utf8", true}, {nullptr, nullptr, "C", false},
+      {nullptr, "C.UTF-8", "C", true},        {"C", "C.UTF-8", "en_US.UTF-8", false},
+      {"", "", "de_DE.UTF-8", true},          {nullptr, "POSIX", "en_US.UTF-8", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8Locale(c.lcAll, c.lcCtype, c.lang), c.utf8)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcCtype ? c.lcCtype : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+}
+
+TEST(SystemClock, TheLocalTimeOfDay) {
+  SystemClock clock;
+  const time_t before = time(nullptr);
+  const LocalTime now = clock.Now();
+  tm expected{};
+  localtime_r(&before, &expected);
+  EXPECT_EQ(now.year, expected.tm_year + 1900);
+  EXPECT_EQ(now.month, expected.tm_mon + 1);
+  EXPECT_EQ(now.day, expected.tm_mday);
+  const int seconds = now.hour * 3600 + now.minute * 60 + now.second;
+  const int expectedSeconds = expected.tm_hour * 3600 + expected.tm_min * 60 + expected.tm_sec;
+  EXPECT_LE(seconds - expectedSeconds, 1);
+  EXPECT_GE(seconds - expectedSeconds, 0);
+}
+
+}  // namespace
+}  // namespace tarvo

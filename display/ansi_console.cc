@@ -43,6 +43,11 @@ void AnsiConsole::Write(std::string_view bytes) {
     Emit(bytes);
     return;
   }
+  // The bars write the left arrow (27) by itself; anywhere else 27 is ESC.
+  if (bytes == "\x1b" && escape_ == Escape::kNone) {
+    Emit(Cp437ToUtf8(27));
+    return;
+  }
   EmitText(bytes);
 }
 

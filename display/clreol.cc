@@ -1,9 +1,32 @@
-// Placeholder until this module is written.
 #include "display/clreol.h"
-#include "dropfile/fault.h"
+
+#include <string>
+
+#include "display/ansi_color.h"
+#include "display/display.h"
+#include "display/operator_bars.h"
 
 namespace tarvo {
 
-void ClrEol(Session&, int, int, int) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDisplay, "not built yet"); }
+// The erase fills with the pair's background, as an ANSI terminal erases in
+// the current background colour. The local erase has no line end after it: at
+// row 23 that would scroll the operator's copy of the caller's screen while
+// the caller's own screen stays put.
+void ClrEol(Session& s, int row, int col, int bg) {
+  if (row < 1 || row > kTextBottomRow || col < 1 || col >= kScreenWidth) return;
+  CallerRecord& caller = s.caller;
+  caller.CursorRow = static_cast<int16_t>(row);
+  caller.CursorCol = static_cast<int16_t>(col);
+  std::string eraseText;
+  AppendColor(caller, 15, bg, eraseText);
+  eraseText += "\x1b[0K";
+  if (caller.LocalDisplay) {
+    s.console.MoveCursor(row, col);
+    s.console.Write(eraseText);
+  }
+  if (caller.LocalMode || !caller.AnsiDetected) return;
+  PrintAt(s, std::string_view(), 0, 0, 0, 0, row, col, 0, 0, 0);
+  s.line.Send(eraseText);
+}
 
 }  // namespace tarvo

@@ -1,11 +1,73 @@
-// Placeholder until this module is written.
 #include "display/display.h"
-#include "dropfile/fault.h"
+
+#include <string>
+
+#include "display/ansi_color.h"
+#include "display/operator_bars.h"
 
 namespace tarvo {
 
-void AnsiColor(const CallerRecord&, int, int, std::string&, std::string&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDisplay, "not built yet"); }
-void ClearScreen(Session&, int16_t&) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDisplay, "not built yet"); }
-void ClearScreen(Session&, int) { throw Fault(kIllegalFunctionCall, 0, FaultModule::kDisplay, "not built yet"); }
+namespace {
+
+// PC colour number to ANSI colour digit: bits 0 and 2 exchanged.
+char AnsiDigit(int pc) {
+  return static_cast<char>('0' + (((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2)));
+}
+
+// Background 8 to 31 wraps into 0 to 7; 32 and above is black.
+int16_t NormalisedBackground(int bg) {
+  if (bg >= 32) return 0;
+  if (bg >= 8) return static_cast<int16_t>(bg % 8);
+  return static_cast<int16_t>(bg);
+}
+
+void RepaintOperatorBars(Session& s) {
+  s.console.SetScrollRegion(1, kScreenBottomRow);
+  BlankOperatorBars(s.console);
+  s.console.SetColor(7, 0);
+  ReturnToTextWindow(s.console, s.caller);
+  StatusLine(s, 1);
+}
+
+void ClearBothScreens(Session& s, int bg) {
+  CallerRecord& caller = s.caller;
+  caller.CursorRow = 1;
+  caller.CursorCol = 1;
+  std::string clearText;
+  AppendColor(caller, 15, bg, clearText);
+  clearText += "\x1b[2J";
+  if (!caller.LocalMode) s.line.Send(caller.AnsiDetected ? std::string_view(clearText) : "\f");
+  if (!caller.LocalDisplay) return;
+  s.console.MoveCursor(1, 1);
+  s.console.Write(clearText + "\r\n");
+  RepaintOperatorBars(s);
+}
+
+}  // namespace
+
+std::array<char, kColorLength> ColorSequence(const CallerRecord& caller, int fg, int bg) {
+  if (!caller.ColorMode || fg < 0 || fg > 15) fg = 15;
+  if (!caller.ColorMode || bg < 1 || bg > 7) bg = 0;
+  return {'\x1b', '[', fg > 7 ? '1' : '0', ';', '3', AnsiDigit(fg), ';', '4', AnsiDigit(bg), 'm'};
+}
+
+void AppendColor(const CallerRecord& caller, int fg, int bg, std::string& out) {
+  const std::array<char, kColorLength> sequence = ColorSequence(caller, fg, bg);
+  out.append(sequence.data(), sequence.size());
+}
+
+void AnsiColor(const CallerRecord& caller, int fg, int bg, std::string& fgText,
+               std::string& bgText) {
+  const std::array<char, kColorLength> sequence = ColorSequence(caller, fg, bg);
+  fgText.assign(sequence.data(), 7);
+  bgText.assign(sequence.data() + 7, 3);
+}
+
+void ClearScreen(Session& s, int16_t& bg) {
+  bg = NormalisedBackground(bg);
+  ClearBothScreens(s, bg);
+}
+
+void ClearScreen(Session& s, int bg) { ClearBothScreens(s, NormalisedBackground(bg)); }
 
 }  // namespace tarvo

@@ -1,0 +1,75 @@
+// The operator's help bar: the function keys and the state of the print, page
+// and alarm switches, in place of the status bar until it is toggled away or
+// the status bar is next drawn.
+#include <string_view>
+
+#include "display/display.h"
+#include "display/operator_bars.h"
+
+namespace tarvo {
+
+namespace {
+
+// The key list is text with the four arrows between its pieces; each arrow
+// is written on its own, so that a console can tell the left arrow (27) from
+// the start of an escape sequence and show both arrows as glyphs.
+constexpr std::string_view kArrows = "\x18\x19\x1a\x1b";
+
+constexpr std::string_view kPcboardKeys[] = {"ALT-N = NEXT   ALT-X = DOS    ", " = Time+   ",
+                                             " = Time-   ", " = Level+   ", " = Level-"};
+constexpr std::string_view kOtherKeys[] = {" ", " = Add Time     ", " = Subtract Time     ",
+                                           " = Add Level     ", " = Subtract Level "};
+
+constexpr std::string_view kSwitches =
+    "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat";
+
+void WriteKeyList(Console& console, const std::string_view (&pieces)[5]) {
+  console.Write(pieces[0]);
+  for (size_t arrow = 0; arrow < kArrows.size(); ++arrow) {
+    console.Write(kArrows.substr(arrow, 1));
+    console.Write(pieces[arrow + 1]);
+  }
+}
+
+std::string_view YesNo(bool on) { return on ? "Y" : "N"; }
+
+void DrawHelpBar(Session& s) {
+  const CallerRecord& caller = s.caller;
+  Console& console = s.console;
+  console.SetScrollRegion(1, kScreenBottomRow);
+  BlankOperatorBars(console);
+  WriteNodeField(console, caller);
+  console.SetColor(0, 7);
+  const bool pcboard = caller.DropFileKind == kPcboardSys || caller.DropFileKind == kUsersSys;
+  WriteKeyList(console, pcboard ? kPcboardKeys : kOtherKeys);
+  WriteAt(console, 25, 1, kSwitches);
+  WriteAt(console, 25, 12, YesNo(caller.PrinterOn));
+  WriteAt(console, 25, 24, YesNo(caller.PageBell));
+  WriteAt(console, 25, 47, YesNo(caller.CallerAlarm));
+}
+
+void ReturnAndShowCursor(Session& s) {
+  ReturnToTextWindow(s.console, s.caller);
+  s.console.ShowCursor(true);
+}
+
+}  // namespace
+
+void HelpLine(Session& s) {
+  CallerRecord& caller = s.caller;
+  caller.HelpShown = !caller.HelpShown;
+  if (!caller.LocalDisplay) return;
+  if (caller.HelpShown) {
+    DrawHelpBar(s);
+    s.console.SetColor(7, 0);
+    if (caller.CursorRow > kTextBottomRow) caller.CursorRow = kTextBottomRow;
+    ReturnAndShowCursor(s);
+    return;
+  }
+  s.console.SetScrollRegion(1, kScreenBottomRow);
+  BlankOperatorBars(s.console);
+  ReturnAndShowCursor(s);
+  StatusLine(s, 1);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,32 @@
+#include "display/operator_bars.h"
+
+#include <string>
+
+namespace tarvo {
+
+void WriteAt(Console& console, int row, int col, std::string_view text) {
+  console.MoveCursor(row, col);
+  console.Write(text);
+}
+
+void BlankOperatorBars(Console& console) {
+  const std::string blanks(kScreenWidth, ' ');
+  console.SetColor(0, 7);
+  WriteAt(console, 24, 1, blanks);
+  WriteAt(console, 25, 1, blanks);
+}
+
+void ReturnToTextWindow(Console& console, const CallerRecord& caller) {
+  console.SetScrollRegion(1, kTextBottomRow);
+  console.MoveCursor(caller.CursorRow, caller.CursorCol);
+}
+
+int WriteNodeField(Console& console, const CallerRecord& caller) {
+  std::string node = std::to_string(caller.NodeNumber);
+  if (caller.NodeNumber < 10) node += ' ';
+  console.SetColor(14, 4);
+  WriteAt(console, 24, 1, node);
+  return static_cast<int>(node.size());
+}
+
+}  // namespace tarvo

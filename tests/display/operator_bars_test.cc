@@ -1,0 +1,293 @@
+// The operator's status and help bars, rendered by a terminal emulator from
+// the console's bytes and checked cell by cell.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "display/display.h"
+#include "glyph_console.h"
+#include "support/fakes.h"
+#include "support/vterm_screen.h"
+
+namespace tarvo {
+namespace {
+
+using testing::FakeSession;
+using testing::GlyphConsole;
+using testing::VtermScreen;
+
+// An 80-column row with each text placed at its column.
+std::string RowOf(std::initializer_list<std::pair<int, std::string>> items) {
+  std::string row(80, ' ');
+  for (const auto& [col, text] : items)
+    row.replace(static_cast<size_t>(col - 1), text.size(), text);
+  return row;
+}
+
+// A DOOR.SYS caller at 10:05:30 who logged on at 09:50 and entered the door at
+// 10:00 with an hour left, the operator watching on a console that shows the
+// PC character set as glyphs.
+struct Bars {
+  Bars() {
+    CallerRecord& c = f.caller;
+    c.DropFileKind = kDoorSys;
+    c.NodeNumber = 7;
+    c.ConnectSpeed = "38400";
+    c.ErrorCorrected = true;
+    c.UserName = "JOHN DOE";
+    c.ProgramTitle = "Tarvo ";
+    c.VersionText = "2.1";
+    c.LogonTime = "09:50";
+    c.LogonMinute = 590;
+    c.DoorStartMinute = 600;
+    c.MinutesRemaining = 60;
+    c.AnsiDetected = true;
+    c.ColorMode = true;
+    c.LastCallDate = "07/01/95";
+    c.SecurityLevel = 110;
+    c.TimesOn = 42;
+    c.Uploads = 3;
+    c.Downloads = 12;
+    c.LocalDisplay = true;
+    f.clock.SetTimeOfDay(10, 5, 30);
+    f.line.open = true;
+  }
+  // Both bars as ClearScreen paints them.
+  VtermScreen& Draw() {
+    ClearScreen(s, 0);
+    return Render();
+  }
+  VtermScreen& Render() {
+    screen.Feed(console.output);
+    console.output.clear();
+    return screen;
+  }
+  FakeSession f;
+  GlyphConsole console;
+  Session s{f.caller, f.line, console, f.clock, f.wait};
+  VtermScreen screen;
+};
+
+TEST(StatusLine, DoorSysCaller) {
+  Bars b;
+  VtermScreen& screen = b.Draw();
+  EXPECT_EQ(screen.RowText(24),
+            RowOf({{1, "7 (38400E) JOHN DOE"}, {35, "Tarvo 2.1"}, {71, " 15"}, {75, "09:50"}}));
+  EXPECT_EQ(screen.RowText(25), RowOf({{1, "G"},
+                                       {3, "(07/01/95)"},
+                                       {15, "Sec(0)=110"},
+                                       {27, "Times On=42  Up:Dn=3:12"},
+                                       {60, "HOME=Help"},
+                                       {71, " 55"},
+                                       {75, "10:05"}}));
+  for (int col : {1, 2}) {
+    EXPECT_EQ(screen.CellAt(24, col).fg, 14);
+    EXPECT_EQ(screen.CellAt(24, col).bg, 4);
+  }
+  for (auto [row, col] : {std::pair{24, 3}, {24, 40}, {24, 74}, {24, 80}, {25, 1}, {25, 80}}) {
+    SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+    EXPECT_EQ(screen.CellAt(row, col).fg, 0);
+    EXPECT_EQ(screen.CellAt(row, col).bg, 7);
+    EXPECT_FALSE(screen.CellAt(row, col).blink);
+  }
+  EXPECT_EQ(b.f.caller.MinutesUsed, 15);
+  EXPECT_EQ(b.f.caller.MinutesLeft, 55);
+  EXPECT_EQ(b.f.line.sent, "\x1b[1;37;40m\x1b[2J") << "the bars never reach the caller";
+}
+
+TEST(StatusLine, PcboardCallerShowsTheBlinkingSysopNextFlag) {
+  Bars b;
+  b.f.caller.DropFileKind = kPcboardSys;
+  b.f.caller.SysopNextFlag = "Y";
+  b.f.caller.NodeNumber = 12;
+  b.f.caller.AnsiDetected = false;
+  VtermScreen& screen = b.Draw();
+  EXPECT_EQ(screen.Text(24, 1, 3), "12(");
+  EXPECT_EQ(screen.CellAt(24, 2).bg, 4);
+  EXPECT_EQ(screen.CellAt(24, 3).bg, 7);
+  const VtermScreen::Cell flag = screen.CellAt(24, 74);
+  EXPECT_EQ(flag.text, "Y");
+  EXPECT_TRUE(flag.blink);
+  EXPECT_EQ(flag.fg, 0);
+  EXPECT_EQ(flag.bg, 7);
+  EXPECT_FALSE(screen.CellAt(24, 75).blink);
+  EXPECT_EQ(screen.Text(24, 75, 5), "09:50");
+  EXPECT_EQ(screen.Text(25, 1, 1), "A");
+}
+
+TEST(StatusLine, LocalCallerNeverShowsTheErrorCorrection) {
+  Bars b;
+  b.f.caller.ConnectSpeed = "LOCAL";
+  b.f.caller.LocalMode = true;
+  EXPECT_EQ(b.Draw().Text(24, 1, 19), "7 (LOCAL) JOHN DOE ");
+}
+
+TEST(StatusLine, NumberFormats) {
+  const std::pair<int, const char*> timesOn[] = {{5, " 5 "},      {42, "42"},        {100, "100"},
+                                                 {1234, "1,234"}, {12345, "12,345"}, {-3, "-3 "}};
+  for (const auto& [value, shown] : timesOn) {
+    SCOPED_TRACE(value);
+    Bars b;
+    b.f.caller.TimesOn = static_cast<int16_t>(value);
+    EXPECT_EQ(b.Draw().Text(25, 27, 33),
+              RowOf({{1, std::string("Times On=") + shown + "  Up:Dn=3:12"}}).substr(0, 33));
+  }
+  // minutes, the column it starts at, and the text from column 70
+  const struct {
+    int minutes;
+    const char* shown;
+  } minutes[] = {{5, "   5"}, {999, " 999"}, {1000, "1000"}, {9999, "9999"}};
+  for (const auto& m : minutes) {
+    SCOPED_TRACE(m.minutes);
+    Bars b;
+    b.f.caller.MinutesRemaining = static_cast<int16_t>(m.minutes + 5);
+    b.f.caller.LogonMinute = static_cast<int16_t>(605 - m.minutes);
+    VtermScreen& screen = b.Draw();
+    EXPECT_EQ(screen.Text(25, 70, 4), m.shown);
+    EXPECT_EQ(screen.Text(24, 70, 4), m.shown);
+  }
+}
+
+TEST(StatusLine, TitleMakesWayForALongName) {
+  const struct {
+    const char* name;
+    int titleCol;
+  } cases[] = {{"JOHN", 35}, {"ABCDEFGHIJKLMNOPQRSTUVWXYZ012", 42}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bars b;
+    b.f.caller.ConnectSpeed = "LOCAL";
+    b.f.caller.LocalMode = true;
+    b.f.caller.UserName = c.name;
+    VtermScreen& screen = b.Draw();
+    EXPECT_EQ(screen.Text(24, c.titleCol, 9), "Tarvo 2.1");
+    EXPECT_EQ(screen.Text(24, c.titleCol - 2, 2), "  ");
+  }
+}
+
+TEST(StatusLine, ClocksOnlyRefreshLeavesTheRestAlone) {
+  Bars b;
+  b.Draw();
+  b.f.caller.UserName = "SOMEONE ELSE";
+  b.f.caller.CursorRow = 12;
+  b.f.caller.CursorCol = 34;
+  b.f.clock.SetTimeOfDay(10, 7, 0);
+  int16_t mode = 2;
+  StatusLine(b.s, mode);
+  VtermScreen& screen = b.Render();
+  EXPECT_EQ(mode, 2);
+  EXPECT_EQ(screen.Text(24, 1, 19), "7 (38400E) JOHN DOE");
+  EXPECT_EQ(screen.Text(24, 71, 3), " 17");
+  EXPECT_EQ(screen.Text(25, 71, 3), " 53");
+  EXPECT_EQ(screen.Text(25, 75, 5), "10:07");
+  EXPECT_EQ(screen.CursorRow(), 12);
+  EXPECT_EQ(screen.CursorCol(), 34);
+}
+
+TEST(StatusLine, LeavesTheTextWindowScrollingAboveTheBars) {
+  Bars b;
+  b.Draw();
+  const std::string row24 = b.screen.RowText(24);
+  const std::string row25 = b.screen.RowText(25);
+  b.f.caller.CursorRow = 23;
+  StatusLine(b.s, 1);
+  b.console.Write("line\r\n\r\n\r\n");
+  VtermScreen& screen = b.Render();
+  EXPECT_EQ(screen.Text(20, 1, 4), "line");
+  EXPECT_EQ(screen.RowText(24), row24);
+  EXPECT_EQ(screen.RowText(25), row25);
+}
+
+TEST(StatusLine, WithoutLocalDisplayOnlyTheTimeIsKept) {
+  Bars b;
+  b.f.caller.LocalDisplay = false;
+  b.f.clock.SetTimeOfDay(10, 20, 0);
+  StatusLine(b.s, 1);
+  EXPECT_EQ(b.f.caller.MinutesLeft, 40);
+  EXPECT_EQ(b.Render().Dump(), std::string(24, '\n'));
+}
+
+TEST(StatusLine, ReplacesTheHelpBar) {
+  Bars b;
+  b.Draw();
+  HelpLine(b.s);
+  ASSERT_TRUE(b.f.caller.HelpShown);
+  int16_t mode = 2;
+  StatusLine(b.s, mode);
+  EXPECT_EQ(mode, 1);
+  EXPECT_FALSE(b.f.caller.HelpShown);
+  VtermScreen& screen = b.Render();
+  EXPECT_EQ(screen.RowText(24),
+            RowOf({{1, "7 (38400E) JOHN DOE"}, {35, "Tarvo 2.1"}, {71, " 15"}, {75, "09:50"}}));
+  EXPECT_EQ(screen.Text(25, 60, 9), "HOME=Help");
+}
+
+constexpr const char* kSwitchRow =
+    "  F3=Print[%]  F4=Page[%]  F5=Shell  F7=Alarm[%]  F8=Dump  F9=Display  F10=Chat ";
+
+std::string SwitchRow(char print, char page, char alarm) {
+  std::string row = kSwitchRow;
+  row[11] = print;
+  row[23] = page;
+  row[46] = alarm;
+  return row;
+}
+
+TEST(HelpLine, KeysAndSwitches) {
+  const struct {
+    bool print, page, alarm;
+  } cases[] = {
+      {false, false, false}, {true, false, false}, {false, true, false}, {false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.print) + std::to_string(c.page) + std::to_string(c.alarm));
+    Bars b;
+    b.Draw();
+    b.f.caller.PrinterOn = c.print;
+    b.f.caller.PageBell = c.page;
+    b.f.caller.CallerAlarm = c.alarm;
+    b.f.caller.CursorRow = 25;  // kept inside the text window
+    b.f.caller.CursorCol = 7;
+    HelpLine(b.s);
+    VtermScreen& screen = b.Render();
+    EXPECT_EQ(screen.Text(24, 1, 80),
+              "7  ↑ = Add Time     ↓ = Subtract Time     → = Add Level     ← = Subtract Level  ");
+    EXPECT_EQ(screen.RowText(25),
+              SwitchRow(c.print ? 'Y' : 'N', c.page ? 'Y' : 'N', c.alarm ? 'Y' : 'N'));
+    EXPECT_EQ(screen.CellAt(24, 1).bg, 4);
+    EXPECT_EQ(screen.CellAt(24, 3).bg, 7);
+    EXPECT_EQ(screen.CellAt(25, 12).fg, 0);
+    EXPECT_EQ(b.f.caller.CursorRow, 23);
+    EXPECT_EQ(screen.CursorRow(), 23);
+    EXPECT_EQ(screen.CursorCol(), 7);
+  }
+}
+
+TEST(HelpLine, PcboardKeysAndTheWayBack) {
+  Bars b;
+  b.f.caller.DropFileKind = kUsersSys;
+  b.f.caller.NodeNumber = 12;
+  b.Draw();
+  HelpLine(b.s);
+  EXPECT_EQ(b.Render().Text(24, 1, 80),
+            "12ALT-N = NEXT   ALT-X = DOS    ↑ = Time+   ↓ = Time-   → = Level+   ← = Level- ");
+  HelpLine(b.s);
+  EXPECT_FALSE(b.f.caller.HelpShown);
+  VtermScreen& screen = b.Render();
+  EXPECT_EQ(screen.Text(24, 1, 20), "12(38400E) JOHN DOE ");
+  EXPECT_EQ(screen.Text(25, 60, 9), "HOME=Help");
+}
+
+TEST(HelpLine, WithoutLocalDisplayOnlyFlipsTheFlag) {
+  Bars b;
+  b.f.caller.LocalDisplay = false;
+  HelpLine(b.s);
+  EXPECT_TRUE(b.f.caller.HelpShown);
+  HelpLine(b.s);
+  EXPECT_FALSE(b.f.caller.HelpShown);
+  EXPECT_EQ(b.console.output, "");
+}
+
+}  // namespace
+}  // namespace tarvo

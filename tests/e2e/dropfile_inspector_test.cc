@@ -1,0 +1,197 @@
+// tarvo-dropfile run as a sysop runs it: the built binary on real files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dropfile/files.h"
+#include "dropfile/text.h"
+#include "support/dropfile_fixture.h"
+
+namespace tarvo {
+namespace {
+
+using testing::CrLfLines;
+using testing::MakeTempDir;
+using testing::SharedPath;
+using testing::WriteFile;
+
+struct InspectorRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Runs the inspector with the arguments, under libfaketime when a clock is
+// given (a fixed time, or a start with a speed-up for the waits).
+InspectorRun Inspect(const std::string& args, const std::string& fakeTime = "") {
+  std::string dir = MakeTempDir();
+  std::string command = fakeTime.empty() ? "" : "faketime -f '" + fakeTime + "' ";
+  command += std::string(TARVO_DROPFILE_EXE) + " " + args + " >" + dir + "/out 2>" + dir + "/err";
+  int status = std::system(command.c_str());
+  InspectorRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = Slurp(dir + "/out");
+  run.err = Slurp(dir + "/err");
+  return run;
+}
+
+std::vector<std::string> Canonical() {
+  std::vector<std::string> lines = {"COM2:",
+                                    "19200",
+                                    "8",
+                                    "3",
+                                    "38400",
+                                    "Y",
+                                    "N",
+                                    "Y",
+                                    "N",
+                                    "RICK GREER",
+                                    "Lewisville",
+                                    "214 221-7814",
+                                    "214 221-7815",
+                                    "SECRET",
+                                    "110",
+                                    "1456",
+                                    "03-14-88",
+                                    "7560",
+                                    "126",
+                                    "GR",
+                                    "23",
+                                    "Y",
+                                    "1,2,3",
+                                    "7",
+                                    "01/01/99",
+                                    "12",
+                                    "Z",
+                                    "40",
+                                    "41",
+                                    "42",
+                                    "999999",
+                                    "10/22/88",
+                                    "G:\\GAP\\MAIN",
+                                    "G:\\GAP\\GEN",
+                                    "Michael",
+                                    "Stud",
+                                    "00:05",
+                                    "Y",
+                                    "N",
+                                    "Y",
+                                    "14",
+                                    "10",
+                                    "07/07/90",
+                                    "14:32",
+                                    "07:30",
+                                    "6",
+                                    "3",
+                                    "23456",
+                                    "76329",
+                                    "A File Sucker",
+                                    "10",
+                                    "10283"};
+  return lines;
+}
+
+bool Shows(const InspectorRun& run, const std::string& line) {
+  return run.out.find(line + "\n") != std::string::npos;
+}
+
+TEST(DropfileInspector, PrintsTheFieldsTheReaderSet) {
+  std::string path = WriteFile(MakeTempDir(), "door.sys", CrLfLines(Canonical()));
+  InspectorRun run = Inspect(path);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* line :
+       {"DropFileKind: 3", "ComPort: 2", "ConnectSpeed: 19200", "UserName: RICK GREER",
+        "FirstName: RICK", "LocalDisplay: true", "PageBell: true", "MinutesRemaining: 126",
+        "LogonMinute: 872", "LastCallDate: 03-14-88", "MessagesLeft: 10283"}) {
+    EXPECT_TRUE(Shows(run, line)) << line << "\n" << run.out;
+  }
+  // Fields the reader left alone are not shown.
+  EXPECT_FALSE(Shows(run, "PrinterOn: false"));
+  EXPECT_EQ(run.out.find("LastName:"), std::string::npos);
+  EXPECT_EQ(run.out.find("CursorRow:"), std::string::npos);
+}
+
+TEST(DropfileInspector, ReadsLfOnlyLowerCaseAndPaddedFiles) {
+  std::vector<std::string> lines = Canonical();
+  lines[1] = "  2400  ";
+  lines[5] = "y";
+  lines[9] = "  ann lee   ";
+  lines[19] = "gr";
+  std::string lf;
+  for (const auto& line : lines) lf += line + "\n";
+  InspectorRun run = Inspect(WriteFile(MakeTempDir(), "DOOR.SYS", lf));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* line : {"ConnectSpeed: 2400", "UserName: ann lee", "FirstName: ann",
+                           "GraphicsText: gr", "MessagesLeft: 10283"}) {
+    EXPECT_TRUE(Shows(run, line)) << line << "\n" << run.out;
+  }
+  EXPECT_EQ(run.out.find("LocalDisplay:"), std::string::npos);  // "y" is not "Y"
+  EXPECT_EQ(run.out.find("ColorMode:"), std::string::npos);     // "gr" is not "GR"
+}
+
+TEST(DropfileInspector, RefusesAsTheDoorDoes) {
+  std::string dir = MakeTempDir();
+  InspectorRun tiny = Inspect(WriteFile(dir, "DOOR.SYS", "COM1:\r\n0\r\n"));
+  EXPECT_NE(tiny.exitCode, 0);
+  EXPECT_NE(tiny.err.find("Error reading " + UpperCase(dir) + "/DOOR.SYS\r\n"), std::string::npos)
+      << tiny.err;
+  EXPECT_EQ(tiny.out, "");
+
+  InspectorRun short37 = Inspect(SharedPath("dropfiles/DOOR.SYS/usurper-reborn-testbbs__door.sys"));
+  EXPECT_NE(short37.exitCode, 0);
+  EXPECT_NE(short37.err.find("Input Past End"), std::string::npos) << short37.err;
+
+  InspectorRun missing = Inspect(dir + "/nothing/DOOR.SYS");
+  EXPECT_NE(missing.exitCode, 0);
+  EXPECT_NE(missing.err.find("File not found"), std::string::npos) << missing.err;
+
+  // Sped up for its 3-second wait.
+  InspectorRun unknown = Inspect(dir + "/EXITINFO.BBS", "@2024-01-01 10:00:00 x100");
+  EXPECT_NE(unknown.exitCode, 0);
+  EXPECT_NE(unknown.err.find("Configuration error!"), std::string::npos) << unknown.err;
+
+  EXPECT_EQ(Inspect("").exitCode, 2);
+  EXPECT_EQ(Inspect("--bogus " + dir + "/DOOR.SYS").exitCode, 2);
+}
+
+TEST(DropfileInspector, RewriteChangesOnlyWhatTheWriterChanges) {
+  std::vector<std::string> lines = Canonical();
+  lines[2] = "008";
+  lines[5] = "y";
+  lines[9] = "RICK GREER   ";
+  lines[16] = "03/14/1988";
+  lines.push_back("line 53");
+  std::string dir = MakeTempDir();
+  std::string path = WriteFile(dir, "Door.Sys", CrLfLines(lines));
+  InspectorRun run = Inspect("--rewrite " + dir + "/DOOR.SYS", "2024-01-01 10:00:30");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  std::vector<std::string> expected = Canonical();
+  expected[5] = "N";  // the door started now: line 19 keeps the minutes at entry
+  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(expected));
+}
+
+TEST(DropfileInspector, RewriteLeavesAReadOnlyKindUntouched) {
+  std::string path = SharedPath("dropfiles/CHAIN.TXT/dominion__CHAIN.TXT");
+  std::string before = ReadWholeFile(path, 1, FaultModule::kDropFile);
+  std::string copy = WriteFile(MakeTempDir(), "CHAIN.TXT", before);
+  InspectorRun run = Inspect("--rewrite " + copy);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Shows(run, "DropFileKind: 5"));
+  EXPECT_EQ(ReadWholeFile(copy, 1, FaultModule::kDropFile), before);
+}
+
+}  // namespace
+}  // namespace tarvo

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
 #include "dropfile/files.h"
 #include "dropfile/formats.h"
 #include "support/dropfile_fixture.h"
@@ -347,6 +348,16 @@ TEST_F(DoorSysTest, WriterNormalisesOnlyWhatItMust) {
   expected[14] = "111";
   expected[18] = "25";
   EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(expected));
+}
+
+TEST_F(DoorSysTest, WritesTheMinutesLeftAfterTwentyMinutesInTheDoor) {
+  fake.clock.SetTimeOfDay(10, 0, 0);
+  ASSERT_TRUE(Read(With(kCanonical, 19, "45")).returned());
+  c.DoorStartMinute = 600;
+  fake.clock.SetTimeOfDay(10, 20, 5);
+  UpdateTimeLeft(fake.session);
+  ASSERT_TRUE(RunPutSys(fake).returned());
+  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(With(kCanonical, 19, "25")));
 }
 
 TEST_F(DoorSysTest, WriterStripsLeadingBlanksOfTheConferenceArea) {

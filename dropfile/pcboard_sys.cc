@@ -4,6 +4,7 @@
 #include "dropfile/fault.h"
 #include "dropfile/files.h"
 #include "dropfile/formats.h"
+#include "dropfile/line_drop_file.h"
 #include "dropfile/pcboard_records.h"
 #include "dropfile/record_bytes.h"
 #include "dropfile/text.h"
@@ -16,10 +17,6 @@ constexpr int16_t kReadRecordStep = 102;
 constexpr int16_t kPcboardDatStep = 106;
 constexpr int16_t kUserFileStep = 107;
 constexpr int16_t kWriteStep = 153;
-
-const std::string& PcboardSysPath(const CallerRecord& c) {
-  return c.DropFileOpenPath.empty() ? c.DropFilePath : c.DropFileOpenPath;
-}
 
 void TakeOwnFields(CallerRecord& c) {
   const std::string_view r = c.PcboardSysBytes;
@@ -50,9 +47,10 @@ void TakeUserRecord(CallerRecord& c, std::string_view u) {
 void ReadPcboardSys(Session& s) {
   CallerRecord& c = s.caller;
   c.DropFileKind = kPcboardSys;
-  ReadPcboardSysCommon(s, PcboardSysPath(c), "Error reading " + c.DropFilePath, kReadRecordStep);
+  ReadPcboardSysCommon(s, DropFileOpenPathOf(c), "Error reading " + c.DropFilePath,
+                       kReadRecordStep);
   TakeOwnFields(c);
-  LookUpUsersFile(c, PcboardSysPath(c), kPcboardDatStep);
+  LookUpUsersFile(c, DropFileOpenPathOf(c), kPcboardDatStep);
   TakeUserRecord(c, ReadUserRecord(c, kUserFileStep));
 }
 
@@ -60,7 +58,7 @@ void WritePcboardSys(Session& s) {
   const CallerRecord& c = s.caller;
   std::string record = PcboardSysWithCommonFields(c, kWriteStep);
   PutTextField(record, 80, 4, Trim(c.LanguageExt));
-  ReplaceFile(PcboardSysPath(c), record, kWriteStep, FaultModule::kDropFile);
+  ReplaceFile(DropFileOpenPathOf(c), record, kWriteStep, FaultModule::kDropFile);
 }
 
 }  // namespace tarvo

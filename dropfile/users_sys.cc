@@ -5,6 +5,7 @@
 #include "dropfile/fault.h"
 #include "dropfile/files.h"
 #include "dropfile/formats.h"
+#include "dropfile/line_drop_file.h"
 #include "dropfile/pcboard_records.h"
 #include "dropfile/record_bytes.h"
 #include "dropfile/text.h"
@@ -22,13 +23,9 @@ constexpr int16_t kUsersSysStep = 206;
 constexpr int16_t kWritePcboardSysStep = 251;
 constexpr int16_t kWriteUsersSysStep = 252;
 
-const std::string& UsersSysPath(const CallerRecord& c) {
-  return c.DropFileOpenPath.empty() ? c.DropFilePath : c.DropFileOpenPath;
-}
-
 // The PCBOARD.SYS of the same directory: USERS.SYS's name replaced.
 std::string PcboardSysPath(const CallerRecord& c) {
-  const std::string& path = UsersSysPath(c);
+  const std::string& path = DropFileOpenPathOf(c);
   return path.substr(0, path.size() - std::min<size_t>(9, path.size())) + "PCBOARD.SYS";
 }
 
@@ -97,7 +94,7 @@ void ReadUsersSys(Session& s) {
   LookUpUsersFile(c, pcboardSys, kPcboardDatStep);
   TakeUserRecordDates(c, ReadUserRecord(c, kUserFileStep));
 
-  std::string bytes = ReadWholeFile(UsersSysPath(c), kUsersSysStep, FaultModule::kDropFile);
+  std::string bytes = ReadDropFileBytes(s, kUsersSysStep);
   if (bytes.size() < kUsersSysSize) {
     throw Fault(kInputPastEnd, kUsersSysStep, FaultModule::kDropFile,
                 c.DropFilePath + " is shorter than its 258-byte record");
@@ -112,7 +109,7 @@ void WriteUsersSys(Session& s) {
   const std::string pcboardSys = PcboardSysWithCommonFields(c, kWritePcboardSysStep);
   const std::string usersSys = UpdatedUsersSys(c, s.clock);
   ReplaceFile(PcboardSysPath(c), pcboardSys, kWritePcboardSysStep, FaultModule::kDropFile);
-  ReplaceFile(UsersSysPath(c), usersSys, kWriteUsersSysStep, FaultModule::kDropFile);
+  ReplaceFile(DropFileOpenPathOf(c), usersSys, kWriteUsersSysStep, FaultModule::kDropFile);
 }
 
 }  // namespace tarvo

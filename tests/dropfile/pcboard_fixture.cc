@@ -1,9 +1,8 @@
 #include "pcboard_fixture.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "line_file_fixture.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 
@@ -112,12 +111,7 @@ PcboardNode::PcboardNode(const std::string& pcboardSys) : dir(MakeTempDir()) {
   Write("USERS", PatternBytes(800, 4) + SampleUserRecord() + PatternBytes(400, 5));
 }
 
-std::string PcboardNode::Read(const std::string& name) const {
-  std::ifstream in(Path(name), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string PcboardNode::Read(const std::string& name) const { return FileBytes(Path(name)); }
 
 void PcboardNode::Write(const std::string& name, std::string_view bytes) const {
   WriteFile(dir, name, bytes);

@@ -1,0 +1,49 @@
+#include "door/posix_input_wait.h"
+
+#include <poll.h>
+
+#include <algorithm>
+
+#include "door/posix_io.h"
+#include "door/posix_signals.h"
+
+namespace tarvo {
+
+void PollInputWait::Wait(int timeoutMs) {
+  line_.Pump();
+  if (line_.Waiting()) return;
+  if (!line_.Gone()) {
+    loss_reported_ = false;
+  } else if (!loss_reported_) {
+    loss_reported_ = true;  // once, so the loop sees the loss now
+    return;
+  }
+
+  pollfd fds[3];
+  nfds_t n = 0;
+  const int lineFd = line_.WaitFd();
+  const int consoleFd = console_gone_ ? -1 : console_.InputFd();
+  if (lineFd >= 0) fds[n++] = {lineFd, POLLIN, 0};
+  const nfds_t consoleSlot = n;
+  if (consoleFd >= 0) fds[n++] = {consoleFd, POLLIN, 0};
+  if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
+
+  int64_t timeout = std::max(timeoutMs, 0);
+  if (const int64_t release = line_.MsUntilRelease(); release >= 0) {
+    timeout = std::min(timeout, release);
+  }
+  if (WaitReady(fds, n, static_cast<int>(timeout)) <= 0) {
+    line_.Pump();  // a held partial report may be due
+    return;
+  }
+  if (lineFd >= 0 && fds[0].revents) {
+    line_.Pump();
+    loss_reported_ = line_.Gone();
+  }
+  if (consoleFd >= 0 && (fds[consoleSlot].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    console_gone_ = true;
+  }
+  if (SignalWakeFd() >= 0 && fds[n - 1].revents) DrainSignalWake();
+}
+
+}  // namespace tarvo

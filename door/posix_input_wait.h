@@ -1,0 +1,26 @@
+// The input loop's wait on the host: poll() on the line's descriptor, the
+// console's keyboard and the hang-up signals' wake descriptor, with the
+// loop's timeout. It comes back at once when received bytes are already
+// waiting or the line has just been found gone, and early enough to release
+// a held partial cursor report.
+#pragma once
+
+#include "display/console.h"
+#include "door/input_wait.h"
+#include "door/posix_line.h"
+
+namespace tarvo {
+
+class PollInputWait : public InputWait {
+ public:
+  PollInputWait(PosixLine& line, const Console& console) : line_(line), console_(console) {}
+  void Wait(int timeoutMs) override;
+
+ private:
+  PosixLine& line_;
+  const Console& console_;
+  bool console_gone_ = false;   // its terminal hung up: polling it would return at once, forever
+  bool loss_reported_ = false;  // came back once for the line's end; later waits sleep
+};
+
+}  // namespace tarvo

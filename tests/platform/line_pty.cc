@@ -1,0 +1,98 @@
+#include "line_pty.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "door/posix_io.h"
+
+namespace tarvo::linetest {
+
+PtyPair::PtyPair() {
+  char name[128] = {};
+  winsize size{25, 80, 0, 0};
+  if (openpty(&master, &slave, name, nullptr, &size) != 0) {
+    ADD_FAILURE() << "openpty failed";
+    return;
+  }
+  slaveName = name;
+}
+
+PtyPair::~PtyPair() {
+  CloseMaster();
+  if (slave >= 0) close(slave);
+}
+
+void PtyPair::CloseMaster() {
+  if (master >= 0) close(master);
+  master = -1;
+}
+
+EnvLookup EnvWith(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {
+    const auto it = vars.find(name);
+    if (it == vars.end() || it->second.empty()) return std::nullopt;
+    return it->second;
+  };
+}
+
+termios SettingsOf(int fd) {
+  termios t{};
+  EXPECT_EQ(tcgetattr(fd, &t), 0);
+  return t;
+}
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc) &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+void WriteFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n <= 0) {
+      ADD_FAILURE() << "far-end write failed";
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+std::string ReadFrom(int fd, size_t want, int timeoutMs) {
+  std::string got;
+  while (got.size() < want && ReadableWithin(fd, timeoutMs)) {
+    char chunk[4096];
+    const ssize_t n = read(fd, chunk, std::min(sizeof chunk, want - got.size()));
+    if (n <= 0) break;
+    got.append(chunk, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+bool ReadableWithin(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, ms) > 0;
+}
+
+LineUnderTest::LineUnderTest(EnvLookup env, PosixLine::OpenedHook hook)
+    : line(caller, std::move(hook), std::move(env)) {
+  console.present = false;
+}
+
+std::string TakeFromLine(LineUnderTest& t, size_t want, int timeoutMs) {
+  std::string got;
+  const int64_t start = MonotonicMs();
+  while (got.size() < want && MsSince(start) < timeoutMs) {
+    t.wait.Wait(50);
+    while (got.size() < want && t.line.Available()) got.push_back(static_cast<char>(t.line.Read()));
+  }
+  return got;
+}
+
+int64_t MsSince(int64_t startMs) { return MonotonicMs() - startMs; }
+
+}  // namespace tarvo::linetest

@@ -144,28 +144,25 @@ TEST(CallinfoBbs, ShortLocalFileIsWrittenWhole) {
   lines.resize(31);
   lines[1] = "0";
   lines[28] = "";
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\n";
   std::vector<std::string> expected = lines;
   expected[1] = "5";
   expected.resize(36);
   expected[34] = "1";
-  EXPECT_EQ(RewriteAtOnce("CALLINFO.BBS", bytes), CrLfLines(expected));
+  EXPECT_EQ(RewriteAtOnce("CALLINFO.BBS", LfLines(lines)), CrLfLines(expected));
 }
 
 TEST(CallinfoBbs, WriterPutsTheTimeFiguresBack) {
-  FakeSession fake;
-  std::string path = WriteTempFile("CALLINFO.BBS", CrLfLines(CallinfoLines()));
-  ASSERT_TRUE(RunGetSys(fake, path).returned());
-  fake.caller.MinutesLeft = -2;
-  fake.caller.MinutesUsed = 20;
-  fake.caller.ConnectSpeed = "14400";
-  ASSERT_TRUE(RunPutSys(fake).returned());
+  std::string written =
+      RewriteAfter("CALLINFO.BBS", CrLfLines(CallinfoLines()), [](CallerRecord& c) {
+        c.MinutesLeft = -2;
+        c.MinutesUsed = 20;
+        c.ConnectSpeed = "14400";
+      });
   std::vector<std::string> expected = CallinfoLines();
   expected[1] = "14400";
   expected[4] = "-2";
   expected[8] = "20";
-  EXPECT_EQ(FileBytes(path), CrLfLines(expected));
+  EXPECT_EQ(written, CrLfLines(expected));
 }
 
 }  // namespace

@@ -129,18 +129,17 @@ TEST(DorinfoDef, MissingFileIsFault53) {
 }
 
 TEST(DorinfoDef, WriterUsesSignPositionAndPutsCom0BackWhenLocal) {
-  FakeSession fake;
-  std::string path = WriteTempFile("DORINFO1.DEF", CrLfLines(DorinfoLines("COM0", "0 BAUD", "1")));
-  ASSERT_TRUE(RunGetSys(fake, path).returned());
-  EXPECT_TRUE(fake.caller.LocalMode);
-  fake.caller.ComPortText = "COM3";  // local mode alone decides line 4
-  fake.caller.MinutesLeft = 30;
-  fake.caller.SecurityLevel = -3;
-  ASSERT_TRUE(RunPutSys(fake).returned());
+  std::string written = RewriteAfter("DORINFO1.DEF", CrLfLines(DorinfoLines("COM0", "0 BAUD", "1")),
+                                     [](CallerRecord& c) {
+                                       EXPECT_TRUE(c.LocalMode);
+                                       c.ComPortText = "COM3";  // local mode alone decides line 4
+                                       c.MinutesLeft = 30;
+                                       c.SecurityLevel = -3;
+                                     });
   std::vector<std::string> lines = DorinfoLines("COM0", "0 BAUD", "1");
   lines[10] = "-3";
   lines[11] = " 30";
-  EXPECT_EQ(FileBytes(path), CrLfLines(lines));
+  EXPECT_EQ(written, CrLfLines(lines));
 }
 
 TEST(DorinfoDef, Line13IsWrittenOnlyWhenItHoldsSomething) {

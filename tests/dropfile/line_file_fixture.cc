@@ -39,14 +39,26 @@ Outcome ReadSample(FakeSession& fake, const std::string& relative, Reader reader
 }
 
 std::string RewriteAtOnce(const std::string& name, std::string_view bytes) {
+  return RewriteAfter(name, bytes, [](CallerRecord&) {});
+}
+
+std::string RewriteAfter(const std::string& name, std::string_view bytes,
+                         const std::function<void(CallerRecord&)>& change) {
   FakeSession fake;
   const std::string path = WriteTempFile(name, bytes);
   Outcome read = RunGetSys(fake, path);
   EXPECT_TRUE(read.returned()) << read.faultDetail << read.console;
   fake.caller.MinutesLeft = fake.caller.MinutesRemaining;
+  change(fake.caller);
   Outcome written = RunPutSys(fake);
   EXPECT_TRUE(written.returned()) << written.faultDetail << written.console;
   return FileBytes(path);
+}
+
+std::string LfLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\n";
+  return bytes;
 }
 
 void ExpectUntouchedByARun(const std::string& name, std::string_view bytes) {

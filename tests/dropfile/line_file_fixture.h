@@ -41,6 +41,12 @@ Outcome ReadSample(FakeSession& fake, const std::string& relative, Reader reader
 // (the minutes left are those the file gave) and runs PutSys; returns the
 // file as then written.
 std::string RewriteAtOnce(const std::string& name, std::string_view bytes);
+// The same with change made to the record just before PutSys.
+std::string RewriteAfter(const std::string& name, std::string_view bytes,
+                         const std::function<void(CallerRecord&)>& change);
+
+// Lines joined with LF after each, as some Unix hosts write them.
+std::string LfLines(const std::vector<std::string>& lines);
 
 // GetSys then PutSys on bytes written as name: the file must stay the very
 // same file (not replaced) with the same bytes.

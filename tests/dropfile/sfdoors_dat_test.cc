@@ -100,26 +100,22 @@ TEST(SfdoorsDat, RewrittenAtOnceNormalisesWhatTheWriterOwns) {
   lines[4] = "LOCAL";
   lines[20] = "False";
   lines[26] = "99";
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\n";
   std::vector<std::string> expected = lines;
   expected[4] = "0";
   expected[20] = "FALSE";
   expected[26] = "0";
-  EXPECT_EQ(RewriteAtOnce("SFDOORS.DAT", bytes), CrLfLines(expected));
+  EXPECT_EQ(RewriteAtOnce("SFDOORS.DAT", LfLines(lines)), CrLfLines(expected));
 }
 
 TEST(SfdoorsDat, WriterPutsTheMinutesLeftBack) {
-  FakeSession fake;
-  std::string path = WriteTempFile("SFDOORS.DAT", CrLfLines(SfdoorsLines()));
-  ASSERT_TRUE(RunGetSys(fake, path).returned());
-  fake.caller.MinutesLeft = 12;
-  fake.caller.ErrorCorrected = false;
-  ASSERT_TRUE(RunPutSys(fake).returned());
+  std::string written = RewriteAfter("SFDOORS.DAT", CrLfLines(SfdoorsLines()), [](CallerRecord& c) {
+    c.MinutesLeft = 12;
+    c.ErrorCorrected = false;
+  });
   std::vector<std::string> expected = SfdoorsLines();
   expected[6] = "12";
   expected[20] = "FALSE";
-  EXPECT_EQ(FileBytes(path), CrLfLines(expected));
+  EXPECT_EQ(written, CrLfLines(expected));
 }
 
 }  // namespace

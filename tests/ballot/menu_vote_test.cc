@@ -7,6 +7,7 @@
 
 #include "ballot/ballot.h"
 #include "ballot/menu.h"
+#include "display/display.h"
 #include "dropfile/fault.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"
@@ -53,6 +54,8 @@ class BallotRun : public ::testing::Test {
     c.AnsiDetected = c.ColorMode = c.LocalDisplay = true;
     c.KeyboardTimeout = 240;
     c.MinutesRemaining = 60;
+    c.DoorStartMinute = c.LogonMinute = 600;  // the fake clock's 10:00
+    UpdateTimeLeft(fake_.session);
     c.ConnectSpeed = "19200";
     fake_.line.Open(1, 0, 8, 0, 0, 2);
     fake_.session.portOpened = true;
@@ -69,7 +72,7 @@ class BallotRun : public ::testing::Test {
 
   // Runs the menu on the caller's keys, then Q; returns what the caller got.
   std::string RunMenuWith(const std::string& keys) {
-    fake_.line.Type(keys + "q");
+    fake_.line.Type(keys + "q\r");
     Ballot ballot;
     LoadBallot(fake_.session, ballot);
     try {
@@ -108,7 +111,7 @@ TEST_P(MenuAnswers, DispatchTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, MenuAnswers,
-    ::testing::Values(MenuCase{"10", "r", 1, 0}, MenuCase{"10", "R\r", 1, 0},
+    ::testing::Values(MenuCase{"10", "r\r", 1, 0}, MenuCase{"10", "R\r", 1, 0},
                       MenuCase{"10", "10x", 2, 10},  // taken at its second digit
                       MenuCase{"10", "1\rx", 2, 1}, MenuCase{"10", "3\rx", 2, 3},
                       MenuCase{"10", "11", 0, 0}, MenuCase{"10", "99", 0, 0},
@@ -155,7 +158,7 @@ TEST_P(VoteAnswers, RecordTheVote) {
   WriteLimit(c.limit);
   fake_.caller.UserName = "ANN LEE";
   LogEntry(fake_.session);
-  RunMenuWith(std::string("v") + c.answers);
+  RunMenuWith(std::string("v\r") + c.answers);
   EXPECT_EQ(ReadFile("tarvo.vot"), Tallies(c.tallies));
   EXPECT_EQ(ReadFile("voters.dat"), "ANN LEE\r\n");
   const std::string log = ReadFile("tarvo.log");
@@ -177,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BallotRun, SecondVoteIsRefusedAndWritesNothing) {
   LogEntry(fake_.session);
-  RunMenuWith("v2\rv");
+  RunMenuWith("v\r2\rV\r");
   EXPECT_EQ(ReadFile("voters.dat"), "JOHN SMITH\r\n");
   EXPECT_EQ(ReadFile("tarvo.vot"), Tallies("3|1|7|12|1|0|0|0|0|0"));
   EXPECT_EQ(Count(fake_.line.sent, "You have already voted for a ANSI screen!"), 1u);
@@ -186,14 +189,15 @@ TEST_F(BallotRun, SecondVoteIsRefusedAndWritesNothing) {
 TEST_F(BallotRun, NamesDifferingInCaseAreTwoVoters) {
   WriteFile("voters.dat", "JOHN SMITH\r\n");
   fake_.caller.UserName = "John Smith";
-  RunMenuWith("v1\r");
+  RunMenuWith("v\r1\r");
   EXPECT_EQ(ReadFile("voters.dat"), "JOHN SMITH\r\nJohn Smith\r\n");
 }
 
 TEST_F(BallotRun, MenuShowsTheNewCountAfterAVote) {
-  const std::string sent = RunMenuWith("v4\r");
+  const std::string sent = RunMenuWith("v\r4\r");
   testing::VtermScreen screen;
-  screen.Feed(sent.substr(0, sent.rfind("CLOSING")));
+  // The menu as it stood before Q cleared the screen for the closing screen.
+  screen.Feed(sent.substr(0, sent.rfind("\x1b[2J", sent.rfind("CLOSING"))));
   EXPECT_EQ(screen.Text(9, 60, 4), "13  ");
 }
 

@@ -1,0 +1,49 @@
+// The line reader and the numeric value on arbitrary bytes: no crash, lines
+// free of their own ends and of NUL, integer fields always in range.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "dropfile/text.h"
+#include "dropfile/text_reader.h"
+
+namespace {
+
+void Require(bool ok) {
+  if (!ok) std::abort();
+}
+
+void CheckLines(std::string_view bytes, tarvo::LineEnds ends) {
+  size_t total = 0;
+  for (const std::string& line : tarvo::SplitTextLines(bytes, ends)) {
+    Require(line.find('\r') == std::string::npos);
+    Require(line.find('\0') == std::string::npos);
+    Require(line.find('\x1a') == std::string::npos);
+    if (ends == tarvo::LineEnds::kAny) Require(line.find('\n') == std::string::npos);
+    total += line.size();
+  }
+  Require(total <= bytes.size());
+}
+
+void CheckNumber(std::string_view text) {
+  double value = tarvo::NumericValue(text);
+  int16_t narrow = tarvo::ToInt16(value);
+  int32_t wide = tarvo::ToInt32(value);
+  // A value within the narrow field's range is stored the same in both.
+  if (wide > INT16_MIN && wide < INT16_MAX) Require(narrow == wide);
+  std::string trimmed = tarvo::Trim(text);
+  Require(tarvo::Trim(trimmed) == trimmed);
+  Require(tarvo::NumberInt32(tarvo::Decimal(wide)) == wide);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CheckLines(bytes, tarvo::LineEnds::kCrOnly);
+  CheckLines(bytes, tarvo::LineEnds::kAny);
+  CheckNumber(bytes);
+  return 0;
+}

@@ -14,8 +14,8 @@ void RefuseMissingBallot(Session& s, const Fault& fault) {
   s.console.Write("\r\n" + problem + " in the door's directory.\r\n");
   LogFault(s.clock, fault.number(), fault.location(), fault.detail());
   NewLines(s, 1);
-  PrintAt(s, "Sorry, the ballot is closed for maintenance. Please try again later.", 12, 0, 0,
-          0, 0, 0, 1, 1, 0);
+  PrintAt(s, "Sorry, the ballot is closed for maintenance. Please try again later.", 12, 0, 0, 0, 0,
+          0, 1, 1, 0);
   ExitDoor(s, "Y");
 }
 

@@ -1,2 +1,39 @@
-// Placeholder until the platform wiring is written.
-int main() { return 0; }
+// The program: the host's console, line, clock and wait around one door run.
+// The console is made first and so destroyed last, after the line: when both
+// are on one terminal, the settings found before the door are the ones left.
+#include <string>
+
+#include "ballot/menu.h"
+#include "display/posix_clock.h"
+#include "display/posix_console.h"
+#include "door/posix_input_wait.h"
+#include "door/posix_line.h"
+#include "door/posix_signals.h"
+#include "door/program_end.h"
+#include "door/session.h"
+#include "dropfile/caller_record.h"
+
+namespace {
+
+std::string JoinArguments(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tarvo::InstallSignals();
+  tarvo::PosixConsole console = tarvo::PosixConsole::FromEnvironment();
+  tarvo::CallerRecord caller;
+  tarvo::PosixLine line(caller, [&console](int fd) { console.RefuseIfSameTerminal(fd); });
+  tarvo::SystemClock clock;
+  tarvo::PollInputWait wait(line, console);
+  tarvo::Session s(caller, line, console, clock, wait);
+  s.commandLine = JoinArguments(argc, argv);
+  return tarvo::RunToProgramEnd(s, [&] { tarvo::RunTarvo(s); });
+}

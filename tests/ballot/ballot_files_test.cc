@@ -66,7 +66,8 @@ TEST_F(BallotFilesTest, UnixLineEndsInTheListWork) {
 
 TEST_F(BallotFilesTest, TalliesRoundTripAndKeepLargeCounts) {
   SaveTallies({0, 17, 9999, 10000, 123456, 1, 2, 3, 4, 5});
-  EXPECT_EQ(ReadFile("tarvo.vot"), "0\r\n17\r\n9999\r\n10000\r\n123456\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
+  EXPECT_EQ(ReadFile("tarvo.vot"),
+            "0\r\n17\r\n9999\r\n10000\r\n123456\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
   Ballot ballot;
   LoadTallies(ballot);
   EXPECT_EQ(ballot.tallyText[0], "0   ");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,9 +94,13 @@ class BallotRun : public ::testing::Test {
 struct MenuCase {
   const char* limit;
   const char* keys;
-  size_t clears;     // ClearScreens before the Q
-  int shownScreen;   // 0: no screen shown
+  size_t clears;    // ClearScreens before the Q
+  int shownScreen;  // 0: no screen shown
 };
+
+std::ostream& operator<<(std::ostream& out, const MenuCase& c) {
+  return out << "limit " << c.limit << ", keys \"" << c.keys << "\"";
+}
 
 class MenuAnswers : public BallotRun, public ::testing::WithParamInterface<MenuCase> {};
 
@@ -144,6 +149,10 @@ struct VoteCase {
   const char* logged;   // the answer in the log line
 };
 
+std::ostream& operator<<(std::ostream& out, const VoteCase& c) {
+  return out << "limit " << c.limit << ", answers \"" << c.answers << "\"";
+}
+
 class VoteAnswers : public BallotRun, public ::testing::WithParamInterface<VoteCase> {};
 
 std::string Tallies(const std::string& bars) {
@@ -167,16 +176,16 @@ TEST_P(VoteAnswers, RecordTheVote) {
       << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Vote, VoteAnswers,
-    ::testing::Values(VoteCase{"10", "4\r", "3|0|7|13|1|0|0|0|0|0", "4"},
-                      VoteCase{"10", "03", "3|0|8|12|1|0|0|0|0|0", "03"},
-                      VoteCase{"10", "3.", "3|0|8|12|1|0|0|0|0|0", "3."},
-                      VoteCase{"10", " 3", "3|0|8|12|1|0|0|0|0|0", " 3"},
-                      VoteCase{"10", "&3", "3|0|8|12|1|0|0|0|0|0", "&3"},
-                      VoteCase{"10", "0\r-111\r10", "3|0|7|12|1|0|0|0|0|1", "10"},
-                      VoteCase{"5", "7\r5\r", "3|0|7|12|2|0|0|0|0|0", "5"},
-                      VoteCase{"12", "11", "3|0|7|12|1|0|0|0|0|0", "11"}));
+INSTANTIATE_TEST_SUITE_P(Vote, VoteAnswers,
+                         ::testing::Values(VoteCase{"10", "4\r", "3|0|7|13|1|0|0|0|0|0", "4"},
+                                           VoteCase{"10", "03", "3|0|8|12|1|0|0|0|0|0", "03"},
+                                           VoteCase{"10", "3.", "3|0|8|12|1|0|0|0|0|0", "3."},
+                                           VoteCase{"10", " 3", "3|0|8|12|1|0|0|0|0|0", " 3"},
+                                           VoteCase{"10", "&3", "3|0|8|12|1|0|0|0|0|0", "&3"},
+                                           VoteCase{"10", "0\r-111\r10", "3|0|7|12|1|0|0|0|0|1",
+                                                    "10"},
+                                           VoteCase{"5", "7\r5\r", "3|0|7|12|2|0|0|0|0|0", "5"},
+                                           VoteCase{"12", "11", "3|0|7|12|1|0|0|0|0|0", "11"}));
 
 TEST_F(BallotRun, SecondVoteIsRefusedAndWritesNothing) {
   LogEntry(fake_.session);

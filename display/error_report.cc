@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "display/signed_number.h"
 #include "dropfile/fault.h"
 #include "dropfile/files.h"
 
@@ -43,18 +44,13 @@ constexpr std::array<ErrorName, 22> kErrorNames = {{
     {76, "Path not found"},
 }};
 
-// A number with its sign position and one trailing blank: " 53 ", "-1 ".
-std::string SignedField(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
-}
-
 // "Sorrel: ERROR #  53  in Line 20  ON 07-03-1995 AT 14:05:09"
 std::string LogLine(int16_t errorNumber, int16_t location, const LocalTime& now) {
   char when[80];
   std::snprintf(when, sizeof when, "%02d-%02d-%04d AT %02d:%02d:%02d", now.month, now.day, now.year,
                 now.hour, now.minute, now.second);
-  return "Sorrel: ERROR # " + SignedField(errorNumber) + " in Line" + SignedField(location) +
-         " ON " + when;
+  return "Sorrel: ERROR # " + SignedNumberText(errorNumber) + " in Line" +
+         SignedNumberText(location) + " ON " + when;
 }
 
 }  // namespace

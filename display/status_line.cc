@@ -4,6 +4,7 @@
 
 #include "display/display.h"
 #include "display/operator_bars.h"
+#include "display/signed_number.h"
 #include "display/time_left.h"
 
 namespace tarvo {
@@ -24,17 +25,12 @@ std::string NumberField(int value, int width, bool commas) {
   return std::string(width - digits.size(), ' ') + digits;
 }
 
-// A plain number with its sign position and one trailing blank: " 5 ".
-std::string SignedNumber(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ";
-}
-
 std::string TimesOnText(int timesOn) {
   if (timesOn > 9999) return NumberField(timesOn, 6, true);
   if (timesOn >= 1000) return NumberField(timesOn, 5, true);
   if (timesOn >= 100) return NumberField(timesOn, 3, false);
   if (timesOn >= 10) return NumberField(timesOn, 2, false);
-  return SignedNumber(timesOn);
+  return SignedNumberText(timesOn);
 }
 
 // Four columns from 70 above 999, three from 71 otherwise.

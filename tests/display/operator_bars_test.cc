@@ -134,11 +134,11 @@ TEST(StatusLine, NumberFormats) {
     EXPECT_EQ(b.Draw().Text(25, 27, 33),
               RowOf({{1, std::string("Times On=") + shown + "  Up:Dn=3:12"}}).substr(0, 33));
   }
-  // minutes, the column it starts at, and the text from column 70
+  // minutes, and the text from column 70 (a number too wide carries "%")
   const struct {
     int minutes;
     const char* shown;
-  } minutes[] = {{5, "   5"}, {999, " 999"}, {1000, "1000"}, {9999, "9999"}};
+  } minutes[] = {{5, "   5"}, {999, " 999"}, {1000, "1000"}, {9999, "9999"}, {12345, "%123"}};
   for (const auto& m : minutes) {
     SCOPED_TRACE(m.minutes);
     Bars b;

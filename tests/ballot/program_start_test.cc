@@ -28,7 +28,7 @@ class ProgramStart : public ::testing::Test {
 
   // The door on a local port (the operator is the caller) or on COM1.
   void Configure(bool local, const std::string& graphics = "GR") {
-    DoorSysCaller caller;
+    DoorSysSetup caller;
     caller.port = local ? "COM0:" : "COM1:";
     caller.graphics = graphics;
     fake_.session.commandLine = WriteDoorSetup(dir_, caller);

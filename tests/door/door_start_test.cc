@@ -27,7 +27,7 @@ class ScopedEnv {
 
 // DoorStart for a caller whose DOOR.SYS names this port.
 void StartOnPort(FakeSession& fake, const char* port) {
-  DoorSysCaller caller;
+  DoorSysSetup caller;
   caller.port = port;
   fake.session.commandLine = WriteDoorSetup(MakeTempDir(), caller);
   DoorStart(fake.session);
@@ -125,7 +125,7 @@ TEST(DoorStart, RemoteCallerGetsTheLineAndAClearedScreen) {
 TEST(DoorStart, TimeFiguresAreCurrentWithTheDisplayOff) {
   FakeSession fake;
   fake.clock.SetTimeOfDay(10, 20, 0);
-  DoorSysCaller caller;
+  DoorSysSetup caller;
   caller.localDisplay = false;
   fake.session.commandLine = WriteDoorSetup(MakeTempDir(), caller);
   DoorStart(fake.session);

@@ -7,7 +7,7 @@
 
 namespace tarvo::testing {
 
-std::vector<std::string> DoorSysLines(const DoorSysCaller& caller) {
+std::vector<std::string> DoorSysLines(const DoorSysSetup& caller) {
   return {caller.port,
           caller.speed,
           "8",
@@ -62,7 +62,7 @@ std::vector<std::string> DoorSysLines(const DoorSysCaller& caller) {
           "0"};
 }
 
-std::string WriteDoorSetup(const std::string& dir, const DoorSysCaller& caller) {
+std::string WriteDoorSetup(const std::string& dir, const DoorSysSetup& caller) {
   const std::string dropFile = WriteFile(dir, "DOOR.SYS", CrLfLines(DoorSysLines(caller)));
   return WriteFile(dir, "tarvo.cfg", CrLfLines({dropFile, "  My BBS  ", "Sam", "Sysop"}));
 }

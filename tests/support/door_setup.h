@@ -7,7 +7,7 @@
 
 namespace tarvo::testing {
 
-struct DoorSysCaller {
+struct DoorSysSetup {
   std::string port = "COM1:";  // "COM0:" runs the door locally
   std::string speed = "2400";
   bool localDisplay = true;
@@ -18,11 +18,11 @@ struct DoorSysCaller {
 };
 
 // The 52 lines of a DOOR.SYS for this caller.
-std::vector<std::string> DoorSysLines(const DoorSysCaller& caller);
+std::vector<std::string> DoorSysLines(const DoorSysSetup& caller);
 
 // Writes dir/DOOR.SYS and dir/tarvo.cfg (drop file, "  My BBS  ", operator
 // Sam Sysop); returns the configuration's path.
-std::string WriteDoorSetup(const std::string& dir, const DoorSysCaller& caller = {});
+std::string WriteDoorSetup(const std::string& dir, const DoorSysSetup& caller = {});
 
 // The file's lines, split at CR LF.
 std::vector<std::string> ReadCrLfLines(const std::string& path);

@@ -47,68 +47,12 @@ InspectorRun Inspect(const std::string& args, const std::string& fakeTime = "") 
   return run;
 }
 
-std::vector<std::string> Canonical() {
-  std::vector<std::string> lines = {"COM2:",
-                                    "19200",
-                                    "8",
-                                    "3",
-                                    "38400",
-                                    "Y",
-                                    "N",
-                                    "Y",
-                                    "N",
-                                    "RICK GREER",
-                                    "Lewisville",
-                                    "214 221-7814",
-                                    "214 221-7815",
-                                    "SECRET",
-                                    "110",
-                                    "1456",
-                                    "03-14-88",
-                                    "7560",
-                                    "126",
-                                    "GR",
-                                    "23",
-                                    "Y",
-                                    "1,2,3",
-                                    "7",
-                                    "01/01/99",
-                                    "12",
-                                    "Z",
-                                    "40",
-                                    "41",
-                                    "42",
-                                    "999999",
-                                    "10/22/88",
-                                    "G:\\GAP\\MAIN",
-                                    "G:\\GAP\\GEN",
-                                    "Michael",
-                                    "Stud",
-                                    "00:05",
-                                    "Y",
-                                    "N",
-                                    "Y",
-                                    "14",
-                                    "10",
-                                    "07/07/90",
-                                    "14:32",
-                                    "07:30",
-                                    "6",
-                                    "3",
-                                    "23456",
-                                    "76329",
-                                    "A File Sucker",
-                                    "10",
-                                    "10283"};
-  return lines;
-}
-
 bool Shows(const InspectorRun& run, const std::string& line) {
   return run.out.find(line + "\n") != std::string::npos;
 }
 
 TEST(DropfileInspector, PrintsTheFieldsTheReaderSet) {
-  std::string path = WriteFile(MakeTempDir(), "door.sys", CrLfLines(Canonical()));
+  std::string path = WriteFile(MakeTempDir(), "door.sys", CrLfLines(testing::SampleDoorSysLines()));
   InspectorRun run = Inspect(path);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* line :
@@ -124,7 +68,7 @@ TEST(DropfileInspector, PrintsTheFieldsTheReaderSet) {
 }
 
 TEST(DropfileInspector, ReadsLfOnlyLowerCaseAndPaddedFiles) {
-  std::vector<std::string> lines = Canonical();
+  std::vector<std::string> lines = testing::SampleDoorSysLines();
   lines[1] = "  2400  ";
   lines[5] = "y";
   lines[9] = "  ann lee   ";
@@ -167,7 +111,7 @@ TEST(DropfileInspector, RefusesAsTheDoorDoes) {
 }
 
 TEST(DropfileInspector, RewriteChangesOnlyWhatTheWriterChanges) {
-  std::vector<std::string> lines = Canonical();
+  std::vector<std::string> lines = testing::SampleDoorSysLines();
   lines[2] = "008";
   lines[5] = "y";
   lines[9] = "RICK GREER   ";
@@ -178,7 +122,7 @@ TEST(DropfileInspector, RewriteChangesOnlyWhatTheWriterChanges) {
   InspectorRun run = Inspect("--rewrite " + dir + "/DOOR.SYS", "2024-01-01 10:00:30");
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  std::vector<std::string> expected = Canonical();
+  std::vector<std::string> expected = testing::SampleDoorSysLines();
   expected[5] = "N";  // the door started now: line 19 keeps the minutes at entry
   EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(expected));
 }

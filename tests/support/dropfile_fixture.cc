@@ -55,6 +55,63 @@ Outcome RunPutSys(FakeSession& fake) {
   return RunCaught(fake, [&] { PutSys(fake.session); });
 }
 
+std::vector<std::string> SampleDoorSysLines() {
+  return {
+      "COM2:",
+      "19200",
+      "8",
+      "3",
+      "38400",
+      "Y",
+      "N",
+      "Y",
+      "N",
+      "RICK GREER",
+      "Lewisville",
+      "214 221-7814",
+      "214 221-7815",
+      "SECRET",
+      "110",
+      "1456",
+      "03-14-88",
+      "7560",
+      "126",
+      "GR",
+      "23",
+      "Y",
+      "1,2,3",
+      "7",
+      "01/01/99",
+      "12",
+      "Z",
+      "40",
+      "41",
+      "42",
+      "999999",
+      "10/22/88",
+      "G:\\GAP\\MAIN",
+      "G:\\GAP\\GEN",
+      "Michael",
+      "Stud",
+      "00:05",
+      "Y",
+      "N",
+      "Y",
+      "14",
+      "10",
+      "07/07/90",
+      "14:32",
+      "07:30",
+      "6",
+      "3",
+      "23456",
+      "76329",
+      "A File Sucker",
+      "10",
+      "10283",
+  };
+}
+
 std::string CrLfLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const auto& line : lines) bytes += line + "\r\n";

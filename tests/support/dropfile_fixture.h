@@ -44,6 +44,10 @@ Outcome RunGetSys(FakeSession& fake, const std::string& path);
 // PutSys on the record as it stands.
 Outcome RunPutSys(FakeSession& fake);
 
+// A complete DOOR.SYS in the form its writer puts back, a different value on
+// every line (the minutes at entry, line 19, are 126).
+std::vector<std::string> SampleDoorSysLines();
+
 // Lines joined with CR LF after each, as BBS software writes them.
 std::string CrLfLines(const std::vector<std::string>& lines);
 

@@ -77,23 +77,31 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// The file a writer must replace: the one a reader would open, followed
-// through a symbolic link so that the link itself survives.
-std::string WriteTarget(const std::string& path) {
-  std::string target = ResolveReadPath(path);
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The file a writer writes: the one a reader would open; for a new file, the
+// name as given in the folder a reader would find.
+std::string WritePath(const std::string& path) {
+  std::string found = ResolveReadPath(path);
+  size_t slash = found.rfind('/');
+  if (Exists(found) || slash == std::string::npos) return found;
+  return ResolveReadPath(found.substr(0, slash)) + found.substr(slash);
+}
+
+// A symbolic link is followed, so that the link itself survives the rename.
+std::string ReplaceTarget(const std::string& path) {
+  std::string target = WritePath(path);
   struct stat st;
   if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     char real[PATH_MAX];
     if (::realpath(target.c_str(), real) != nullptr) return real;
   }
   return target;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 // Creates a fresh file next to target that nobody else can have opened.
@@ -159,7 +167,7 @@ std::string ReadWholeFile(const std::string& path, int16_t location, FaultModule
 
 void ReplaceFile(const std::string& path, std::string_view bytes, int16_t location,
                  FaultModule module) {
-  std::string target = WriteTarget(path);
+  std::string target = ReplaceTarget(path);
   std::string temp;
   int fd = CreateSibling(target, &temp);
   if (fd < 0) ThrowErrno(errno, "cannot create", temp, location, module);
@@ -185,7 +193,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes, int16_t locati
 
 void AppendToFile(const std::string& path, std::string_view bytes, int16_t location,
                   FaultModule module) {
-  std::string actual = ResolveReadPath(path);
+  std::string actual = WritePath(path);
   int fd = ::open(actual.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) ThrowErrno(errno, "cannot open", actual, location, module);
   bool ok = WriteAll(fd, bytes);

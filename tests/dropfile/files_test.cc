@@ -128,6 +128,15 @@ TEST_F(FilesTest, ReplaceIntoAMissingDirectoryFaults) {
   }
 }
 
+TEST_F(FilesTest, ANewFileGoesIntoTheFolderFoundWithoutRegardToCase) {
+  fs::create_directories(dir + "/Node1");
+  ReplaceFile(dir + "/NODE1/TARVO.VOT", "1", 1, FaultModule::kDropFile);
+  AppendToFile(dir + "/NODE1/SORREL.ERR", "2", 1, FaultModule::kDropFile);
+  EXPECT_EQ(ReadWholeFile(dir + "/Node1/TARVO.VOT", 1, FaultModule::kDropFile), "1");
+  EXPECT_EQ(ReadWholeFile(dir + "/Node1/SORREL.ERR", 1, FaultModule::kDropFile), "2");
+  EXPECT_FALSE(fs::exists(dir + "/NODE1"));
+}
+
 TEST_F(FilesTest, AppendsAndCreates) {
   AppendToFile(dir + "/tarvo.log", "a\r\n", 1, FaultModule::kDropFile);
   AppendToFile(dir + "/TARVO.LOG", "b\r\n", 1, FaultModule::kDropFile);

@@ -47,6 +47,15 @@ bool SameTerminal(int a, int b) {
          sa.st_rdev == sb.st_rdev;
 }
 
+// DOOR_LINE=stdio: the door's own terminal is the caller's, whatever the drop
+// file says, so it is never the console.
+bool LineIsOwnTerminal() {
+  const char* line = getenv("DOOR_LINE");
+  if (line == nullptr) return false;
+  const std::string_view value(line);
+  return value.substr(0, value.find(',')) == "stdio";
+}
+
 bool LocaleIsUtf8() { return Utf8Locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")); }
 
 // In the shell's child, between fork and exec: only async-signal-safe calls.
@@ -141,7 +150,7 @@ bool Utf8Locale(const char* lcAll, const char* lcCtype, const char* lang) {
 PosixConsole PosixConsole::FromEnvironment() {
   const char* named = getenv("DOOR_CONSOLE");
   if (named == nullptr || *named == '\0') {
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    if (!LineIsOwnTerminal() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
       return PosixConsole(STDIN_FILENO, STDOUT_FILENO, false, LocaleIsUtf8());
     }
     return PosixConsole();

@@ -1,6 +1,7 @@
 // The operator's local console on a real terminal: the door's own terminal
-// when its standard input and output are one, or the terminal named by
-// DOOR_CONSOLE (DOOR_CONSOLE=none: no console). While the door holds it the
+// when its standard input and output are one and not the caller's line
+// (DOOR_LINE=stdio), or the terminal named by DOOR_CONSOLE (DOOR_CONSOLE=none:
+// no console). While the door holds it the
 // terminal is in raw mode (no echo, no line editing, no signals from keys, no
 // CR or LF translation either way: the door writes CR LF itself); the
 // destructor puts back the settings found, and the scrolling region, colours

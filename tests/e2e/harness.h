@@ -1,0 +1,181 @@
+// The end-to-end harness: runs the built door as a BBS would, with the
+// operator's console on one pseudo-terminal and the caller's line on another
+// (DOOR_COM1 names its slave), or host style with the line on the door's
+// standard input and output and no console. The test plays both sides: it
+// types bytes as a terminal sends them and reads both screens as rendered by
+// libvterm, or the raw bytes. Time-dependent runs go under libfaketime.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "display/ansi_console.h"
+#include "support/vterm_screen.h"
+
+namespace tarvo::testing {
+
+using std::chrono::milliseconds;
+inline constexpr milliseconds kPatience{10000};
+
+// A pseudo-terminal pair of 80x25 in its default (cooked) mode.
+struct PtyPair {
+  PtyPair();
+  ~PtyPair();
+  PtyPair(const PtyPair&) = delete;
+  PtyPair& operator=(const PtyPair&) = delete;
+  void CloseMaster();
+  termios Settings() const;
+  int master = -1;
+  int slave = -1;
+  std::string slavePath;
+};
+
+bool SameSettings(const termios& a, const termios& b);
+
+// A PC caller's terminal: the door's bytes are PC text (code page 437),
+// shown on the screen as their UTF-8 characters.
+class Cp437Terminal : public AnsiConsole {
+ public:
+  explicit Cp437Terminal(VtermScreen& screen) : AnsiConsole(true), screen_(screen) {}
+  bool Present() const override { return true; }
+  std::string PollKey() override { return {}; }
+  bool RunShell() override { return false; }
+
+ protected:
+  void Emit(std::string_view bytes) override { screen_.Feed(bytes); }
+
+ private:
+  VtermScreen& screen_;
+};
+
+// libfaketime's preload library, or empty when it is not installed.
+std::string FakeTimeLibrary();
+
+struct DoorRun {
+  std::string workDir;            // the door's working directory
+  std::vector<std::string> args;  // after the program name
+  // Added to (or replacing in) the environment. DOOR_*, locale and
+  // libfaketime variables of the test's own environment are not passed on;
+  // LANG is C.UTF-8 unless given here.
+  std::vector<std::pair<std::string, std::string>> env;
+  // Host style: standard input, output and error are the caller's line
+  // (DOOR_COM1=stdio) and there is no console pseudo-terminal.
+  bool lineOnStdio = false;
+  // libfaketime's FAKETIME when not empty, e.g. "@2026-01-05 10:00:00 x60".
+  std::string fakeTime;
+  // The caller's terminal answers the cursor-position request ESC [ 6 n, as
+  // an ANSI terminal does.
+  bool callerAnswersAnsi = true;
+  std::string exe = TARVO_EXE;
+};
+
+class DoorProcess {
+ public:
+  explicit DoorProcess(const DoorRun& run);
+  // A door still running is killed and reaped.
+  ~DoorProcess();
+  DoorProcess(const DoorProcess&) = delete;
+  DoorProcess& operator=(const DoorProcess&) = delete;
+
+  void CallerTypes(std::string_view bytes);
+  void OperatorTypes(std::string_view bytes);
+  // The caller's end of the line closes (the modem hangs up).
+  void HangUp();
+  void Signal(int sig);
+
+  // Reads both sides until done() holds; false, with a failure that shows
+  // both screens, when the time runs out.
+  bool WaitFor(const std::function<bool()>& done, std::string_view what,
+               milliseconds timeout = kPatience);
+  bool WaitForConsole(std::string_view text, milliseconds timeout = kPatience);
+  bool WaitForCaller(std::string_view text, milliseconds timeout = kPatience);
+  // Reads both sides for a while (to see that nothing more comes).
+  void Settle(milliseconds time);
+
+  // The exit code (128 + the signal for a door killed by one) once the door
+  // has ended, everything it wrote read; on timeout the door is killed, the
+  // test fails and the answer is -1.
+  int Exit(milliseconds timeout = kPatience);
+  bool running() const { return pid_ > 0; }
+
+  VtermScreen& console() { return consoleScreen_; }
+  // The caller's screen shows PC text as a PC terminal would.
+  VtermScreen& caller() { return callerScreen_; }
+  const std::string& consoleBytes() const { return consoleBytes_; }
+  const std::string& callerBytes() const { return callerBytes_; }
+  // The terminal settings now, on the harness's own slave descriptors.
+  termios ConsoleSettings() const { return consolePty_.Settings(); }
+  termios LineSettings() const { return linePty_.Settings(); }
+  // The settings both terminals had when the door started.
+  const termios& consoleAtStart() const { return consoleAtStart_; }
+  const termios& lineAtStart() const { return lineAtStart_; }
+  // Both screens and the exit status so far, for failure messages.
+  std::string Describe();
+
+ private:
+  void Start(const DoorRun& run);
+  void Pump(milliseconds wait);
+  void TakeConsole(std::string_view bytes);
+  void TakeCaller(std::string_view bytes);
+  bool Reap(bool block);
+
+  PtyPair consolePty_;
+  PtyPair linePty_;
+  bool lineOnStdio_;
+  bool answersAnsi_;
+  termios consoleAtStart_{};
+  termios lineAtStart_{};
+  pid_t pid_ = -1;
+  int status_ = 0;
+  VtermScreen consoleScreen_;
+  VtermScreen callerScreen_;
+  Cp437Terminal callerTerminal_{callerScreen_};
+  std::string consoleBytes_;
+  std::string callerBytes_;
+  size_t scanFrom_ = 0;  // in callerBytes_: where the next cursor request is looked for
+};
+
+// The caller as DOOR.SYS gives them.
+struct DoorSysCaller {
+  std::string port = "COM1:";  // "COM0:" for a local caller
+  std::string speed = "38400";
+  std::string name = "Demo Caller";
+  int securityLevel = 100;
+  int minutesLeft = 60;
+  std::string logonTime = "10:00";
+  std::string graphics = "GR";  // line 20: "GR" for a caller with colour
+};
+
+// A ballot directory in a fresh temporary folder: the demo ballot, a
+// configuration file "tarvo.cfg" naming the DOOR.SYS there, and a DOOR.SYS.
+class BallotDir {
+ public:
+  explicit BallotDir(const DoorSysCaller& caller = {});
+  ~BallotDir();
+  BallotDir(const BallotDir&) = delete;
+  BallotDir& operator=(const BallotDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(std::string_view name) const;
+  std::string Read(std::string_view name) const;
+  void Write(std::string_view name, std::string_view content) const;
+  void WriteDoorSys(const DoorSysCaller& caller) const;
+  // The configuration's four lines, with CR LF line ends.
+  void WriteConfig(std::string_view dropFile, std::string_view bbsName = "The Test BBS",
+                   std::string_view first = "Test", std::string_view last = "Sysop") const;
+  std::string configPath() const { return File("tarvo.cfg"); }
+  // A door run in this directory with the configuration as its argument.
+  DoorRun Run() const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace tarvo::testing

@@ -21,11 +21,6 @@ constexpr LineField kLines[] = {
     {29, &CallerRecord::Downloads},
 };
 
-// A line of seconds ("   2259.58") as whole minutes: rounded to a second,
-// then divided. Hosts write seconds beyond 16 bits, so the minutes are
-// clamped, not the seconds.
-int16_t MinutesOfSeconds(const std::string& line) { return ToInt16(NumberInt32(line) / 60); }
-
 }  // namespace
 
 void ReadChainTxt(Session& s) {

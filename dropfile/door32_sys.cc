@@ -32,7 +32,7 @@ constexpr LineField kLines[] = {
 
 // WWIV writes the time left in seconds; everyone else in minutes.
 int16_t MinutesLeftOfLine(const std::string& host, const std::string& line) {
-  if (UpperCase(host).starts_with("WWIV")) return ToInt16(NumberInt32(line) / 60);
+  if (UpperCase(host).starts_with("WWIV")) return MinutesOfSeconds(line);
   return NumberInt16(line);
 }
 

@@ -107,6 +107,8 @@ int ComPortOfName(std::string_view name) {
   return -1;
 }
 
+int16_t MinutesOfSeconds(std::string_view seconds) { return ToInt16(NumberInt32(seconds) / 60); }
+
 int16_t MinuteOfHhMm(std::string_view hhmm) {
   std::string_view hours = hhmm.substr(0, 2);
   std::string_view minutes = hhmm.substr(hhmm.size() < 2 ? 0 : hhmm.size() - 2);

@@ -61,6 +61,11 @@ void SetLogonToNow(CallerRecord& c, Clock& clock);
 // it ("COM2:"); -1 for anything else.
 int ComPortOfName(std::string_view name);
 
+// A text of seconds ("   2259.58") as whole minutes: rounded to a second,
+// then divided. Hosts write seconds beyond 16 bits, so the minutes are
+// clamped, not the seconds.
+int16_t MinutesOfSeconds(std::string_view seconds);
+
 // hours * 60 + minutes of an "hh:mm" text: the number of its first two
 // characters and of its last two.
 int16_t MinuteOfHhMm(std::string_view hhmm);

@@ -99,6 +99,14 @@ TEST(Door32Sys, WwivGivesSecondsLeft) {
   EXPECT_EQ(fake.caller.MinutesRemaining, 59);
 }
 
+TEST(Door32Sys, EmptyRealNameFallsBackToTheAlias) {
+  std::vector<std::string> lines = Door32Lines("2", "8");
+  lines[5] = "";
+  FakeSession fake;
+  ASSERT_TRUE(ReadLinesAs(fake, "DOOR32.SYS", lines, ReadDoor32Sys).returned());
+  EXPECT_EQ(fake.caller.UserName, "mag");
+}
+
 TEST(Door32Sys, TenLinesLackOnlyTheNode) {
   std::vector<std::string> lines = Door32Lines("2", "8");
   lines.pop_back();

@@ -1,0 +1,136 @@
+// One caller's whole road through the ballot, as the BBS starts the door and
+// the caller and the operator see it: opening screens, the menu, a view, a
+// vote and its refusal, the way out, and the files left behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "e2e/harness.h"
+
+namespace tarvo::testing {
+namespace {
+
+// The door's clock runs fast so the vote's pauses pass quickly.
+DoorRun FastRun(const BallotDir& dir) {
+  DoorRun run = dir.Run();
+  run.fakeTime = "@2026-01-05 10:00:00 x10";
+  return run;
+}
+
+void PassOpeningScreens(DoorProcess& door) {
+  ASSERT_TRUE(door.WaitForCaller("The ANSI Screen Ballot"));
+  ASSERT_TRUE(door.WaitForCaller("Press <ENTER> to Continue"));
+  door.CallerTypes("\r");
+  ASSERT_TRUE(door.WaitForCaller("How it works"));
+  door.CallerTypes("\r");
+  ASSERT_TRUE(door.WaitForCaller("Enter your selection"));
+}
+
+TEST(BallotRoad, OneCallerViewsVotesAndLeaves) {
+  BallotDir dir;
+  DoorProcess door(FastRun(dir));
+  PassOpeningScreens(door);
+  EXPECT_NE(dir.Read("tarvo.log").find("Demo Caller entered door at "), std::string::npos);
+
+  VtermScreen& menu = door.caller();
+  EXPECT_EQ(menu.Text(5, 5, 58), "            ANSI Screen Description                  VOTES");
+  EXPECT_EQ(menu.Text(9, 5, 10), "      4.] ");
+  EXPECT_EQ(menu.Text(9, 15, 16), "Harbour at night");
+  EXPECT_EQ(menu.Text(8, 15, 11), "Pine forest");
+  EXPECT_EQ(menu.Text(9, 60, 4), "12  ");
+  EXPECT_EQ(menu.Text(8, 60, 4), "7   ");
+  EXPECT_EQ(menu.Text(15, 5, 10), "     10.] ");
+  EXPECT_EQ(menu.CursorRow(), 18);
+  EXPECT_EQ(menu.CursorCol(), 48);
+  // The operator sees the same menu above the status bar.
+  EXPECT_TRUE(door.WaitForConsole("ANSI Screen Description"));
+
+  door.CallerTypes("3\r");
+  ASSERT_TRUE(door.WaitForCaller("Pine forest"));
+  ASSERT_TRUE(door.WaitForCaller("Press <ENTER> to Continue"));
+  door.CallerTypes("\r");
+  ASSERT_TRUE(door.WaitForCaller("Enter your selection"));
+
+  door.CallerTypes("v\r");
+  ASSERT_TRUE(door.WaitForCaller("Which screen was your favorite"));
+  door.CallerTypes("3\r");
+  ASSERT_TRUE(door.WaitForCaller("Thank you for Voting!"));
+  ASSERT_TRUE(door.WaitFor([&] { return menu.Text(8, 60, 4) == "8   "; }, "the new count"));
+  EXPECT_EQ(dir.Read("tarvo.vot"), "3\r\n0\r\n8\r\n12\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+  EXPECT_EQ(dir.Read("voters.dat"), "Demo Caller\r\n");
+  EXPECT_NE(dir.Read("tarvo.log").find("Demo Caller voted for screen #3\r\n"), std::string::npos);
+
+  door.CallerTypes("v\r");
+  ASSERT_TRUE(door.WaitForCaller("You have already voted for a ANSI screen!"));
+  ASSERT_TRUE(door.WaitFor([&] { return menu.Text(18, 5, 24) == "  Enter your selection <"; },
+                           "the menu again"));
+  EXPECT_EQ(dir.Read("voters.dat"), "Demo Caller\r\n");
+
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(door.Exit(), 0);
+  // The closing screen went out before the farewell.
+  EXPECT_NE(door.callerBytes().rfind("The ANSI Screen Ballot"), std::string::npos);
+  const std::string doorSys = dir.Read("DOOR.SYS");
+  EXPECT_NE(doorSys.find("\r\nDemo Caller\r\n"), std::string::npos);
+  EXPECT_TRUE(SameSettings(door.ConsoleSettings(), door.consoleAtStart()));
+  EXPECT_TRUE(SameSettings(door.LineSettings(), door.lineAtStart()));
+}
+
+TEST(BallotRoad, CallerWithoutAnsiIsSentBack) {
+  BallotDir dir;
+  DoorRun run = FastRun(dir);
+  run.callerAnswersAnsi = false;
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForCaller("This Door requires ANSI.SYS compatibility!"));
+  ASSERT_TRUE(door.WaitForCaller("Returning you to the BBS"));
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_EQ(dir.Read("tarvo.log"), "");
+}
+
+struct ColourAnswer {
+  const char* keys;
+  bool staysOn;
+};
+
+class ColourQuestion : public ::testing::TestWithParam<ColourAnswer> {};
+
+TEST_P(ColourQuestion, OnlyNoSendsTheCallerBack) {
+  DoorSysCaller caller;
+  caller.graphics = "NG";
+  BallotDir dir(caller);
+  DoorProcess door(FastRun(dir));
+  ASSERT_TRUE(door.WaitForCaller("You will need to be in Color Mode to use Tarvo!"));
+  ASSERT_TRUE(door.WaitForCaller("[Y/n] >"));
+  door.CallerTypes(GetParam().keys);
+  if (GetParam().staysOn) {
+    ASSERT_TRUE(door.WaitForCaller("The ANSI Screen Ballot"));
+    door.Signal(SIGTERM);
+  } else {
+    ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
+  }
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ColourQuestion,
+                         ::testing::Values(ColourAnswer{"n", false}, ColourAnswer{"N", false},
+                                           ColourAnswer{"y", true}, ColourAnswer{"\r", true},
+                                           ColourAnswer{"x", true}));
+
+TEST(BallotRoad, NoAnswerToTheColourQuestionSwitchesColourOn) {
+  DoorSysCaller caller;
+  caller.graphics = "NG";
+  BallotDir dir(caller);
+  DoorRun run = dir.Run();
+  run.fakeTime = "@2026-01-05 10:00:00 x60";  // 180 s pass in three
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForCaller("[Y/n] >"));
+  ASSERT_TRUE(door.WaitForCaller("The ANSI Screen Ballot", std::chrono::milliseconds(15000)));
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+}  // namespace
+}  // namespace tarvo::testing

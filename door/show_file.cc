@@ -3,6 +3,7 @@
 // since paging or line ends would break its cursor moves.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace {
 
 constexpr int kPageLines = 21;
 constexpr int kOpenStep = 5;
+// The whole-file form goes out in pieces of about this size, so the line
+// carries one piece while the next is read; the bytes are the same.
+constexpr size_t kPieceBytes = 16 * 1024;
 
 // Anything by that name, readable or not: a directory or a file without
 // permission is a fault when read, not a missing file.
@@ -27,18 +31,60 @@ bool SomethingExists(const std::string& fileName) {
   return std::filesystem::exists(ResolveReadPath(fileName), error);
 }
 
-bool SavesCursorEarly(const std::vector<std::string>& lines) {
-  const auto firstThree = lines.begin() + std::min<size_t>(lines.size(), 3);
-  return std::any_of(lines.begin(), firstThree,
-                     [](const std::string& line) { return line.find("[s") != std::string::npos; });
+// The file's lines in order, the first three read ahead for the whole-file test.
+class ScreenLines {
+ public:
+  explicit ScreenLines(std::string bytes) : reader_(std::move(bytes), LineEnds::kCrOnly) {
+    while (ahead_.size() < 3) {
+      std::optional<std::string> line = reader_.ReadLine();
+      if (!line) break;
+      ahead_.push_back(std::move(*line));
+    }
+  }
+
+  bool Empty() const { return ahead_.empty(); }
+
+  // An animation saves the cursor ("[s") early; paging or line ends would
+  // break its cursor moves.
+  bool SavesCursorEarly() const {
+    return std::any_of(ahead_.begin(), ahead_.end(), [](const std::string& line) {
+      return line.find("[s") != std::string::npos;
+    });
+  }
+
+  std::optional<std::string> Next() {
+    if (next_ < ahead_.size()) return std::move(ahead_[next_++]);
+    return reader_.ReadLine();
+  }
+
+ private:
+  TextReader reader_;
+  std::vector<std::string> ahead_;
+  size_t next_ = 0;
+};
+
+void ShowPiece(Session& s, const std::string& piece) {
+  if (s.caller.LocalDisplay) s.console.Write(piece);
+  if (!s.caller.LocalMode) s.line.Send(piece);
+  HandleCarrierEvent(s);
 }
 
-void ShowWhole(Session& s, const std::vector<std::string>& lines) {
-  std::string joined;
-  for (const std::string& line : lines) joined += line;
-  if (s.caller.LocalDisplay) s.console.Write(joined + "\r\n");
-  if (!s.caller.LocalMode) s.line.Send(joined + '\0');
-  s.caller.CursorRow = static_cast<int16_t>(lines.size());
+// The lines joined without line ends; CR LF ends it locally, one NUL for
+// the caller.
+void ShowWhole(Session& s, ScreenLines& lines) {
+  std::string piece;
+  int16_t count = 0;
+  while (std::optional<std::string> line = lines.Next()) {
+    piece += *line;
+    ++count;
+    if (piece.size() < kPieceBytes) continue;
+    ShowPiece(s, piece);
+    piece.clear();
+  }
+  ShowPiece(s, piece);
+  if (s.caller.LocalDisplay) s.console.Write("\r\n");
+  if (!s.caller.LocalMode) s.line.Send(std::string(1, '\0'));
+  s.caller.CursorRow = count;
 }
 
 void ShowLine(Session& s, const std::string& line) {
@@ -52,10 +98,10 @@ void ShowLine(Session& s, const std::string& line) {
   s.caller.CursorCol = 1;
 }
 
-void ShowPaged(Session& s, const std::vector<std::string>& lines) {
+void ShowPaged(Session& s, ScreenLines& lines) {
   int onPage = 0;
-  for (const std::string& line : lines) {
-    ShowLine(s, line);
+  while (std::optional<std::string> line = lines.Next()) {
+    ShowLine(s, *line);
     if (++onPage < kPageLines) continue;
     PressEnterOrExit(s);
     if (UpperCase(s.caller.InputText) == "E") return;
@@ -74,16 +120,15 @@ void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t sta
     WaitSeconds(s.clock, 2);
     return;
   }
-  const std::vector<std::string> lines =
-      SplitTextLines(ReadWholeFile(fileName, kOpenStep, FaultModule::kKernel), LineEnds::kCrOnly);
-  if (lines.empty()) return;
+  ScreenLines lines(ReadWholeFile(fileName, kOpenStep, FaultModule::kKernel));
+  if (lines.Empty()) return;
 
   if (startMode == 1) {
     ClearScreen(s, 0);
   } else {
     PrintAt(s, "", 15, 0, 0, 0, 1, 1, 0, 0, 0);
   }
-  if (SavesCursorEarly(lines)) {
+  if (lines.SavesCursorEarly()) {
     ShowWhole(s, lines);
   } else {
     ShowPaged(s, lines);

@@ -110,6 +110,21 @@ TEST_F(ShowFileTest, SavedCursorInTheFirstThreeLinesSendsTheFileWhole) {
   }
 }
 
+TEST_F(ShowFileTest, LongAnimationArrivesIntactOnBothSides) {
+  std::string bytes = "\x1B[s\r\n";
+  std::string joined = "\x1B[s";
+  for (int i = 0; i < 4000; ++i) {
+    const std::string line = "\x1B[" + std::to_string(i % 23 + 1) + ";1Hframe " + std::to_string(i);
+    bytes += line + "\r\n";
+    joined += line;
+  }
+  Show(bytes);
+  EXPECT_NE(At(joined + '\0'), std::string::npos);
+  EXPECT_EQ(Count(fake.line.sent, std::string(1, '\0')), 1);
+  EXPECT_NE(fake.console.output.find(joined + "\r\n"), std::string::npos);
+  EXPECT_EQ(c.CursorRow, 4001);
+}
+
 TEST_F(ShowFileTest, PlainTextSquareBracketSAlsoSendsWhole) {
   Show("Menu\r\nPress [s] to start\r\n");
   EXPECT_NE(At(std::string("MenuPress [s] to start\0", 23)), std::string::npos);

@@ -9,62 +9,6 @@
 namespace tarvo::testing {
 namespace {
 
-// A 52-line DOOR.SYS already in the form its writer puts back.
-std::vector<std::string> DoorSysLines() {
-  return {"COM2:",
-          "2400",
-          "8",
-          "1",
-          "19200",
-          "Y",
-          "N",
-          "Y",
-          "N",
-          "Rick Greer",
-          "Lewisville, Tx.",
-          "214 221-7814",
-          "214 221-7813",
-          "x",
-          "110",
-          "1456",
-          "03-14-88",
-          "7560",
-          "126",
-          "GR",
-          "23",
-          "Y",
-          "1,2,3",
-          "7",
-          "01/01/99",
-          "1",
-          "Y",
-          "0",
-          "0",
-          "0",
-          "999999",
-          "10/22/88",
-          "G:\\GAP\\MAIN",
-          "G:\\GAP\\GEN",
-          "Michael",
-          "Stud",
-          "00:05",
-          "N",
-          "Y",
-          "Y",
-          "14",
-          "10",
-          "07/07/90",
-          "14:32",
-          "07:30",
-          "6",
-          "3",
-          "23456",
-          "76329",
-          "A File Sucker",
-          "10",
-          "10283"};
-}
-
 std::vector<std::string> UserinfoLines() {
   return {"Ann Other", "14400",   "8N1",    "NG",      "Y",       "21:07:33",
           "x",         "37",      "line 9", "line 10", "line 11", "line 12",
@@ -86,7 +30,7 @@ class UserinfoDatTest : public ::testing::Test {
 };
 
 TEST_F(UserinfoDatTest, OverridesItsDoorSys) {
-  ASSERT_TRUE(Run(DoorSysLines(), UserinfoLines()).returned());
+  ASSERT_TRUE(Run(SampleDoorSysLines(), UserinfoLines()).returned());
   EXPECT_EQ(c.DropFileKind, kUserinfoDat);
   EXPECT_EQ(c.UserName, "Ann Other");
   EXPECT_EQ(c.FirstName, "Ann");
@@ -99,8 +43,8 @@ TEST_F(UserinfoDatTest, OverridesItsDoorSys) {
   EXPECT_EQ(c.AliasName, "annie");
   // The rest is DOOR.SYS's.
   EXPECT_EQ(c.ComPort, 2);
-  EXPECT_EQ(c.DoorSysSpeedText, "2400");
-  EXPECT_EQ(c.City, "Lewisville, Tx.");
+  EXPECT_EQ(c.DoorSysSpeedText, "19200");
+  EXPECT_EQ(c.City, "Lewisville");
   EXPECT_EQ(c.SecurityLevel, 110);
   EXPECT_EQ(c.DropFilePath, UpperCase(dir) + "/USERINFO.DAT");
 }
@@ -153,7 +97,7 @@ TEST_F(UserinfoDatTest, EdgeCases) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     FakeSession fresh;
-    std::vector<std::string> doorSys = DoorSysLines();
+    std::vector<std::string> doorSys = SampleDoorSysLines();
     doorSys[0] = test.doorSysPort;
     std::vector<std::string> userinfo = UserinfoLines();
     for (const auto& [line, text] : test.userinfoLines) userinfo[line - 1] = text;
@@ -165,7 +109,7 @@ TEST_F(UserinfoDatTest, EdgeCases) {
 }
 
 TEST_F(UserinfoDatTest, FewerLinesAreEmpty) {
-  ASSERT_TRUE(Run(DoorSysLines(), {"Ann Other", "LOCAL"}).returned());
+  ASSERT_TRUE(Run(SampleDoorSysLines(), {"Ann Other", "LOCAL"}).returned());
   EXPECT_EQ(c.UserName, "Ann Other");
   EXPECT_TRUE(c.LocalMode);
   EXPECT_EQ(c.MinutesRemaining, 0);
@@ -182,7 +126,7 @@ TEST_F(UserinfoDatTest, MissingFilesGoToTheErrorReport) {
   EXPECT_EQ(c.UserName, "");  // USERINFO.DAT was never read
 
   std::remove((dir + "/USERINFO.DAT").c_str());
-  WriteFile(dir, "DOOR.SYS", CrLfLines(DoorSysLines()));
+  WriteFile(dir, "DOOR.SYS", CrLfLines(SampleDoorSysLines()));
   FakeSession second;
   Outcome noUserinfo = RunGetSys(second, dir + "/USERINFO.DAT");
   ASSERT_TRUE(noUserinfo.faulted());
@@ -190,14 +134,14 @@ TEST_F(UserinfoDatTest, MissingFilesGoToTheErrorReport) {
 }
 
 TEST_F(UserinfoDatTest, ExitWritesOnlyTheDoorSysBesideIt) {
-  WriteFile(dir, "door.sys", CrLfLines(DoorSysLines()));
+  WriteFile(dir, "door.sys", CrLfLines(SampleDoorSysLines()));
   const std::string userinfo = CrLfLines(UserinfoLines());
   WriteFile(dir, "userinfo.dat", userinfo);
   ASSERT_TRUE(RunGetSys(fake, dir + "/USERINFO.DAT").returned());
   fake.caller.MinutesLeft = 30;
   ASSERT_TRUE(RunPutSys(fake).returned());
 
-  std::vector<std::string> expected = DoorSysLines();
+  std::vector<std::string> expected = SampleDoorSysLines();
   expected[9] = "Ann Other";
   expected[18] = "30";
   expected[35] = "annie";

@@ -2,24 +2,17 @@
 // refused with the door's message, or ends in the error report with a record
 // fault; a record read is written back keeping the file's length and every
 // byte after the record, and a second read and write changes nothing more.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "dropfile/formats.h"
 #include "pcboard_fuzz_support.h"
 
-using tarvo::fuzzing::Contents;
-using tarvo::fuzzing::NodeDir;
-using tarvo::fuzzing::Require;
-
-namespace {
-
-tarvo::testing::Outcome ReadAndRewrite(const std::string& path) {
-  return tarvo::fuzzing::ReadAndRewrite(path, tarvo::ReadPcboardSys, tarvo::WritePcboardSys);
-}
-
-}  // namespace
+using tarvo::testing::Contents;
+using tarvo::testing::NodeDir;
+using tarvo::testing::ReadAndRewrite;
+using tarvo::testing::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

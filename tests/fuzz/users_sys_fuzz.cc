@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "dropfile/formats.h"
 #include "pcboard_fuzz_support.h"
 
-using tarvo::fuzzing::Contents;
-using tarvo::fuzzing::NodeDir;
-using tarvo::fuzzing::Require;
+using tarvo::testing::Contents;
+using tarvo::testing::NodeDir;
+using tarvo::testing::ReadAndRewrite;
+using tarvo::testing::Require;
 
 namespace {
 
@@ -39,10 +39,6 @@ bool SetByTheWriter(size_t offset) {
     if (offset >= first && offset < last) return true;
   }
   return false;
-}
-
-tarvo::testing::Outcome ReadAndRewrite(const std::string& path) {
-  return tarvo::fuzzing::ReadAndRewrite(path, tarvo::ReadUsersSys, tarvo::WriteUsersSys);
 }
 
 }  // namespace

@@ -37,7 +37,10 @@ std::string Slurp(const std::string& path) {
 // given (a fixed time, or a start with a speed-up for the waits).
 InspectorRun Inspect(const std::string& args, const std::string& fakeTime = "") {
   std::string dir = MakeTempDir();
-  std::string command = fakeTime.empty() ? "" : "faketime -f '" + fakeTime + "' ";
+  // A sanitizer build's runtime must let libfaketime's preload come first.
+  std::string command =
+      fakeTime.empty() ? ""
+                       : "ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '" + fakeTime + "' ";
   command += std::string(TARVO_DROPFILE_EXE) + " " + args + " >" + dir + "/out 2>" + dir + "/err";
   int status = std::system(command.c_str());
   InspectorRun run;

@@ -38,6 +38,7 @@ class HarnessRemoteCaller : public ::testing::Test {
   void StartDoor() {
     DoorRun run = dir_.Run();
     run.fakeTime = kFastClock;
+    run.env = {{"SHELL", "/bin/sh"}};
     door_ = std::make_unique<DoorProcess>(run);
   }
   void ExpectTerminalsAsFound() {
@@ -60,11 +61,30 @@ TEST_F(HarnessRemoteCaller, BothSidesAndTheTerminalsAsFoundAfterAHangUp) {
   EXPECT_EQ(door_->console().Text(24, 1, 22), "1 (38400) Demo Caller ");
   EXPECT_EQ(door_->console().CellAt(24, 3).bg, 7);
   EXPECT_EQ(door_->caller().RowText(24), std::string(80, ' '));
+  // The operator's Home key, as an xterm sends it, shows the help bar.
+  door_->OperatorTypes("\x1b[H");
+  EXPECT_TRUE(door_->WaitForConsole("F5=Shell"));
   door_->CallerTypes("\r");
   EXPECT_TRUE(door_->WaitForCaller("How it works"));
   door_->HangUp();
   EXPECT_EQ(door_->Exit(), 0);
   EXPECT_TRUE(SameSettings(door_->ConsoleSettings(), door_->consoleAtStart()));
+}
+
+// The shell runs on the door's controlling terminal in the foreground and in
+// the terminal's normal mode (Enter as a terminal sends it, CR, ends a line).
+TEST_F(HarnessRemoteCaller, TheOperatorsShellOnTheConsole) {
+  StartDoor();
+  ASSERT_TRUE(door_->WaitForCaller("Press <ENTER> to Continue"));
+  door_->OperatorTypes("\x1b[15~");
+  ASSERT_TRUE(door_->WaitForCaller("Sysop has exited to DOS"));
+  door_->OperatorTypes("echo SHELL-$((40+2)) $(stty -a | grep -c ' icanon ')\r");
+  EXPECT_TRUE(door_->WaitForConsole("SHELL-42 1"));
+  door_->OperatorTypes("exit\r");
+  EXPECT_TRUE(door_->WaitForCaller("I'm back. Thanks for waiting!"));
+  door_->Signal(SIGTERM);
+  EXPECT_EQ(door_->Exit(), 0);
+  ExpectTerminalsAsFound();
 }
 
 TEST_F(HarnessRemoteCaller, SigtermEndsTheDoorWithTheTerminalsAsFound) {

@@ -16,36 +16,19 @@ bool TakeRawSuffix(std::string_view& value) {
 }
 
 LineTarget Invalid(std::string source, std::string error) {
-  LineTarget t;
-  t.kind = LineKind::kInvalid;
-  t.source = std::move(source);
-  t.error = std::move(error);
-  return t;
+  return {.kind = LineKind::kInvalid, .source = std::move(source), .error = std::move(error)};
 }
 
 LineTarget Descriptor(int fd, bool raw, std::string source) {
-  LineTarget t;
-  t.kind = LineKind::kDescriptor;
-  t.fd = fd;
-  t.raw = raw;
-  t.source = std::move(source);
-  return t;
+  return {.kind = LineKind::kDescriptor, .fd = fd, .raw = raw, .source = std::move(source)};
 }
 
 LineTarget Stdio(bool raw, std::string source) {
-  LineTarget t;
-  t.kind = LineKind::kStdio;
-  t.raw = raw;
-  t.source = std::move(source);
-  return t;
+  return {.kind = LineKind::kStdio, .raw = raw, .source = std::move(source)};
 }
 
 LineTarget Device(std::string path, std::string source) {
-  LineTarget t;
-  t.kind = LineKind::kDevice;
-  t.device = std::move(path);
-  t.source = std::move(source);
-  return t;
+  return {.kind = LineKind::kDevice, .device = std::move(path), .source = std::move(source)};
 }
 
 // A descriptor number: decimal digits only, 0 and up.

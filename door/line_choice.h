@@ -28,11 +28,11 @@ enum class LineKind { kClosed, kDevice, kDescriptor, kStdio, kInvalid };
 
 struct LineTarget {
   LineKind kind = LineKind::kClosed;
-  std::string device;  // kDevice
-  int fd = -1;         // kDescriptor
-  bool raw = false;    // no telnet even when the line is a socket
-  std::string source;  // what named the line, for messages ("DOOR_COM1", "DOOR32.SYS" ...)
-  std::string error;   // kInvalid: what is wrong with the value
+  std::string device = {};  // kDevice
+  int fd = -1;              // kDescriptor
+  bool raw = false;         // no telnet even when the line is a socket
+  std::string source = {};  // what named the line, for messages ("DOOR_COM1", "DOOR32.SYS" ...)
+  std::string error = {};   // kInvalid: what is wrong with the value
 };
 
 // The value of an environment variable, nothing when unset or empty.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tarvo {
 namespace {
 
@@ -71,22 +73,19 @@ TEST(CursorReportFilterTest, AnswerAfterTheWindowRemoved) {
   EXPECT_EQ(out, "");
 }
 
-TEST(CursorReportFilterTest, RequestSplitAcrossSends) {
-  CursorReportFilter f;
-  std::string out;
-  f.NoteSent("\x1b[2J\x1b", 1000);
-  f.NoteSent("[6", 1000);
-  f.NoteSent("n", 1000);
-  f.Receive("\x1b[1;1R", 1500, out);
-  EXPECT_EQ(out, "\x1b[1;1R");
-}
-
-TEST(CursorReportFilterTest, OtherOutputIsNoRequest) {
-  CursorReportFilter f;
-  std::string out;
-  f.NoteSent("\x1b[6m\x1b[5n\x1b[[6n", 1000);
-  f.Receive("\x1b[1;1R", 1500, out);
-  EXPECT_EQ(out, "");
+TEST(CursorReportFilterTest, OnlyTheRequestItselfOpensTheWindow) {
+  struct Case {
+    std::vector<std::string> sends;
+    bool answerPasses;
+  };
+  for (const Case& c : {Case{{"\x1b[2J\x1b", "[6", "n"}, true},  // split across sends
+                        Case{{"\x1b[6m\x1b[5n\x1b[[6n"}, false}, Case{{"\x1b[6"}, false}}) {
+    CursorReportFilter f;
+    for (const std::string& piece : c.sends) f.NoteSent(piece, 1000);
+    std::string out;
+    f.Receive("\x1b[1;1R", 1500, out);
+    EXPECT_EQ(out, c.answerPasses ? "\x1b[1;1R" : "") << c.sends.front();
+  }
 }
 
 TEST(CursorReportFilterTest, HeldBytesWaitForTheGap) {

@@ -99,8 +99,11 @@ TEST(PosixLinePty, SendOnADeadLineReturnsAtOnce) {
 // the send gives up after the stall bound, run under a fast fake clock.
 TEST(PosixLinePty, SendGivesUpOnALineThatTakesNothing) {
   if (std::getenv("TARVO_LINE_FAKETIME_CHILD") == nullptr) {
+    // (A sanitizer runtime must be told that faketime's library comes first.)
     const std::string command =
-        "TARVO_LINE_FAKETIME_CHILD=1 faketime -f '+0 x200' /proc/" + std::to_string(getpid()) +
+        "TARVO_LINE_FAKETIME_CHILD=1 ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" "
+        "faketime -f '+0 x200' /proc/" +
+        std::to_string(getpid()) +
         "/exe --gtest_filter=PosixLinePty.SendGivesUpOnALineThatTakesNothing >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     return;

@@ -1,6 +1,8 @@
 #include "dropfile/pcboard_records.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "dropfile/fault.h"
 #include "dropfile/files.h"
@@ -36,6 +38,13 @@ std::string Mid(std::string_view text, size_t start, size_t length) {
 
 std::string Right(std::string_view text, size_t length) {
   return std::string(text.substr(text.size() - std::min(length, text.size())));
+}
+
+std::string PcboardDatPath(const std::string& pcboardSysPath) {
+  const char* env = std::getenv("PCBDAT");
+  if (env != nullptr && *env != '\0') return env;
+  std::string path = Trim(pcboardSysPath);
+  return path.substr(0, path.size() - std::min<size_t>(3, path.size())) + "DAT";
 }
 
 }  // namespace
@@ -90,13 +99,6 @@ std::string PcboardSysWithCommonFields(const CallerRecord& c, int16_t location) 
   PutInt16(r, 63, static_cast<int16_t>(c.BytesAllowed / 1024));
   PutInt16(r, 109, c.MinutesLeft);
   return r;
-}
-
-std::string PcboardDatPath(const std::string& pcboardSysPath) {
-  const char* env = std::getenv("PCBDAT");
-  if (env != nullptr && *env != '\0') return env;
-  std::string path = Trim(pcboardSysPath);
-  return path.substr(0, path.size() - std::min<size_t>(3, path.size())) + "DAT";
 }
 
 void LookUpUsersFile(CallerRecord& c, const std::string& pcboardSysPath, int16_t location) {

@@ -25,10 +25,9 @@ void ReadPcboardSysCommon(Session& s, const std::string& path, const std::string
 // The file kept from start-up with the fields both kinds write back.
 std::string PcboardSysWithCommonFields(const CallerRecord& c, int16_t location);
 
-// PCBDAT, or the PCBOARD.SYS path with "DAT" for its last three characters.
-std::string PcboardDatPath(const std::string& pcboardSysPath);
-
-// Sets UsersFilePath from line 29 of PCBOARD.DAT (119 lines at least).
+// Sets UsersFilePath from line 29 of PCBOARD.DAT (119 lines at least), which
+// PCBDAT names, or else the PCBOARD.SYS path with "DAT" for its last three
+// characters.
 void LookUpUsersFile(CallerRecord& c, const std::string& pcboardSysPath, int16_t location);
 
 // Record UserRecordNumber (from 1) of the user file; faults when the number

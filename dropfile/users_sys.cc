@@ -2,6 +2,8 @@
 // door beside PCBOARD.SYS, plus three dates from the user file. At exit both
 // files are written back: PCBOARD.SYS first, then USERS.SYS with its update
 // mark set so the BBS takes the changed fields.
+#include <algorithm>
+
 #include "dropfile/fault.h"
 #include "dropfile/files.h"
 #include "dropfile/formats.h"

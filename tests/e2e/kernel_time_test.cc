@@ -1,0 +1,108 @@
+// The door's clocks end to end, on a clock the test steps by hand: the
+// keyboard timeout one second after 240 idle seconds and not at 240, the time
+// limit below two minutes, and the idle re-opening of the caller's line.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "dropfile/text.h"
+#include "e2e/harness.h"
+#include "e2e/stepped_clock.h"
+
+namespace tarvo::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+class KernelClock : public ::testing::Test {
+ protected:
+  // A remote caller with this many minutes, logged on at 10:00, waiting at
+  // the first opening screen.
+  void StartDoor(int minutesLeft) {
+    DoorSysCaller caller;
+    caller.minutesLeft = minutesLeft;
+    dir_.WriteDoorSys(caller);
+    DoorRun run = dir_.Run();
+    clock_.Steer(run);
+    door_ = std::make_unique<DoorProcess>(run);
+    ASSERT_TRUE(door_->WaitForCaller("Press <ENTER> to Continue"));
+  }
+
+  // Steps the clock and waits for the status bar's minutes left, which the
+  // door recomputes on every pass in a second divisible by 30.
+  void SetAndSeeMinutesLeft(std::string_view timeOfDay, int minutesLeft) {
+    clock_.Set(timeOfDay);
+    ASSERT_TRUE(door_->WaitFor(
+        [&] { return Trim(door_->console().Text(25, 70, 4)) == std::to_string(minutesLeft); },
+        "the status bar's minutes left"));
+    door_->Settle(milliseconds(200));
+  }
+
+  bool CallerSaw(std::string_view text) const {
+    return door_->callerBytes().find(text) != std::string::npos;
+  }
+
+  std::string MinutesWrittenBack() const {
+    const std::string doorSys = dir_.Read("DOOR.SYS");
+    size_t at = 0;
+    for (int line = 1; line < 19; ++line) at = doorSys.find("\r\n", at) + 2;
+    return doorSys.substr(at, doorSys.find("\r\n", at) - at);
+  }
+
+  void ExpectFarewellAndWriteBack(const std::string& minutes) {
+    ASSERT_TRUE(door_->WaitForCaller("Thank you for using Tarvo"));
+    ASSERT_TRUE(door_->WaitForCaller("reloads."));
+    EXPECT_EQ(door_->Exit(), 0);
+    EXPECT_EQ(MinutesWrittenBack(), minutes);
+    EXPECT_TRUE(SameSettings(door_->ConsoleSettings(), door_->consoleAtStart()));
+    EXPECT_TRUE(SameSettings(door_->LineSettings(), door_->lineAtStart()));
+  }
+
+  BallotDir dir_;
+  SteppedClock clock_{dir_.path()};
+  std::unique_ptr<DoorProcess> door_;
+};
+
+TEST_F(KernelClock, KeyboardTimeoutAfter241IdleSecondsNotAt240) {
+  StartDoor(60);
+  SetAndSeeMinutesLeft("10:04:00", 56);
+  EXPECT_FALSE(CallerSaw("Keyboard timeout"));
+  clock_.Set("10:04:01");
+  ASSERT_TRUE(door_->WaitForCaller("Keyboard timeout after 4.0 minutes . . ."));
+  ExpectFarewellAndWriteBack("56");
+}
+
+TEST_F(KernelClock, TimeExpiresWhenLessThanTwoMinutesAreLeft) {
+  StartDoor(10);
+  // Keys keep the keyboard timeout away: each opening screen is a new input.
+  SetAndSeeMinutesLeft("10:04:00", 6);
+  door_->CallerTypes("\r");
+  ASSERT_TRUE(door_->WaitForCaller("How it works"));
+  SetAndSeeMinutesLeft("10:08:00", 2);
+  EXPECT_FALSE(CallerSaw("expired"));
+  door_->CallerTypes("\r");
+  ASSERT_TRUE(door_->WaitForCaller("Enter your selection"));
+  clock_.Set("10:09:00");
+  ASSERT_TRUE(door_->WaitForCaller("Sorry, but your time has expired!"));
+  EXPECT_FALSE(CallerSaw("Keyboard timeout"));
+  ExpectFarewellAndWriteBack("1");
+}
+
+TEST_F(KernelClock, IdleReopeningKeepsTheCallerConnected) {
+  StartDoor(60);
+  // Frozen inside the window, the door closes and reopens the line pass after pass.
+  clock_.Set("10:00:52");
+  door_->Settle(milliseconds(1000));
+  clock_.Set("10:01:00");
+  door_->Settle(milliseconds(300));
+  ASSERT_TRUE(door_->running());
+  door_->CallerTypes("\r");
+  ASSERT_TRUE(door_->WaitForCaller("How it works"));
+  door_->Signal(SIGTERM);
+  EXPECT_EQ(door_->Exit(), 0);
+  EXPECT_TRUE(SameSettings(door_->LineSettings(), door_->lineAtStart()));
+}
+
+}  // namespace
+}  // namespace tarvo::testing

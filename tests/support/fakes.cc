@@ -7,6 +7,8 @@
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 namespace tarvo::testing {
 namespace {
@@ -39,6 +41,29 @@ LocalTime CivilFromMs(int64_t ms) {
   t.minute = static_cast<int>(rem / 60 % 60);
   t.second = static_cast<int>(rem % 60);
   return t;
+}
+
+// Folders made for tests, removed when the test program ends (by the process
+// that made them, not by a forked child that exits).
+class TempDirs {
+ public:
+  ~TempDirs() {
+    if (getpid() != owner_) return;
+    for (const std::string& dir : dirs_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  }
+  void Add(const std::string& dir) { dirs_.push_back(dir); }
+
+ private:
+  pid_t owner_ = getpid();
+  std::vector<std::string> dirs_;
+};
+
+TempDirs& MadeTempDirs() {
+  static TempDirs dirs;
+  return dirs;
 }
 
 }  // namespace
@@ -139,6 +164,7 @@ std::string SharedPath(std::string_view relative) {
 std::string MakeTempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  MadeTempDirs().Add(pattern);
   return pattern;
 }
 

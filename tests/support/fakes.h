@@ -114,7 +114,8 @@ struct FakeSession {
 // The shared folder with real drop-file samples.
 std::string SharedPath(std::string_view relative);
 
-// A fresh empty directory under the system's temporary folder.
+// A fresh empty directory under the system's temporary folder, removed when
+// the test program ends.
 std::string MakeTempDir();
 
 // The test's working directory switched to dir for the scope.

@@ -1,10 +1,8 @@
 #include "e2e/harness.h"
 
-#include <fcntl.h>
 #include <glob.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -26,8 +24,6 @@ namespace tarvo::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void SetCloseOnExec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC); }
 
 // Variables of the test's own environment that would steer the door.
 bool Steers(std::string_view entry) {
@@ -87,41 +83,6 @@ void WriteAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
-
-PtyPair::PtyPair() {
-  winsize size{25, 80, 0, 0};
-  std::array<char, 128> name{};
-  if (openpty(&master, &slave, name.data(), nullptr, &size) != 0) {
-    ADD_FAILURE() << "openpty: " << std::strerror(errno);
-    return;
-  }
-  slavePath = name.data();
-  SetCloseOnExec(master);
-  SetCloseOnExec(slave);
-  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-}
-
-PtyPair::~PtyPair() {
-  CloseMaster();
-  if (slave >= 0) close(slave);
-}
-
-void PtyPair::CloseMaster() {
-  if (master >= 0) close(master);
-  master = -1;
-}
-
-termios PtyPair::Settings() const {
-  termios t{};
-  tcgetattr(slave, &t);
-  return t;
-}
-
-bool SameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc) &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
 
 std::string FakeTimeLibrary() {
   glob_t found{};

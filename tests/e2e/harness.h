@@ -17,27 +17,13 @@
 #include <vector>
 
 #include "display/ansi_console.h"
+#include "support/pty_pair.h"
 #include "support/vterm_screen.h"
 
 namespace tarvo::testing {
 
 using std::chrono::milliseconds;
 inline constexpr milliseconds kPatience{10000};
-
-// A pseudo-terminal pair of 80x25 in its default (cooked) mode.
-struct PtyPair {
-  PtyPair();
-  ~PtyPair();
-  PtyPair(const PtyPair&) = delete;
-  PtyPair& operator=(const PtyPair&) = delete;
-  void CloseMaster();
-  termios Settings() const;
-  int master = -1;
-  int slave = -1;
-  std::string slavePath;
-};
-
-bool SameSettings(const termios& a, const termios& b);
 
 // A PC caller's terminal: the door's bytes are PC text (code page 437),
 // shown on the screen as their UTF-8 characters.

@@ -1,6 +1,6 @@
 // Which console the environment gives, the locale test, and the real clock.
 #include <gtest/gtest.h>
-#include <pty.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -8,6 +8,7 @@
 
 #include "display/posix_clock.h"
 #include "display/posix_console.h"
+#include "support/pty_pair.h"
 
 namespace tarvo {
 namespace {
@@ -38,20 +39,16 @@ TEST(ConsoleEnvironment, NoneMeansNoConsole) {
 }
 
 TEST(ConsoleEnvironment, ANamedTerminal) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  {
-    ScopedEnv env("DOOR_CONSOLE", ttyname(slave));
-    PosixConsole console = PosixConsole::FromEnvironment();
-    ASSERT_TRUE(console.Present());
-    console.Write("hello");
-    char buffer[16] = {};
-    EXPECT_EQ(read(master, buffer, sizeof buffer), 5);
-    EXPECT_EQ(std::string(buffer), "hello");
-  }
-  close(master);
-  close(slave);
+  testing::PtyPair pty;
+  ScopedEnv env("DOOR_CONSOLE", pty.slavePath.c_str());
+  PosixConsole console = PosixConsole::FromEnvironment();
+  ASSERT_TRUE(console.Present());
+  console.Write("hello");
+  pollfd ready{pty.master, POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 2000), 1);
+  char buffer[16] = {};
+  EXPECT_EQ(read(pty.master, buffer, sizeof buffer), 5);
+  EXPECT_EQ(std::string(buffer), "hello");
 }
 
 TEST(ConsoleEnvironment, ANameThatIsNoTerminalMeansNoConsole) {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,20 +13,14 @@
 #include <thread>
 
 #include "display/posix_console.h"
+#include "support/pty_pair.h"
 #include "support/vterm_screen.h"
 
 namespace tarvo {
 namespace {
 
-struct Pty {
-  Pty() {
-    winsize size{25, 80, 0, 0};
-    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-  }
-  ~Pty() {
-    if (master >= 0) close(master);
-    close(slave);
-  }
+// The operator's terminal on the master side.
+struct Pty : testing::PtyPair {
   void Type(std::string_view bytes) const {
     ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -50,19 +43,9 @@ struct Pty {
   std::string ReadFor(std::chrono::milliseconds patience) const {
     return ReadUntil(std::string_view("\0never", 6), patience);
   }
-  termios Settings() const {
-    termios t{};
-    tcgetattr(slave, &t);
-    return t;
-  }
-  int master = -1;
-  int slave = -1;
 };
 
-bool SameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         a.c_cflag == b.c_cflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
-}
+using testing::SameSettings;
 
 // The key the console gives once the terminal's bytes have had time to come.
 std::string NextKey(PosixConsole& console) {
@@ -168,7 +151,7 @@ TEST(ConsoleTerminal, RefusesTheCallersTerminalOnly) {
     PosixConsole console(pty.slave, pty.slave, false, false);
     console.RefuseIfSameTerminal(other.slave);
     EXPECT_TRUE(console.Present());
-    const int sameTerminal = open(ttyname(pty.slave), O_RDWR | O_NOCTTY);
+    const int sameTerminal = open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY);
     console.RefuseIfSameTerminal(sameTerminal);
     close(sameTerminal);
     EXPECT_FALSE(console.Present());
@@ -184,8 +167,7 @@ TEST(ConsoleTerminal, RefusesTheCallersTerminalOnly) {
 TEST(ConsoleTerminal, AHungUpTerminalGivesNoMoreKeys) {
   Pty pty;
   PosixConsole console(pty.slave, pty.slave, false, false);
-  close(pty.master);
-  pty.master = -1;
+  pty.CloseMaster();
   EXPECT_EQ(console.PollKey(), "");
   EXPECT_FALSE(console.Present());
   EXPECT_EQ(console.InputFd(), -1);

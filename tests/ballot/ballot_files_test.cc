@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ballot/ballot.h"
+#include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 
 namespace tarvo {
@@ -12,18 +13,9 @@ namespace {
 
 using testing::FakeSession;
 using testing::MakeTempDir;
+using testing::ReadFileBytes;
 using testing::ScopedChdir;
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testing::WriteFile;
 
 std::string BallotList(const std::string& description1) {
   std::string list = "10\r\n";
@@ -42,7 +34,7 @@ class BallotFilesTest : public ::testing::Test {
 };
 
 TEST_F(BallotFilesTest, DescriptionsAreCutOrFilledToForty) {
-  WriteFile("tarvo.lst", BallotList(std::string(50, 'x')));
+  WriteFile(".", "tarvo.lst", BallotList(std::string(50, 'x')));
   Ballot ballot;
   LoadBallot(fake_.session, ballot);
   EXPECT_EQ(ballot.ScreenLimit, 10);
@@ -57,7 +49,7 @@ TEST_F(BallotFilesTest, UnixLineEndsInTheListWork) {
   for (char c : list) {
     if (c != '\r') unix += c;
   }
-  WriteFile("tarvo.lst", unix);
+  WriteFile(".", "tarvo.lst", unix);
   Ballot ballot;
   LoadBallot(fake_.session, ballot);
   EXPECT_EQ(ballot.screenFile[0], "screen1.ans");
@@ -66,7 +58,7 @@ TEST_F(BallotFilesTest, UnixLineEndsInTheListWork) {
 
 TEST_F(BallotFilesTest, TalliesRoundTripAndKeepLargeCounts) {
   SaveTallies({0, 17, 9999, 10000, 123456, 1, 2, 3, 4, 5});
-  EXPECT_EQ(ReadFile("tarvo.vot"),
+  EXPECT_EQ(ReadFileBytes("tarvo.vot"),
             "0\r\n17\r\n9999\r\n10000\r\n123456\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
   Ballot ballot;
   LoadTallies(ballot);
@@ -78,7 +70,7 @@ TEST_F(BallotFilesTest, TalliesRoundTripAndKeepLargeCounts) {
 }
 
 TEST_F(BallotFilesTest, TallyLinesThatAreNotCountsAreCutOrFilled) {
-  WriteFile("tarvo.vot", "abcdef\r\n12 345\r\n");
+  WriteFile(".", "tarvo.vot", "abcdef\r\n12 345\r\n");
   Ballot ballot;
   LoadTallies(ballot);
   EXPECT_EQ(ballot.tallyText[0], "abcd");
@@ -95,11 +87,11 @@ TEST_F(BallotFilesTest, MissingTallyFileGivesZeroCounts) {
 
 TEST_F(BallotFilesTest, VoterNamesMatchExactly) {
   EXPECT_FALSE(HasVoted("JOHN SMITH"));  // no voters.dat yet
-  WriteFile("voters.dat", "");
+  WriteFile(".", "voters.dat", "");
   EXPECT_FALSE(HasVoted("JOHN SMITH"));
   AddVoter("JOHN SMITH");
   AddVoter("Ann Lee ");
-  EXPECT_EQ(ReadFile("voters.dat"), "JOHN SMITH\r\nAnn Lee \r\n");
+  EXPECT_EQ(ReadFileBytes("voters.dat"), "JOHN SMITH\r\nAnn Lee \r\n");
   EXPECT_TRUE(HasVoted("JOHN SMITH"));
   EXPECT_FALSE(HasVoted("John Smith"));
   EXPECT_FALSE(HasVoted("Ann Lee"));
@@ -112,7 +104,7 @@ TEST_F(BallotFilesTest, LogLinesForEntryAndVote) {
   LogEntry(fake_.session);
   LogVote(fake_.session, "03");
   fake_.session.doorLog.reset();
-  EXPECT_EQ(ReadFile("tarvo.log"),
+  EXPECT_EQ(ReadFileBytes("tarvo.log"),
             "ANN LEE entered door at 14:05:09 on 07-03-1995\r\nANN LEE voted for screen #03\r\n");
 }
 

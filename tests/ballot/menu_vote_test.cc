@@ -10,6 +10,7 @@
 #include "ballot/menu.h"
 #include "display/display.h"
 #include "dropfile/fault.h"
+#include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"
 
@@ -18,18 +19,9 @@ namespace {
 
 using testing::FakeSession;
 using testing::MakeTempDir;
+using testing::ReadFileBytes;
 using testing::ScopedChdir;
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testing::WriteFile;
 
 size_t Count(const std::string& haystack, const std::string& needle) {
   size_t n = 0;
@@ -45,11 +37,12 @@ class BallotRun : public ::testing::Test {
  protected:
   BallotRun() : dir_(MakeTempDir()), cd_(dir_) {
     WriteLimit("10");
-    WriteFile("tarvo.vot", "3\r\n0\r\n7\r\n12\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
-    WriteFile("voters.dat", "");
-    WriteFile("tarvo1.dat", "CLOSING\r\n");
-    WriteFile("tarvo2.dat", "BACKDROP\r\n");
-    for (int i = 1; i <= 10; ++i) WriteFile("s" + std::to_string(i) + ".ans", Marker(i) + "\r\n");
+    WriteFile(".", "tarvo.vot", "3\r\n0\r\n7\r\n12\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    WriteFile(".", "voters.dat", "");
+    WriteFile(".", "tarvo1.dat", "CLOSING\r\n");
+    WriteFile(".", "tarvo2.dat", "BACKDROP\r\n");
+    for (int i = 1; i <= 10; ++i)
+      WriteFile(".", "s" + std::to_string(i) + ".ans", Marker(i) + "\r\n");
     CallerRecord& c = fake_.caller;
     c.UserName = "JOHN SMITH";
     c.AnsiDetected = c.ColorMode = c.LocalDisplay = true;
@@ -68,7 +61,7 @@ class BallotRun : public ::testing::Test {
     std::string list = limit + "\r\n";
     for (int i = 1; i <= 10; ++i) list += "s" + std::to_string(i) + ".ans\r\n";
     for (int i = 1; i <= 10; ++i) list += "Screen " + std::to_string(i) + "\r\n";
-    WriteFile("tarvo.lst", list);
+    WriteFile(".", "tarvo.lst", list);
   }
 
   // Runs the menu on the caller's keys, then Q; returns what the caller got.
@@ -168,9 +161,9 @@ TEST_P(VoteAnswers, RecordTheVote) {
   fake_.caller.UserName = "ANN LEE";
   LogEntry(fake_.session);
   RunMenuWith(std::string("v\r") + c.answers);
-  EXPECT_EQ(ReadFile("tarvo.vot"), Tallies(c.tallies));
-  EXPECT_EQ(ReadFile("voters.dat"), "ANN LEE\r\n");
-  const std::string log = ReadFile("tarvo.log");
+  EXPECT_EQ(ReadFileBytes("tarvo.vot"), Tallies(c.tallies));
+  EXPECT_EQ(ReadFileBytes("voters.dat"), "ANN LEE\r\n");
+  const std::string log = ReadFileBytes("tarvo.log");
   EXPECT_NE(log.find(std::string("ANN LEE voted for screen #") + c.logged + "\r\n"),
             std::string::npos)
       << log;
@@ -190,16 +183,16 @@ INSTANTIATE_TEST_SUITE_P(Vote, VoteAnswers,
 TEST_F(BallotRun, SecondVoteIsRefusedAndWritesNothing) {
   LogEntry(fake_.session);
   RunMenuWith("v\r2\rV\r");
-  EXPECT_EQ(ReadFile("voters.dat"), "JOHN SMITH\r\n");
-  EXPECT_EQ(ReadFile("tarvo.vot"), Tallies("3|1|7|12|1|0|0|0|0|0"));
+  EXPECT_EQ(ReadFileBytes("voters.dat"), "JOHN SMITH\r\n");
+  EXPECT_EQ(ReadFileBytes("tarvo.vot"), Tallies("3|1|7|12|1|0|0|0|0|0"));
   EXPECT_EQ(Count(fake_.line.sent, "You have already voted for a ANSI screen!"), 1u);
 }
 
 TEST_F(BallotRun, NamesDifferingInCaseAreTwoVoters) {
-  WriteFile("voters.dat", "JOHN SMITH\r\n");
+  WriteFile(".", "voters.dat", "JOHN SMITH\r\n");
   fake_.caller.UserName = "John Smith";
   RunMenuWith("v\r1\r");
-  EXPECT_EQ(ReadFile("voters.dat"), "JOHN SMITH\r\nJohn Smith\r\n");
+  EXPECT_EQ(ReadFileBytes("voters.dat"), "JOHN SMITH\r\nJohn Smith\r\n");
 }
 
 TEST_F(BallotRun, MenuShowsTheNewCountAfterAVote) {

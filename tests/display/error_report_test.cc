@@ -19,13 +19,6 @@ using testing::MakeTempDir;
 using testing::ScopedChdir;
 using testing::VtermScreen;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 // Runs the report and returns the exit code it ended the program with.
 int Report(Console& console, Clock& clock, int16_t number, int16_t location) {
   try {
@@ -56,7 +49,7 @@ TEST(LogFault, SignedFieldsDateTimeAndDetail) {
   EXPECT_TRUE(LogFault(clock, 53, 0, "tarvo.lst"));
   clock.Set(2024, 12, 31, 0, 0, 0);
   EXPECT_TRUE(LogFault(clock, -1, -32768));
-  EXPECT_EQ(ReadFile(dir + "/SORREL.ERR"),
+  EXPECT_EQ(testing::ReadFileBytes(dir + "/SORREL.ERR"),
             "Sorrel: ERROR #  5  in Line 0  ON 07-03-1995 AT 14:05:09\r\n"
             "Sorrel: ERROR #  53  in Line 0  ON 07-03-1995 AT 14:05:09  (tarvo.lst)\r\n"
             "Sorrel: ERROR # -1  in Line-32768  ON 12-31-2024 AT 00:00:00\r\n");
@@ -85,7 +78,7 @@ TEST(ErrorReport, ShowsTheTextAndAppendsOneLinePerFault) {
 
   clock.Set(1995, 7, 3, 14, 6, 0);
   EXPECT_EQ(Report(console, clock, 12, 0), 0);
-  EXPECT_EQ(ReadFile(dir + "/SORREL.ERR"),
+  EXPECT_EQ(testing::ReadFileBytes(dir + "/SORREL.ERR"),
             "Sorrel: ERROR #  53  in Line 20  ON 07-03-1995 AT 14:05:09\r\n"
             "Sorrel: ERROR #  12  in Line 0  ON 07-03-1995 AT 14:06:00\r\n");
   EXPECT_NE(console.output.find("Undefined error"), std::string::npos);

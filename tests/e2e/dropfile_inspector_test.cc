@@ -15,6 +15,8 @@
 namespace tarvo {
 namespace {
 
+using testing::ReadFileBytes;
+
 using testing::CrLfLines;
 using testing::MakeTempDir;
 using testing::SharedPath;
@@ -25,13 +27,6 @@ struct InspectorRun {
   std::string out;
   std::string err;
 };
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Runs the inspector with the arguments, under libfaketime when a clock is
 // given (a fixed time, or a start with a speed-up for the waits).
@@ -45,8 +40,8 @@ InspectorRun Inspect(const std::string& args, const std::string& fakeTime = "") 
   int status = std::system(command.c_str());
   InspectorRun run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = Slurp(dir + "/out");
-  run.err = Slurp(dir + "/err");
+  run.out = ReadFileBytes(dir + "/out");
+  run.err = ReadFileBytes(dir + "/err");
   return run;
 }
 

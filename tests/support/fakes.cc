@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -156,6 +158,11 @@ void FakeInputWait::Wait(int timeoutMs) {
 }
 
 FakeSession::FakeSession() = default;
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::string SharedPath(std::string_view relative) {
   return std::string(TARVO_SHARED_DIR) + "/" + std::string(relative);

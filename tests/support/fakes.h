@@ -111,6 +111,9 @@ struct FakeSession {
   Session session{caller, line, console, clock, wait};
 };
 
+// The whole file, or empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
 // The shared folder with real drop-file samples.
 std::string SharedPath(std::string_view relative);
 

@@ -1,0 +1,91 @@
+// The operator's chat on the running door: both sides type, long lines wrap,
+// F10 inside does nothing, the operator's ESC ends it, and the minutes spent
+// are given back. The door's clock is steered through libfaketime's
+// timestamp file, in steps shorter than the keyboard timeout.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/input_door.h"
+
+namespace tarvo::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+class SteeredClock {
+ public:
+  explicit SteeredClock(const BallotDir& dir) : path_(dir.File("faketime.txt")) { Set("10:00:00"); }
+  // Replaced whole: the door reads the file at every clock reading, and
+  // would take an empty one for no faking at all.
+  void Set(const std::string& hhmmss) {
+    std::ofstream(path_ + ".new", std::ios::trunc) << "@2026-01-05 " << hhmmss << "\n";
+    std::filesystem::rename(path_ + ".new", path_);
+  }
+  void SteerDoor(DoorRun& run) const {
+    run.fakeTime.clear();
+    run.env.emplace_back("LD_PRELOAD", FakeTimeLibrary());
+    run.env.emplace_back("FAKETIME_TIMESTAMP_FILE", path_);
+    run.env.emplace_back("FAKETIME_NO_CACHE", "1");
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST(OperatorChat, BothSidesTypeAndTheMinutesAreGivenBack) {
+  BallotDir dir;
+  SteeredClock clock(dir);
+  DoorRun run = MenuRun(dir);
+  clock.SteerDoor(run);
+  DoorProcess door(run);
+  ASSERT_TRUE(ReachMenu(door));
+
+  door.OperatorTypes(xterm::kF10);
+  ASSERT_TRUE(door.WaitForCaller("Sysop CHAT active at 10:00"));
+  EXPECT_TRUE(door.WaitForConsole("Sysop CHAT active at 10:00"));
+  door.CallerTypes("hello sysop\r");
+  ASSERT_TRUE(door.WaitForConsole("hello sysop"));
+  door.OperatorTypes("hi caller\r");
+  ASSERT_TRUE(door.WaitForCaller("hi caller"));
+  EXPECT_EQ(door.caller().Text(3, 1, 11), "hello sysop");
+  EXPECT_EQ(door.caller().Text(4, 1, 9), "hi caller");
+  EXPECT_EQ(door.caller().CellAt(3, 1).fg, 10);
+
+  // A line past the right edge: its last word moves to the next line.
+  const std::string words = std::string(70, 'w') + " tailword";
+  door.CallerTypes(words);
+  ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(6, 1, 8) == "tailword"; }, "the wrap"));
+  EXPECT_EQ(door.caller().Text(5, 71, 9), std::string(9, ' '));
+  EXPECT_EQ(door.console().Text(6, 1, 8), "tailword");
+
+  // Twelve minutes in steps the keyboard timeout allows; the caller's ESC and
+  // the operator's F10 change nothing.
+  std::string dots;
+  for (const char* at : {"10:03:00", "10:06:00", "10:09:00", "10:12:00"}) {
+    clock.Set(at);
+    door.Settle(milliseconds(200));
+    door.CallerTypes("\x1b.");
+    dots += ".";
+    // Echoed, so counted as activity, before the clock moves on.
+    ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(6, 9, 4).starts_with(dots); },
+                             "the activity"));
+  }
+  OperatorPresses(door, xterm::kF10);
+  OperatorPresses(door, "\x1b");
+  ASSERT_TRUE(door.WaitForCaller("Sysop CHAT ended at 10:12"));
+  EXPECT_EQ(door.callerBytes().find("CHAT active"), door.callerBytes().rfind("CHAT active"));
+  EXPECT_TRUE(door.WaitFor([&] { return door.console().Text(25, 71, 3) == " 60"; },
+                           "sixty minutes left on the status bar"));
+
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_NE(dir.Read("DOOR.SYS").find("\r\n60\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvo::testing

@@ -1,0 +1,40 @@
+#include "e2e/input_door.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvo::testing {
+
+DoorRun MenuRun(const BallotDir& dir) {
+  DoorRun run = dir.Run();
+  run.fakeTime = "@2026-01-05 10:00:00 x10";
+  run.env.emplace_back("SHELL", "/bin/sh");
+  return run;
+}
+
+bool ReachMenu(DoorProcess& door) {
+  for (const char* screen : {"The ANSI Screen Ballot", "How it works"}) {
+    if (!door.WaitForCaller(screen) || !door.WaitForCaller("Press <ENTER> to Continue")) {
+      return false;
+    }
+    door.CallerTypes("\r");
+  }
+  return door.WaitFor(
+      [&] { return door.caller().Text(kAnswerRow, 5, 24) == "  Enter your selection <"; },
+      "the menu");
+}
+
+bool SentSince(DoorProcess& door, size_t from, std::string_view text) {
+  return door.callerBytes().find(text, from) != std::string::npos;
+}
+
+bool WaitForCallerSince(DoorProcess& door, size_t from, std::string_view text) {
+  return door.WaitFor([&] { return SentSince(door, from, text); }, text);
+}
+
+void OperatorPresses(DoorProcess& door, std::string_view key) {
+  door.OperatorTypes(key);
+  // Longer than the console's wait for the rest of an escape sequence.
+  door.Settle(std::chrono::milliseconds(250));
+}
+
+}  // namespace tarvo::testing

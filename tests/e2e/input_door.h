@@ -1,0 +1,46 @@
+// A door that has reached the ballot menu, where it waits in DoorInput for a
+// two-key answer: for the end-to-end tests of caller input, the operator's
+// keys and screen files. The operator's keys are typed as an xterm sends them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "e2e/harness.h"
+
+namespace tarvo::testing {
+
+// The operator's keys as the console's terminal sends them.
+namespace xterm {
+inline constexpr std::string_view kUp = "\x1b[A";
+inline constexpr std::string_view kHome = "\x1b[H";
+inline constexpr std::string_view kF3 = "\x1bOR";
+inline constexpr std::string_view kF5 = "\x1b[15~";
+inline constexpr std::string_view kF8 = "\x1b[19~";
+inline constexpr std::string_view kF9 = "\x1b[20~";
+inline constexpr std::string_view kF10 = "\x1b[21~";
+inline constexpr std::string_view kAltN = "\x1bn";
+inline constexpr std::string_view kAltX = "\x1bx";
+}  // namespace xterm
+
+// Where the menu's answer is typed.
+inline constexpr int kAnswerRow = 18;
+inline constexpr int kAnswerCol = 48;
+
+// The door's clock ten times as fast (the ANSI test's wait passes quickly;
+// the menu's three minutes take eighteen seconds), the shell /bin/sh.
+DoorRun MenuRun(const BallotDir& dir);
+
+// Passes the two opening screens; true at the menu.
+bool ReachMenu(DoorProcess& door);
+
+// Whether the caller was sent text after the given offset into callerBytes.
+bool SentSince(DoorProcess& door, size_t from, std::string_view text);
+// Waits until the caller is sent text after the given offset.
+bool WaitForCallerSince(DoorProcess& door, size_t from, std::string_view text);
+
+// Operator keys whose bytes could run into the next key's (a lone ESC, ESC
+// plus a letter) are typed with a pause after them.
+void OperatorPresses(DoorProcess& door, std::string_view key);
+
+}  // namespace tarvo::testing

@@ -1,0 +1,209 @@
+// Caller input and the operator's keys on the running door, at the ballot
+// menu's two-key answer: what each side types and what both then see.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "e2e/input_door.h"
+
+namespace tarvo::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+struct MenuCase {
+  const char* name;
+  std::string callerTypes;
+  std::string operatorTypes;
+  // The caller's next text after the keys; empty: nothing is sent at all.
+  std::string callerGets;
+  // What stands in the answer field then ("" when not checked).
+  std::string field;
+};
+
+void PrintTo(const MenuCase& tc, std::ostream* os) { *os << tc.name; }
+
+const MenuCase kMenuCases[] = {
+    {"TwoKeysEndTheAnswerWithoutEnter", "10", "", "Press <", ""},
+    {"EnterEndsAShorterAnswer", "3\r", "", "Press <", ""},
+    {"BackspaceErasesOnTheCallersScreen", "1\b2", "", "\b \b", "2 "},
+    {"CallersHIsTheUpKeyAndRedrawsTheMenu", "H", "", "ANSI Screen Description", ""},
+    {"OperatorsHIsALetter", "", "H", "H", "H "},
+    {"BackspaceOnNothingSendsNothing", "\b", "", "", ""},
+    {"Byte200IsIgnored", "\xC8", "", "", ""},
+    {"Byte127IsEchoed", "\x7F", "", "\x7F", ""},
+    {"CallersEscIsNothing", "\x1B", "", "", ""},
+    {"OperatorsEscOutsideAChatIsNothing", "", "\x1B", "", ""},
+};
+
+class MenuAnswer : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuAnswer, BothSidesSeeTheKey) {
+  const MenuCase& tc = GetParam();
+  BallotDir dir;
+  DoorProcess door(MenuRun(dir));
+  ASSERT_TRUE(ReachMenu(door));
+  door.Settle(milliseconds(100));
+  const size_t mark = door.callerBytes().size();
+  if (!tc.callerTypes.empty()) door.CallerTypes(tc.callerTypes);
+  if (!tc.operatorTypes.empty()) OperatorPresses(door, tc.operatorTypes);
+  if (tc.callerGets.empty()) {
+    door.Settle(milliseconds(400));
+    EXPECT_EQ(door.callerBytes().substr(mark), "");
+  } else {
+    EXPECT_TRUE(WaitForCallerSince(door, mark, tc.callerGets));
+  }
+  if (!tc.field.empty()) {
+    EXPECT_TRUE(door.WaitFor(
+        [&] { return door.caller().Text(kAnswerRow, kAnswerCol, 2) == tc.field; }, "the field"));
+    EXPECT_EQ(door.console().Text(kAnswerRow, kAnswerCol, 2), tc.field);
+  }
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PartCases, MenuAnswer, ::testing::ValuesIn(kMenuCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under a clock sixty times as fast: the menu's three minutes count from the
+// answer's start, and a key typed meanwhile does not restart them.
+TEST(MenuAnswerTime, LimitCountsFromTheStartNotTheLastKey) {
+  BallotDir dir;
+  DoorRun run = dir.Run();
+  run.fakeTime = "@2026-01-05 10:00:00 x60";
+  DoorProcess door(run);
+  ASSERT_TRUE(ReachMenu(door));
+  // 150 of the 180 seconds.
+  door.Settle(milliseconds(2500));
+  door.CallerTypes("1");
+  ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(kAnswerRow, kAnswerCol, 1) == "1"; },
+                           "the echo"));
+  const auto typed = std::chrono::steady_clock::now();
+  // The limit ends the answer ("-1"): the field is wiped and the menu waits again.
+  ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(kAnswerRow, kAnswerCol, 1) == " "; },
+                           "the wipe", milliseconds(2000)));
+  EXPECT_LT(std::chrono::steady_clock::now() - typed, milliseconds(1500));
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+TEST(MenuAnswerLocal, OnlyTheOperatorsKeysCount) {
+  DoorSysCaller local;
+  local.port = "COM0:";
+  BallotDir dir(local);
+  DoorProcess door(MenuRun(dir));
+  ASSERT_TRUE(door.WaitForConsole("Press <ENTER> to Continue"));
+  door.OperatorTypes("\r");
+  ASSERT_TRUE(door.WaitForConsole("How it works"));
+  door.OperatorTypes("\r");
+  ASSERT_TRUE(door.WaitForConsole("Enter your selection"));
+  door.CallerTypes("3\r");  // nobody reads the line
+  door.OperatorTypes("4\r");
+  ASSERT_TRUE(door.WaitForConsole("Press <ENTER> to Continue"));
+  EXPECT_TRUE(door.WaitForConsole("Harbour at night"));
+  EXPECT_EQ(door.console().Dump().find("Pine forest"), std::string::npos);
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+class OperatorKeys : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(ReachMenu(door)); }
+  void TearDown() override {
+    if (door.running()) door.Signal(SIGTERM);
+    EXPECT_EQ(door.Exit(), 0);
+  }
+  bool ConsoleShows(int row, int col, std::string_view text) {
+    return door.WaitFor([&] { return door.console().Text(row, col, text.size()) == text; },
+                        "the console to show \"" + std::string(text) + "\"");
+  }
+
+  BallotDir dir;
+  DoorProcess door{MenuRun(dir)};
+};
+
+TEST_F(OperatorKeys, UpThreeTimesGivesFifteenMinutes) {
+  ASSERT_TRUE(ConsoleShows(25, 71, " 60"));
+  for (int i = 0; i < 3; ++i) door.OperatorTypes(xterm::kUp);
+  EXPECT_TRUE(ConsoleShows(25, 71, " 75"));
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_NE(dir.Read("DOOR.SYS").find("\r\n75\r\n"), std::string::npos);
+}
+
+// At the real rate: the status bar's refresh (each half minute) would take
+// the help bar away.
+TEST(OperatorHelpBar, HomeShowsItAndF3SwitchesThePrinter) {
+  BallotDir dir;
+  DoorRun run = MenuRun(dir);
+  run.fakeTime = "@2026-01-05 10:00:01";
+  DoorProcess door(run);
+  ASSERT_TRUE(ReachMenu(door));
+  auto printer = [&] { return door.console().Text(25, 12, 1); };
+  door.OperatorTypes(xterm::kHome);
+  ASSERT_TRUE(door.WaitFor([&] { return printer() == "Y" || printer() == "N"; }, "the help bar"));
+  EXPECT_EQ(door.console().Text(25, 3, 9), "F3=Print[");
+  const std::string before = printer();
+  const std::string after = before == "Y" ? "N" : "Y";
+  door.OperatorTypes(xterm::kF3);
+  EXPECT_TRUE(door.WaitFor([&] { return printer() == after; }, "the switch"));
+  door.OperatorTypes(xterm::kF3);
+  EXPECT_TRUE(door.WaitFor([&] { return printer() == before; }, "the switch back"));
+  door.OperatorTypes(xterm::kHome);
+  EXPECT_TRUE(door.WaitFor([&] { return door.console().Text(25, 60, 9) == "HOME=Help"; },
+                           "the status bar"));
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+// DOOR.SYS carries no sysop-next flag: the keys only redraw the status bar.
+TEST_F(OperatorKeys, AltNAndAltXOnDoorSysRedrawTheStatusBar) {
+  door.Settle(milliseconds(100));
+  const size_t mark = door.consoleBytes().size();
+  OperatorPresses(door, xterm::kAltN);
+  OperatorPresses(door, xterm::kAltX);
+  EXPECT_NE(door.consoleBytes().find("Demo Caller", mark), std::string::npos);
+  EXPECT_EQ(door.console().Text(24, 74, 1), " ");
+}
+
+TEST_F(OperatorKeys, F9SwitchesTheDisplayOffAndOn) {
+  door.OperatorTypes(xterm::kF9);
+  ASSERT_TRUE(door.WaitFor(
+      [&] { return door.console().Dump().find_first_not_of('\n') == std::string::npos; },
+      "a blank console"));
+  door.CallerTypes("r");  // the menu is drawn again for the caller only
+  door.Settle(milliseconds(400));
+  EXPECT_EQ(door.console().Dump().find_first_not_of('\n'), std::string::npos);
+  door.OperatorTypes(xterm::kF9);
+  EXPECT_TRUE(ConsoleShows(25, 60, "HOME=Help"));
+  EXPECT_EQ(door.console().CellAt(24, 80).bg, 7);
+  door.CallerTypes("r");
+  EXPECT_TRUE(door.WaitForConsole("ANSI Screen Description"));
+}
+
+TEST_F(OperatorKeys, F5RunsTheShellWhileTheCallerWaits) {
+  door.OperatorTypes(xterm::kF5);
+  ASSERT_TRUE(door.WaitForCaller("Sysop has exited to DOS ..."));
+  door.OperatorTypes("echo in-the-$((40+2))-shell\r");
+  ASSERT_TRUE(door.WaitForConsole("in-the-42-shell"));
+  door.OperatorTypes("exit\r");
+  ASSERT_TRUE(door.WaitForCaller("I'm back. Thanks for waiting!"));
+  EXPECT_TRUE(door.WaitForCaller("Press ENTER to continue"));
+  EXPECT_TRUE(door.WaitForConsole("I'm back. Thanks for waiting!"));
+  // The menu's answer is still waiting.
+  door.CallerTypes("q\r");
+  EXPECT_TRUE(door.WaitForCaller("reloads."));
+}
+
+TEST_F(OperatorKeys, F8SendsTheCallerBackWithTheFarewell) {
+  door.OperatorTypes(xterm::kF8);
+  ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+}  // namespace
+}  // namespace tarvo::testing

@@ -2,34 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "door/posix_io.h"
 
 namespace tarvo::linetest {
-
-PtyPair::PtyPair() {
-  char name[128] = {};
-  winsize size{25, 80, 0, 0};
-  if (openpty(&master, &slave, name, nullptr, &size) != 0) {
-    ADD_FAILURE() << "openpty failed";
-    return;
-  }
-  slaveName = name;
-}
-
-PtyPair::~PtyPair() {
-  CloseMaster();
-  if (slave >= 0) close(slave);
-}
-
-void PtyPair::CloseMaster() {
-  if (master >= 0) close(master);
-  master = -1;
-}
 
 EnvLookup EnvWith(std::map<std::string, std::string> vars) {
   return [vars = std::move(vars)](const std::string& name) -> std::optional<std::string> {
@@ -45,15 +25,14 @@ termios SettingsOf(int fd) {
   return t;
 }
 
-bool SameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc) &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
 void WriteFully(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, 100);
+      continue;
+    }
     if (n <= 0) {
       ADD_FAILURE() << "far-end write failed";
       return;

@@ -1,6 +1,7 @@
-// Helpers for the line's platform tests: a pseudo-terminal pair whose master
-// side plays the caller, an environment that names the line, and a loop that
-// takes bytes from the line the way the kernel's input loop does.
+// Helpers for the line's platform tests: the far end's reads and writes (on a
+// pseudo-terminal's master side, a socket or a pipe), an environment that
+// names the line, and a loop that takes bytes from the line the way the
+// kernel's input loop does.
 #pragma once
 
 #include <termios.h>
@@ -13,28 +14,19 @@
 #include "door/posix_input_wait.h"
 #include "door/posix_line.h"
 #include "support/fakes.h"
+#include "support/pty_pair.h"
 
 namespace tarvo::linetest {
 
-struct PtyPair {
-  PtyPair();  // the slave in the system's default (cooked) mode
-  ~PtyPair();
-  PtyPair(const PtyPair&) = delete;
-  PtyPair& operator=(const PtyPair&) = delete;
-  void CloseMaster();
-
-  int master = -1;
-  int slave = -1;
-  std::string slaveName;
-};
+using testing::PtyPair;
+using testing::SameSettings;
 
 // An environment holding exactly these variables.
 EnvLookup EnvWith(std::map<std::string, std::string> vars);
 
 termios SettingsOf(int fd);
-bool SameSettings(const termios& a, const termios& b);
 
-// The far end: writes all bytes (blocking); reads until want bytes came or
+// The far end: writes all bytes (waiting while the line is full); reads until want bytes came or
 // timeoutMs passed without any.
 void WriteFully(int fd, std::string_view bytes);
 std::string ReadFrom(int fd, size_t want, int timeoutMs = 2000);

@@ -74,7 +74,7 @@ TEST(PosixLineSignals, HangupWakesTheWaitAtOnce) {
   RunInChild([](ChildChecks& c) {
     InstallSignals();
     PtyPair pty;
-    LineUnderTest t(EnvWith({{"DOOR_COM1", pty.slaveName}}));
+    LineUnderTest t(EnvWith({{"DOOR_COM1", pty.slavePath}}));
     t.Open();
     std::thread bbs([] {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));

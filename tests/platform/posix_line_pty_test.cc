@@ -21,7 +21,7 @@ std::string AllByteValues() {
   return bytes;
 }
 
-EnvLookup DeviceLine(const PtyPair& pty) { return EnvWith({{"DOOR_COM1", pty.slaveName}}); }
+EnvLookup DeviceLine(const PtyPair& pty) { return EnvWith({{"DOOR_COM1", pty.slavePath}}); }
 EnvLookup DescriptorLine(const PtyPair& pty) {
   return EnvWith({{"DOOR_COM1", "fd:" + std::to_string(pty.slave)}});
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 namespace tarvo::testing {
@@ -25,6 +26,11 @@ void SteppedClock::Steer(DoorRun& run) const {
   run.env.emplace_back("FAKETIME_NO_CACHE", "1");
   // The line's and the keyboard's short timers keep real time.
   run.env.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+  // A sanitized door would refuse the preload before its own runtime.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  run.env.emplace_back(
+      "ASAN_OPTIONS", (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string()) +
+                          "verify_asan_link_order=0");
 }
 
 }  // namespace tarvo::testing

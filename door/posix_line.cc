@@ -80,7 +80,10 @@ void RequireOpen(int fd, const std::string& source) {
 PosixLine::PosixLine(const CallerRecord& caller, OpenedHook onOpen, EnvLookup env)
     : caller_(caller), on_open_(std::move(onOpen)), env_(std::move(env)) {}
 
-PosixLine::~PosixLine() { Close(); }
+PosixLine::~PosixLine() {
+  Close();
+  RestoreSettings();
+}
 
 void PosixLine::Open(int port, int, int, int, long, int handshake) {
   Close();
@@ -124,9 +127,12 @@ void PosixLine::OpenTarget(const LineTarget& target, int handshake) {
 
 void PosixLine::Hold(int handshake) {
   // Everything is saved before anything changes: standard input and output
-  // may be the same terminal.
-  found_.clear();
+  // may be the same terminal. A kept descriptor opened again keeps what was
+  // found the first time.
+  const bool reopening = !found_.empty() && found_.front().fd == in_fd_;
+  if (!reopening) RestoreSettings();
   for (const int fd : {in_fd_, out_fd_}) {
+    if (reopening) break;
     if (!found_.empty() && found_.front().fd == fd) continue;
     Endpoint e;
     e.fd = fd;
@@ -153,13 +159,21 @@ void PosixLine::Hold(int handshake) {
 
 void PosixLine::Close() {
   if (!open_) return;
-  Restore();
+  // A descriptor the BBS handed over keeps the door's settings until the door
+  // ends: between the close and the reopening of the idle re-initialisation
+  // its line discipline must neither echo nor translate what the caller types.
+  if (owns_fd_) Restore();
   open_ = false;
   owns_fd_ = false;
   in_fd_ = out_fd_ = -1;
 }
 
 void PosixLine::Restore() noexcept {
+  RestoreSettings();
+  if (owns_fd_) ::close(in_fd_);  // never retried: the descriptor is gone either way
+}
+
+void PosixLine::RestoreSettings() noexcept {
   for (auto e = found_.rbegin(); e != found_.rend(); ++e) {
     if (e->tty) {
       termios t = *e->tty;
@@ -173,7 +187,6 @@ void PosixLine::Restore() noexcept {
     ::fcntl(e->fd, F_SETFL, e->flags);
   }
   found_.clear();
-  if (owns_fd_) ::close(in_fd_);  // never retried: the descriptor is gone either way
 }
 
 void PosixLine::Pump() {

@@ -7,15 +7,16 @@
 //   in raw 8-bit mode: no echo, no CR translation, no signals from keys, HUPCL
 //   off, the speed and stop bits kept as the BBS set them, handshake per the
 //   argument (RTS/CTS: CRTSCTS, XON/XOFF: IXON|IXOFF, both, none); DTR and
-//   RTS raised where there are modem lines. Close and the destructor put back
-//   what was found, so the tty is as before on every way out, a fault
-//   included. A device the door opened is closed with HUPCL still off (the
-//   one setting not put back): its last close must never hang up the caller,
-//   who goes back to the BBS. A descriptor (fd:N, stdio) is never closed;
-//   opening it again keeps it, re-applies the settings and drops nothing the
-//   caller sent. Of Open's arguments only the port and the handshake count:
-//   the host has no interrupt lines to choose, the line is always eight bits
-//   without parity, and the speed is always left as the BBS set it (the door
+//   RTS raised where there are modem lines. The destructor puts back what
+//   was found, so the tty is as before on every way out, a fault included;
+//   Close does so at once for a device the door opened, while a descriptor
+//   keeps the door's settings until the door ends (so the idle
+//   re-initialisation never lets the line discipline echo or translate). A device the door opened
+//   is closed with HUPCL still off (the one setting not put back): its last close must never hang
+//   up the caller, who goes back to the BBS. A descriptor (fd:N, stdio) is never closed; opening it
+//   again keeps it, re-applies the settings and drops nothing the caller sent. Of Open's arguments
+//   only the port and the handshake count: the host has no interrupt lines to choose, the line is
+//   always eight bits without parity, and the speed is always left as the BBS set it (the door
 //   passes 0, "keep").
 // - All I/O is non-blocking. The 2048-byte receive buffer is filled at every
 //   operation and in the input wait. Above 1536 waiting bytes the line stops
@@ -108,7 +109,9 @@ class PosixLine : public Line {
   void OpenTarget(const LineTarget& target, int handshake);
   // Saves what the descriptors are like and puts them in the line's mode.
   void Hold(int handshake);
+  // Puts back what Hold found (and closes a device the line opened).
   void Restore() noexcept;
+  void RestoreSettings() noexcept;
   void Accept(const char* bytes, size_t count, int64_t nowMs);
   void UpdateFlowHold();
   bool CarrierGone();

@@ -147,7 +147,9 @@ TEST(PosixLinePty, DescriptorLineIsNeverClosedAndReopeningDropsNothing) {
     WriteFully(pty.master, "a");
     EXPECT_EQ(TakeFromLine(t, 1), "a");
     t.line.Close();
-    EXPECT_EQ(fcntl(pty.slave, F_GETFL), flagsBefore);
+    // Between close and reopening the caller's keys are neither echoed nor translated.
+    EXPECT_FALSE(SettingsOf(pty.slave).c_lflag & ECHO);
+    EXPECT_FALSE(SettingsOf(pty.slave).c_iflag & ICRNL);
     WriteFully(pty.master, "b");  // typed while the line is closed
     t.Open();
     WriteFully(pty.master, "c");

@@ -1,10 +1,14 @@
 #include "e2e/harness.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <glob.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +49,7 @@ std::vector<std::string> ChildEnvironment(const DoorRun& run, const std::string&
     if (!Steers(*e)) env.emplace_back(*e);
   }
   SetVar(env, "LANG", "C.UTF-8");
-  SetVar(env, "DOOR_COM1", run.lineOnStdio ? "stdio" : linePath);
+  if (run.handedFds.empty()) SetVar(env, "DOOR_COM1", run.lineOnStdio ? "stdio" : linePath);
   if (!run.fakeTime.empty()) {
     SetVar(env, "LD_PRELOAD", FakeTimeLibrary());
     SetVar(env, "FAKETIME", run.fakeTime);
@@ -57,8 +61,39 @@ std::vector<std::string> ChildEnvironment(const DoorRun& run, const std::string&
            (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string()) +
                "verify_asan_link_order=0");
   }
+  for (const std::string& name : run.unset) {
+    std::erase_if(env, [&](const std::string& e) { return e.starts_with(name + "="); });
+  }
   for (const auto& [name, value] : run.env) SetVar(env, name, value);
   return env;
+}
+
+bool IsSocket(int fd) {
+  int type = 0;
+  socklen_t length = sizeof type;
+  return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
+}
+
+// Handed descriptors are numbered below this in the door; the copies made on
+// the way there sit above it.
+constexpr int kHandedLimit = 100;
+constexpr size_t kMostHanded = 8;
+
+bool HandedFdsFit(const std::vector<std::pair<int, int>>& handed) {
+  return handed.size() <= kMostHanded &&
+         std::all_of(handed.begin(), handed.end(), [](const std::pair<int, int>& h) {
+           return h.first >= 0 && h.second > STDERR_FILENO && h.second < kHandedLimit;
+         });
+}
+
+// In the child: each handed descriptor under its own number, by way of a copy
+// so that one's source may be another's number.
+void PlaceHandedFds(const std::vector<std::pair<int, int>>& handed) {
+  std::array<int, kMostHanded> copies{};
+  for (size_t i = 0; i < handed.size(); ++i) {
+    copies[i] = fcntl(handed[i].first, F_DUPFD_CLOEXEC, kHandedLimit);
+  }
+  for (size_t i = 0; i < handed.size(); ++i) dup2(copies[i], handed[i].second);
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -77,9 +112,69 @@ void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    ASSERT_GT(n, 0) << "write to a pseudo-terminal failed: " << std::strerror(errno);
+    ASSERT_GT(n, 0) << "write to the door's line failed: " << std::strerror(errno);
     bytes.remove_prefix(static_cast<size_t>(n));
   }
+}
+
+// A TCP socket listening on 127.0.0.1 at a port of the system's choice,
+// which address gets; -1 on failure.
+int ListenOnLoopback(sockaddr_in& address) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  auto* any = reinterpret_cast<sockaddr*>(&address);
+  if (bind(listener, any, length) == 0 && listen(listener, 1) == 0 &&
+      getsockname(listener, any, &length) == 0) {
+    return listener;
+  }
+  ADD_FAILURE() << "cannot listen on 127.0.0.1: " << std::strerror(errno);
+  close(listener);
+  return -1;
+}
+
+int AcceptWithin(int listener, milliseconds timeout) {
+  pollfd p{listener, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(timeout.count())) != 1) return -1;
+  return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+// Two ends of a TCP connection over 127.0.0.1: {host, caller}.
+std::pair<int, int> ConnectOverLoopback() {
+  sockaddr_in address{};
+  const int listener = ListenOnLoopback(address);
+  if (listener < 0) return {-1, -1};
+  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int host = -1;
+  if (connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    host = AcceptWithin(listener, kPatience);
+  }
+  if (host < 0) ADD_FAILURE() << "loopback connection: " << std::strerror(errno);
+  close(listener);
+  return {host, caller};
+}
+
+constexpr unsigned char kIac = 255;
+constexpr unsigned char kWill = 251;
+constexpr unsigned char kDo = 253;
+constexpr unsigned char kSb = 250;
+constexpr unsigned char kSe = 240;
+constexpr unsigned char kEcho = 1;
+constexpr unsigned char kSuppressGoAhead = 3;
+constexpr unsigned char kTerminalType = 24;
+constexpr unsigned char kWindowSize = 31;
+constexpr unsigned char kSend = 1;
+
+// What a telnet BBS sends a new caller: it echoes and suppresses go-ahead (so
+// the client sends each key as typed and echoes nothing), and asks for the
+// window size and the terminal type, with its name at once.
+std::string HostNegotiation() {
+  const unsigned char bytes[] = {kIac, kWill, kEcho,         kIac,  kWill, kSuppressGoAhead,
+                                 kIac, kDo,   kWindowSize,   kIac,  kDo,   kTerminalType,
+                                 kIac, kSb,   kTerminalType, kSend, kIac,  kSe};
+  return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 }  // namespace
@@ -94,19 +189,131 @@ std::string FakeTimeLibrary() {
   return path;
 }
 
+Pipe::~Pipe() {
+  Close(read);
+  Close(write);
+}
+
+void Pipe::Open() {
+  std::array<int, 2> fds{};
+  if (pipe2(fds.data(), O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return;
+  }
+  read = fds[0];
+  write = fds[1];
+}
+
+void Pipe::Close(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+SocketLine::SocketLine(SocketKind kind) {
+  if (kind == SocketKind::kLoopback) {
+    std::tie(host, caller) = ConnectOverLoopback();
+    return;
+  }
+  std::array<int, 2> fds{};
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds.data()) != 0) {
+    ADD_FAILURE() << "socketpair: " << std::strerror(errno);
+    return;
+  }
+  host = fds[0];
+  caller = fds[1];
+}
+
+SocketLine::~SocketLine() {
+  Pipe::Close(host);
+  Pipe::Close(caller);
+}
+
+TelnetCaller::TelnetCaller() {
+  sockaddr_in address{};
+  const int listener = ListenOnLoopback(address);
+  if (listener < 0) return;
+  const std::string port = std::to_string(ntohs(address.sin_port));
+  pid_ = fork();
+  if (pid_ == 0) {
+    setsid();
+    ioctl(pty_.slave, TIOCSCTTY, 0);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(pty_.slave, fd);
+    setenv("TERM", "ansi", 1);
+    // No start-up file, no escape character: the caller's keys all go through.
+    execlp("telnet", "telnet", "-c", "-E", "127.0.0.1", port.c_str(), nullptr);
+    _exit(127);
+  }
+  host_ = AcceptWithin(listener, kPatience);
+  close(listener);
+  if (host_ < 0) {
+    ADD_FAILURE() << "telnet (Debian package inetutils-telnet) did not connect";
+    return;
+  }
+  const std::string negotiation = HostNegotiation();
+  if (send(host_, negotiation.data(), negotiation.size(), MSG_NOSIGNAL) !=
+      static_cast<ssize_t>(negotiation.size())) {
+    ADD_FAILURE() << "telnet host: cannot negotiate: " << std::strerror(errno);
+  }
+}
+
+TelnetCaller::~TelnetCaller() {
+  Quit();
+  Pipe::Close(host_);
+}
+
+void TelnetCaller::Resize(int rows, int cols) {
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+  ioctl(pty_.master, TIOCSWINSZ, &size);
+}
+
+void TelnetCaller::Quit() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
 DoorProcess::DoorProcess(const DoorRun& run)
-    : lineOnStdio_(run.lineOnStdio), answersAnsi_(run.callerAnswersAnsi) {
+    : lineOnStdio_(run.lineOnStdio),
+      linePipes_(run.lineOnStdio && run.linePipes),
+      answersAnsi_(run.callerAnswersAnsi) {
   if (!run.fakeTime.empty() && FakeTimeLibrary().empty()) {
     ADD_FAILURE() << "libfaketime is not installed (Debian package faketime)";
     return;
   }
+  if (!HandedFdsFit(run.handedFds)) {
+    ADD_FAILURE() << "handed descriptors go to numbers 3 to " << kHandedLimit - 1 << ", at most "
+                  << kMostHanded;
+    return;
+  }
+  // A caller gone while the test still types is a failed write, not the end
+  // of the test program.
+  signal(SIGPIPE, SIG_IGN);
   consoleAtStart_ = consolePty_.Settings();
   lineAtStart_ = linePty_.Settings();
+  if (linePipes_) {
+    OpenPipes();
+  } else if (run.callerFd >= 0) {
+    callerIn_ = callerOut_ = run.callerFd;
+  } else {
+    callerIn_ = callerOut_ = linePty_.master;
+  }
   Start(run);
 }
 
-// The door's terminal (the console, or the line when it runs host style)
-// becomes its controlling terminal, as under a BBS or a login.
+void DoorProcess::OpenPipes() {
+  for (Pipe* p : {&toDoor_, &fromDoor_, &doorErrors_}) p->Open();
+  for (int fd : {fromDoor_.read, doorErrors_.read}) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+  callerIn_ = fromDoor_.read;
+  callerOut_ = toDoor_.write;
+}
+
+// The door's terminal (the console, or the line when it runs host style on a
+// pseudo-terminal) becomes its controlling terminal, as under a BBS or a
+// login; on pipes it has none.
 void DoorProcess::Start(const DoorRun& run) {
   std::vector<std::string> argStrings{run.exe};
   argStrings.insert(argStrings.end(), run.args.begin(), run.args.end());
@@ -117,13 +324,24 @@ void DoorProcess::Start(const DoorRun& run) {
   pid_ = fork();
   if (pid_ == 0) {
     setsid();
-    ioctl(terminal, TIOCSCTTY, 0);
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(terminal, fd);
+    if (linePipes_) {
+      dup2(toDoor_.read, STDIN_FILENO);
+      dup2(fromDoor_.write, STDOUT_FILENO);
+      dup2(doorErrors_.write, STDERR_FILENO);
+    } else {
+      ioctl(terminal, TIOCSCTTY, 0);
+      for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(terminal, fd);
+    }
+    PlaceHandedFds(run.handedFds);
+    signal(SIGPIPE, SIG_DFL);
     if (!run.workDir.empty() && chdir(run.workDir.c_str()) != 0) _exit(126);
     execve(run.exe.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   if (pid_ < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
+  // The door's ends are the door's alone, so that each side sees the other
+  // close.
+  for (int* fd : {&toDoor_.read, &fromDoor_.write, &doorErrors_.write}) Pipe::Close(*fd);
 }
 
 DoorProcess::~DoorProcess() {
@@ -133,33 +351,74 @@ DoorProcess::~DoorProcess() {
   }
 }
 
-void DoorProcess::CallerTypes(std::string_view bytes) { WriteAll(linePty_.master, bytes); }
+void DoorProcess::CallerTypes(std::string_view bytes) {
+  ASSERT_GE(callerOut_, 0) << "the caller has hung up";
+  WriteAll(callerOut_, bytes);
+}
 
 void DoorProcess::OperatorTypes(std::string_view bytes) {
   ASSERT_FALSE(lineOnStdio_) << "a host-style run has no console";
   WriteAll(consolePty_.master, bytes);
 }
 
-void DoorProcess::HangUp() { linePty_.CloseMaster(); }
+void DoorProcess::HangUp() {
+  if (callerOut_ == linePty_.master) {
+    linePty_.CloseMaster();
+    callerIn_ = callerOut_ = -1;
+  } else if (linePipes_) {
+    Pipe::Close(toDoor_.write);
+    callerOut_ = -1;
+  } else if (IsSocket(callerOut_)) {
+    shutdown(callerOut_, SHUT_RDWR);
+    callerOut_ = -1;
+  } else {
+    ADD_FAILURE() << "this caller hangs up on its own (TelnetCaller::Quit)";
+  }
+}
 
 void DoorProcess::Signal(int sig) {
   if (pid_ > 0) kill(pid_, sig);
 }
 
+int DoorProcess::SignalUntilGone(const std::vector<int>& signals, milliseconds spacing) {
+  for (const int sig : signals) {
+    Signal(sig);
+    const auto end = Clock::now() + spacing;
+    while (!Reap(false) && Clock::now() < end) Pump(milliseconds(20));
+    if (pid_ <= 0) {
+      Settle(milliseconds(50));
+      return sig;
+    }
+  }
+  kill(pid_, SIGKILL);
+  Reap(true);
+  return 0;
+}
+
+// An end that reports end of file or an error is read no more (a pipe's
+// read end is closed).
 void DoorProcess::Pump(milliseconds wait) {
-  std::array<pollfd, 2> fds{pollfd{consolePty_.master, POLLIN, 0},
-                            pollfd{linePty_.master, POLLIN, 0}};
+  std::array<pollfd, 3> fds{pollfd{consolePty_.master, POLLIN, 0}, pollfd{callerIn_, POLLIN, 0},
+                            pollfd{doorErrors_.read, POLLIN, 0}};
   if (poll(fds.data(), fds.size(), static_cast<int>(wait.count())) <= 0) return;
   std::array<char, 4096> buffer{};
   for (const pollfd& p : fds) {
-    if (p.fd < 0 || (p.revents & POLLIN) == 0) continue;
+    if (p.fd < 0 || p.revents == 0) continue;
     const ssize_t n = read(p.fd, buffer.data(), buffer.size());
-    if (n <= 0) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) {
+      if (p.fd == callerIn_) callerIn_ = -1;
+      if (p.fd == fromDoor_.read) Pipe::Close(fromDoor_.read);
+      if (p.fd == doorErrors_.read) Pipe::Close(doorErrors_.read);
+      continue;
+    }
     const std::string_view bytes(buffer.data(), static_cast<size_t>(n));
     if (p.fd == consolePty_.master) {
       TakeConsole(bytes);
-    } else {
+    } else if (p.fd == callerIn_) {
       TakeCaller(bytes);
+    } else {
+      errorBytes_.append(bytes);
     }
   }
 }
@@ -181,7 +440,9 @@ void DoorProcess::TakeCaller(std::string_view bytes) {
     scanFrom_ = at + kRequest.size();
     callerTerminal_.Write(bytes.substr(fed, scanFrom_ - start - fed));
     fed = scanFrom_ - start;
-    CallerTypes(CursorReport(callerScreen_.CursorRow(), callerScreen_.CursorCol()));
+    if (callerOut_ >= 0) {
+      CallerTypes(CursorReport(callerScreen_.CursorRow(), callerScreen_.CursorCol()));
+    }
   }
   callerTerminal_.Write(bytes.substr(fed));
 }
@@ -249,6 +510,7 @@ std::string DoorProcess::Describe() {
   out << "--- console ---\n"
       << consoleScreen_.Dump() << "\n--- caller ---\n"
       << callerScreen_.Dump() << "\n--- door " << (pid_ > 0 ? "running" : "ended") << " ---";
+  if (!errorBytes_.empty()) out << "\n--- standard error ---\n" << errorBytes_;
   return out.str();
 }
 

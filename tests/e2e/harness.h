@@ -1,9 +1,11 @@
 // The end-to-end harness: runs the built door as a BBS would, with the
 // operator's console on one pseudo-terminal and the caller's line on another
 // (DOOR_COM1 names its slave), or host style with the line on the door's
-// standard input and output and no console. The test plays both sides: it
-// types bytes as a terminal sends them and reads both screens as rendered by
-// libvterm, or the raw bytes. Time-dependent runs go under libfaketime.
+// standard input and output (a pseudo-terminal or plain pipes) and no
+// console, or handed a connected socket as today's hosts do. The test plays
+// both sides: it types bytes as a terminal sends them and reads both screens
+// as rendered by libvterm, or the raw bytes. Time-dependent runs go under
+// libfaketime.
 #pragma once
 
 #include <sys/types.h>
@@ -41,6 +43,63 @@ class Cp437Terminal : public AnsiConsole {
   VtermScreen& screen_;
 };
 
+// A pipe whose ends close with it.
+struct Pipe {
+  Pipe() = default;
+  ~Pipe();
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  void Open();
+  static void Close(int& fd);
+  int read = -1;
+  int write = -1;
+};
+
+// Two connected stream sockets: the host's end, handed to the door, and the
+// caller's end, which the test plays. Both close on exec and with the pair.
+enum class SocketKind {
+  kPair,      // socketpair, as a host that relays the caller to descriptor 3
+  kLoopback,  // TCP over 127.0.0.1
+};
+
+struct SocketLine {
+  explicit SocketLine(SocketKind kind);
+  ~SocketLine();
+  SocketLine(const SocketLine&) = delete;
+  SocketLine& operator=(const SocketLine&) = delete;
+  int host = -1;
+  int caller = -1;
+};
+
+// A caller on a real telnet client (the system's telnet) over TCP on
+// 127.0.0.1, on a pseudo-terminal of 80x25 of its own. The test plays the
+// host: it accepts the connection and asks what a telnet BBS asks before it
+// starts a door (it will echo and suppress go-ahead; window size and terminal
+// type), and reads none of the answers: they are left in the stream for the
+// door's line.
+class TelnetCaller {
+ public:
+  TelnetCaller();
+  // The client is killed and reaped.
+  ~TelnetCaller();
+  TelnetCaller(const TelnetCaller&) = delete;
+  TelnetCaller& operator=(const TelnetCaller&) = delete;
+
+  // The accepted connection, to hand to the door.
+  int hostSocket() const { return host_; }
+  // The client's terminal: the caller's end for DoorRun::callerFd.
+  int terminal() const { return pty_.master; }
+  // The caller's window changes size; the client reports it (NAWS).
+  void Resize(int rows, int cols);
+  // The client ends, and its connection with it.
+  void Quit();
+
+ private:
+  PtyPair pty_;
+  int host_ = -1;
+  pid_t pid_ = -1;
+};
+
 // libfaketime's preload library, or empty when it is not installed.
 std::string FakeTimeLibrary();
 
@@ -54,6 +113,20 @@ struct DoorRun {
   // Host style: standard input, output and error are the caller's line
   // (DOOR_COM1=stdio) and there is no console pseudo-terminal.
   bool lineOnStdio = false;
+  // With lineOnStdio: plain pipes in place of the pseudo-terminal (the
+  // caller's bytes on standard input, the door's read from standard output,
+  // standard error kept apart in errorBytes()).
+  bool linePipes = false;
+  // A host that hands over the caller's socket: each {harness descriptor,
+  // number in the door} is open in the door under that number (3 and up), and
+  // the harness names no line in DOOR_COM1 (env or a DOOR32.SYS does).
+  std::vector<std::pair<int, int>> handedFds;
+  // The caller's end when it is not the line's pseudo-terminal: a socket's
+  // far end, or a telnet client's terminal. The harness reads the door's
+  // bytes and types the caller's there; the test keeps it open for the run.
+  int callerFd = -1;
+  // Left out of the door's environment (the harness's own DOOR_COM1 too).
+  std::vector<std::string> unset;
   // libfaketime's FAKETIME when not empty, e.g. "@2026-01-05 10:00:00 x60".
   std::string fakeTime;
   // The caller's terminal answers the cursor-position request ESC [ 6 n, as
@@ -72,9 +145,15 @@ class DoorProcess {
 
   void CallerTypes(std::string_view bytes);
   void OperatorTypes(std::string_view bytes);
-  // The caller's end of the line closes (the modem hangs up).
+  // The caller's end of the line closes (the modem hangs up): the line's
+  // pseudo-terminal master, the door's standard input pipe, or the caller's
+  // socket (shut down both ways). A telnet caller hangs up with Quit.
   void HangUp();
   void Signal(int sig);
+  // A host's hang-up: each signal in turn, then up to spacing for the door to
+  // end. The signal after which the door was gone, or 0 when it outlived all
+  // (and was killed).
+  int SignalUntilGone(const std::vector<int>& signals, milliseconds spacing);
 
   // Reads both sides until done() holds; false, with a failure that shows
   // both screens, when the time runs out.
@@ -96,6 +175,8 @@ class DoorProcess {
   VtermScreen& caller() { return callerScreen_; }
   const std::string& consoleBytes() const { return consoleBytes_; }
   const std::string& callerBytes() const { return callerBytes_; }
+  // What the door wrote on standard error, on a run on pipes.
+  const std::string& errorBytes() const { return errorBytes_; }
   // The terminal settings now, on the harness's own slave descriptors.
   termios ConsoleSettings() const { return consolePty_.Settings(); }
   termios LineSettings() const { return linePty_.Settings(); }
@@ -110,12 +191,20 @@ class DoorProcess {
   void Pump(milliseconds wait);
   void TakeConsole(std::string_view bytes);
   void TakeCaller(std::string_view bytes);
+  void OpenPipes();
   bool Reap(bool block);
 
   PtyPair consolePty_;
   PtyPair linePty_;
   bool lineOnStdio_;
+  bool linePipes_;
   bool answersAnsi_;
+  // The door's standard input, output and error on a run on pipes.
+  Pipe toDoor_;
+  Pipe fromDoor_;
+  Pipe doorErrors_;
+  int callerIn_ = -1;   // where the door's bytes to the caller are read, -1 once ended
+  int callerOut_ = -1;  // where the caller's bytes go, -1 once hung up
   termios consoleAtStart_{};
   termios lineAtStart_{};
   pid_t pid_ = -1;
@@ -125,6 +214,7 @@ class DoorProcess {
   Cp437Terminal callerTerminal_{callerScreen_};
   std::string consoleBytes_;
   std::string callerBytes_;
+  std::string errorBytes_;
   size_t scanFrom_ = 0;  // in callerBytes_: where the next cursor request is looked for
 };
 

@@ -1,0 +1,101 @@
+#include "e2e/host_road.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvo::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+bool Shows(VtermScreen& screen, std::string_view text) {
+  return screen.Dump().find(text) != std::string::npos;
+}
+
+// Until the door has sent nothing for a tenth of a second.
+void WaitForQuiet(DoorProcess& door) {
+  for (size_t seen = std::string::npos; seen != door.callerBytes().size();) {
+    seen = door.callerBytes().size();
+    door.Settle(milliseconds(100));
+  }
+}
+
+// The door's whole echo of the key is the key itself: a line that echoed as
+// well would show it twice.
+void TypeEchoedKey(DoorProcess& door, char key) {
+  WaitForQuiet(door);
+  const size_t before = door.callerBytes().size();
+  door.CallerTypes(std::string(1, key));
+  ASSERT_TRUE(door.WaitFor(
+      [&] { return PlainText(door.callerBytes().substr(before)).find(key) != std::string::npos; },
+      "the echo of " + std::string(1, key)));
+  door.Settle(milliseconds(100));
+  EXPECT_EQ(PlainText(door.callerBytes().substr(before)), std::string(1, key));
+}
+
+void AnswerAtTheMenu(DoorProcess& door, char key) {
+  TypeEchoedKey(door, key);
+  door.CallerTypes("\r");
+}
+
+}  // namespace
+
+DoorRun FastRun(const BallotDir& dir) {
+  DoorRun run = dir.Run();
+  run.fakeTime = "@2026-01-05 10:00:00 x10";
+  return run;
+}
+
+std::string PlainText(std::string_view bytes) {
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7e)) ++i;
+    } else if (bytes[i] != '\0') {
+      text.push_back(bytes[i]);
+    }
+  }
+  return text;
+}
+
+void ReachTheMenu(DoorProcess& door) {
+  ASSERT_TRUE(door.WaitForCaller("The ANSI Screen Ballot"));
+  ASSERT_TRUE(door.WaitForCaller("Press <ENTER> to Continue"));
+  door.CallerTypes("\r");
+  ASSERT_TRUE(door.WaitForCaller("How it works"));
+  door.CallerTypes("\r");
+  ASSERT_TRUE(door.WaitForCaller("Enter your selection"));
+}
+
+void WalkTheRoad(DoorProcess& door) {
+  VtermScreen& screen = door.caller();
+  ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
+  ASSERT_EQ(screen.Text(9, 15, 16), "Harbour at night") << door.Describe();
+
+  ASSERT_NO_FATAL_FAILURE(AnswerAtTheMenu(door, '3'));
+  ASSERT_TRUE(door.WaitFor(
+      [&] { return !Shows(screen, "VOTES") && Shows(screen, "Press <ENTER> to Continue"); },
+      "screen 3 with its prompt"));
+  EXPECT_TRUE(Shows(screen, "Pine forest")) << door.Describe();
+  door.CallerTypes("\r");
+  ASSERT_TRUE(door.WaitForCaller("Enter your selection"));
+
+  ASSERT_NO_FATAL_FAILURE(AnswerAtTheMenu(door, 'v'));
+  ASSERT_TRUE(door.WaitForCaller("Which screen was your favorite"));
+  door.CallerTypes("3\r");
+  ASSERT_TRUE(door.WaitForCaller("Thank you for Voting!"));
+  ASSERT_TRUE(door.WaitFor([&] { return screen.Text(8, 60, 4) == "8   "; }, "the new count"));
+  ASSERT_TRUE(door.WaitFor([&] { return screen.Text(18, 5, 24) == "  Enter your selection <"; },
+                           "the menu again"));
+
+  ASSERT_NO_FATAL_FAILURE(AnswerAtTheMenu(door, 'q'));
+  ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+void ExpectTheVoteKept(const BallotDir& dir) {
+  EXPECT_EQ(dir.Read("tarvo.vot"), "3\r\n0\r\n8\r\n12\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+  EXPECT_EQ(dir.Read("voters.dat"), "Demo Caller\r\n");
+}
+
+}  // namespace tarvo::testing

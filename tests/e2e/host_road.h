@@ -1,0 +1,30 @@
+// One caller's whole road through the ballot as the caller types it, on
+// whatever line the host gave the door: the opening screens, the menu, a view
+// of screen 3, a vote for it, and the way out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "e2e/harness.h"
+
+namespace tarvo::testing {
+
+// A run of the ballot directory with the door's clock ten times as fast, so
+// that the ANSI test and the vote's pauses pass quickly.
+DoorRun FastRun(const BallotDir& dir);
+
+// The text of bytes sent to a terminal, escape sequences and NULs left out.
+std::string PlainText(std::string_view bytes);
+
+// Through both opening screens to the menu's prompt.
+void ReachTheMenu(DoorProcess& door);
+
+// From the opening screens to the door's end. Every key typed at the menu's
+// prompts comes back once (no echo of the line's own), and Enter ends them.
+void WalkTheRoad(DoorProcess& door);
+
+// The vote of the road is counted and its voter kept.
+void ExpectTheVoteKept(const BallotDir& dir);
+
+}  // namespace tarvo::testing

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace tarvo {
 namespace {
@@ -38,14 +39,19 @@ std::string_view Cp437ToUtf8(unsigned char byte) {
   return byte >= 128 ? kHighHalf[byte - 128] : std::string_view();
 }
 
+void AnsiConsole::EmitOutput(std::string_view bytes) {
+  lastMove_.clear();
+  Emit(bytes);
+}
+
 void AnsiConsole::Write(std::string_view bytes) {
   if (!translate_) {
-    Emit(bytes);
+    EmitOutput(bytes);
     return;
   }
   // The bars write the left arrow (27) by itself; anywhere else 27 is ESC.
   if (bytes == "\x1b" && escape_ == Escape::kNone) {
-    Emit(Cp437ToUtf8(27));
+    EmitOutput(Cp437ToUtf8(27));
     return;
   }
   EmitText(bytes);
@@ -79,14 +85,27 @@ void AnsiConsole::EmitText(std::string_view bytes) {
       out.push_back(static_cast<char>(c));
     }
   }
-  Emit(out);
+  EmitOutput(out);
 }
 
 void AnsiConsole::MoveCursor(int row, int col) {
-  Emit("\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H");
+  std::string move = "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  if (move == lastMove_) return;
+  Emit(move);
+  lastMove_ = std::move(move);
 }
 
-void AnsiConsole::ShowCursor(bool visible) { Emit(visible ? "\x1b[?25h" : "\x1b[?25l"); }
+void AnsiConsole::ShowCursor(bool visible) {
+  const int state = visible ? 1 : 0;
+  if (state == visible_) return;
+  visible_ = state;
+  Emit(visible ? "\x1b[?25h" : "\x1b[?25l");
+}
+
+void AnsiConsole::ForgetCursor() {
+  lastMove_.clear();
+  visible_ = -1;
+}
 
 void AnsiConsole::SetColor(int fg, int bg) {
   const bool blink = (fg & 16) != 0;
@@ -96,15 +115,15 @@ void AnsiConsole::SetColor(int fg, int bg) {
   if (blink) sgr += ";5";
   sgr += ";3" + std::to_string(AnsiDigit(colour & 7));
   sgr += ";4" + std::to_string(AnsiDigit(bg & 7)) + "m";
-  Emit(sgr);
+  EmitOutput(sgr);
 }
 
 void AnsiConsole::SetScrollRegion(int top, int bottom) {
-  Emit("\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r");
+  EmitOutput("\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r");
 }
 
-void AnsiConsole::ClearScreen() { Emit("\x1b[2J"); }
+void AnsiConsole::ClearScreen() { EmitOutput("\x1b[2J"); }
 
-void AnsiConsole::Bell() { Emit("\a"); }
+void AnsiConsole::Bell() { EmitOutput("\a"); }
 
 }  // namespace tarvo

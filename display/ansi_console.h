@@ -28,11 +28,19 @@ class AnsiConsole : public Console {
  protected:
   // Where the encoded bytes go.
   virtual void Emit(std::string_view bytes) = 0;
+  // The terminal's cursor may have moved behind the console's back (a shell
+  // ran on it): the next cursor operation is sent whatever it is.
+  void ForgetCursor();
 
  private:
   void EmitText(std::string_view bytes);
+  // Any output but cursor placement and visibility; those two are sent only
+  // when they change, so a door idling at a prompt writes nothing pass after pass.
+  void EmitOutput(std::string_view bytes);
 
   bool translate_;
+  std::string lastMove_;  // the cursor move sent since the last output, if any
+  int visible_ = -1;      // the cursor's visibility as last set, -1 unknown
   // Where the PC-text translation stands inside an escape sequence.
   enum class Escape { kNone, kEsc, kCsi } escape_ = Escape::kNone;
 };

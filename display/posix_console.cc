@@ -252,6 +252,7 @@ bool PosixConsole::ReadByte(char& byte) {
 
 bool PosixConsole::RunShell() {
   if (!present_) return false;
+  ForgetCursor();
   const char* shell = getenv("SHELL");
   if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
   int report[2];

@@ -162,6 +162,49 @@ bool TimeLimitPassed(Session& s, int32_t start, int32_t timeLimit) {
   return SecondsSince(start, SecondsOfDay(s.clock)) > std::llabs(timeLimit);
 }
 
+// One pass of the input loop, in its fixed order; true when the input ended.
+bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
+  CallerRecord& c = s.caller;
+  HandleCarrierEvent(s);
+  int32_t lastKey = c.LastKeyTime;
+  CheckTime(s, lastKey);
+
+  Pass pass;
+  pass.now = SecondsOfDay(s.clock);
+  RefreshStatus(s, pass.now);
+  if (!c.LocalMode && s.line.CarrierLost()) CarrierLost(s);
+
+  pass.modemKey = TakeModemKey(s);
+  SetKeyCode(c, pass.modemKey);
+  if (const char* cursorKey = CursorKeyText(c.LastKeyCode)) {
+    c.InputText = cursorKey;
+    Finish(s);
+    return true;
+  }
+
+  pass.localKey = s.console.PollKey();
+  if (!pass.localKey.empty() && !pass.modemKey.empty()) {
+    // The local key wins the tie; the caller's byte waits for the next pass.
+    s.keptModemByte = static_cast<unsigned char>(pass.modemKey[0]);
+    pass.modemKey.clear();
+  }
+  if (Edit(s, pass, echo)) return true;
+
+  if (!pass.localKey.empty()) {
+    c.LastKeyTime = pass.now;
+    SetKeyCode(c, pass.localKey);
+    if (RunOperatorKey(s)) return true;
+  }
+
+  // Read afresh: an operator command (chat, shell) may have taken minutes.
+  if (TimeLimitPassed(s, start, timeLimit)) {
+    c.InputText = "-1";
+    return true;
+  }
+  if (pass.modemKey.empty() && pass.localKey.empty()) s.wait.Wait(kIdleWaitMs);
+  return false;
+}
+
 }  // namespace
 
 void SetKeyCode(CallerRecord& caller, std::string_view keyText) {
@@ -172,51 +215,12 @@ void SetKeyCode(CallerRecord& caller, std::string_view keyText) {
 
 void DoorInput(Session& s, int16_t maxLength, int32_t timeLimit, int16_t foreground,
                int16_t background) {
-  CallerRecord& c = s.caller;
   const Echo echo{maxLength, foreground, background};
   s.console.ShowCursor(true);
-  c.InputText.clear();
+  s.caller.InputText.clear();
   const int32_t start = SecondsOfDay(s.clock);
-  c.LastKeyTime = start;
-
-  for (;;) {
-    HandleCarrierEvent(s);
-    int32_t lastKey = c.LastKeyTime;
-    CheckTime(s, lastKey);
-
-    Pass pass;
-    pass.now = SecondsOfDay(s.clock);
-    RefreshStatus(s, pass.now);
-    if (!c.LocalMode && s.line.CarrierLost()) CarrierLost(s);
-
-    pass.modemKey = TakeModemKey(s);
-    SetKeyCode(c, pass.modemKey);
-    if (const char* cursorKey = CursorKeyText(c.LastKeyCode)) {
-      c.InputText = cursorKey;
-      Finish(s);
-      return;
-    }
-
-    pass.localKey = s.console.PollKey();
-    if (!pass.localKey.empty() && !pass.modemKey.empty()) {
-      // The local key wins the tie; the caller's byte waits for the next pass.
-      s.keptModemByte = static_cast<unsigned char>(pass.modemKey[0]);
-      pass.modemKey.clear();
-    }
-    if (Edit(s, pass, echo)) return;
-
-    if (!pass.localKey.empty()) {
-      c.LastKeyTime = pass.now;
-      SetKeyCode(c, pass.localKey);
-      if (RunOperatorKey(s)) return;
-    }
-
-    // Read afresh: an operator command (chat, shell) may have taken minutes.
-    if (TimeLimitPassed(s, start, timeLimit)) {
-      c.InputText = "-1";
-      return;
-    }
-    if (pass.modemKey.empty() && pass.localKey.empty()) s.wait.Wait(kIdleWaitMs);
+  s.caller.LastKeyTime = start;
+  while (!OnePass(s, start, timeLimit, echo)) {
   }
 }
 

@@ -177,14 +177,15 @@ LineChanges DorinfoPort(bool local) {
   return {{4, "COM0"}, {5, "0 BAUD,N,8,1"}};
 }
 
-// The level and the minutes left go back with a sign position.
+// The level and the minutes left go back with a sign position, into the file
+// the host wrote in lower case.
 KindRun DorinfoDefRun(const std::string&, bool local) {
   LineChanges after = DorinfoPort(local);
   after.insert(after.end(), {{11, " 20"}, {12, " 40"}});
-  return {{{"DORINFO1.DEF", Lines(kDorinfoLines, DorinfoPort(local))}},
+  return {{{"dorinfo1.def", Lines(kDorinfoLines, DorinfoPort(local))}},
           "DORINFO1.DEF",
           {},
-          {{"DORINFO1.DEF", Lines(kDorinfoLines, after)}},
+          {{"dorinfo1.def", Lines(kDorinfoLines, after)}},
           Status(local, 1, "38400", "Jason Kessler"),
           35};
 }
@@ -244,8 +245,9 @@ KindRun GtuserBbsRun(const std::string&, bool local) {
           35};
 }
 
-// As a Linux host writes it: the name in lower case, LF line ends. Comm type
-// 1 is a serial line (the one DOOR_COM1 names), 0 a local caller.
+// As a Linux host writes it: the name in lower case (the configuration says
+// DOOR32.SYS), LF line ends. Comm type 1 is a serial line (the one DOOR_COM1
+// names), 0 a local caller.
 KindRun Door32SysRun(const std::string&, bool local) {
   std::string lines;
   for (std::string_view line : {local ? "0" : "1", local ? "0" : "5", "38400", "Mystic 1.12 A48",
@@ -253,7 +255,7 @@ KindRun Door32SysRun(const std::string&, bool local) {
     lines += std::string(line) + "\n";
   }
   return {
-      {{"door32.sys", lines}}, "door32.sys", {}, {}, Status(local, 2, "38400", "Mason Green"), 44};
+      {{"door32.sys", lines}}, "DOOR32.SYS", {}, {}, Status(local, 2, "38400", "Mason Green"), 44};
 }
 
 struct KindCase {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/input_door.h"
+#include "support/pcboard_samples.h"
 
 namespace tarvo::testing {
 namespace {
@@ -167,6 +168,36 @@ TEST_F(OperatorKeys, AltNAndAltXOnDoorSysRedrawTheStatusBar) {
   OperatorPresses(door, xterm::kAltX);
   EXPECT_NE(door.consoleBytes().find("Demo Caller", mark), std::string::npos);
   EXPECT_EQ(door.console().Text(24, 74, 1), " ");
+}
+
+// PCBoard's sysop-next flag: shown on the status bar after each key, and
+// written back for the BBS.
+TEST(OperatorKeysOnPcboard, AltNAndAltXSwitchTheSysopNextFlag) {
+  BallotDir dir;
+  std::string record = SamplePcboardSys();  // flag "N", logged on at 10:05
+  SetText(record, 125, "1");                // on COM1
+  dir.Write("PCBOARD.SYS", record);
+  dir.Write("PCBOARD.DAT", PcboardDat(dir.File("USERS")));
+  dir.Write("USERS", PatternBytes(800, 4) + SampleUserRecord() + PatternBytes(400, 5));
+  dir.WriteConfig(dir.File("PCBOARD.SYS"));
+  DoorRun run = MenuRun(dir);
+  run.fakeTime = "@2026-01-05 10:05:00 x10";
+  DoorProcess door(run);
+  ASSERT_TRUE(ReachMenu(door));
+  auto flag = [&] { return door.console().Text(24, 74, 1); };
+  ASSERT_EQ(flag(), "N");
+  std::string shown;
+  for (std::string_view key : {xterm::kAltX, xterm::kAltX, xterm::kAltN, xterm::kAltX}) {
+    const std::string before = flag();
+    OperatorPresses(door, key);
+    EXPECT_TRUE(door.WaitFor([&] { return flag() != before; }, "the flag to change"));
+    shown += flag();
+  }
+  EXPECT_EQ(shown, "X NX");
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_EQ(dir.Read("PCBOARD.SYS").substr(8, 1), "X");
 }
 
 TEST_F(OperatorKeys, F9SwitchesTheDisplayOffAndOn) {

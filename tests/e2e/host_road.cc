@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tarvo::testing {
 namespace {
 
@@ -35,6 +37,17 @@ void TypeEchoedKey(DoorProcess& door, char key) {
 void AnswerAtTheMenu(DoorProcess& door, char key) {
   TypeEchoedKey(door, key);
   door.CallerTypes("\r");
+}
+
+// The lines of text that end in CR LF, and what follows the last.
+std::vector<std::string> CrLfLines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0;;) {
+    const size_t end = text.find("\r\n", at);
+    lines.emplace_back(text.substr(at, end - at));
+    if (end == std::string_view::npos) return lines;
+    at = end + 2;
+  }
 }
 
 }  // namespace
@@ -91,6 +104,38 @@ void WalkTheRoad(DoorProcess& door) {
   ASSERT_NO_FATAL_FAILURE(AnswerAtTheMenu(door, 'q'));
   ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
   EXPECT_EQ(door.Exit(), 0);
+}
+
+void WriteDoor32Sys(const BallotDir& dir, int commType, int handle, std::string_view lineEnd) {
+  std::string content;
+  for (const std::string& line :
+       {std::to_string(commType), std::to_string(handle), std::string("38400"),
+        std::string("Mystic 1.12 A48"), std::string("1"), std::string("Demo Caller"),
+        std::string("demo"), std::string("100"), std::string("60"), std::string("1"),
+        std::string("1")}) {
+    content += line;
+    content += lineEnd;
+  }
+  dir.Write("DOOR32.SYS", content);
+  dir.WriteConfig(dir.File("DOOR32.SYS"));
+}
+
+void WriteDoorSysWithLf(const BallotDir& dir) {
+  std::string lf;
+  for (const std::string& line : CrLfLines(dir.Read("DOOR.SYS"))) lf += line + "\n";
+  lf.pop_back();  // the last line's end was already there
+  dir.Write("DOOR.SYS", lf);
+}
+
+void ExpectDoorSysWrittenBack(const BallotDir& dir, std::string_view minutesLeft) {
+  const std::string written = dir.Read("DOOR.SYS");
+  std::vector<std::string> lines = CrLfLines(written);
+  ASSERT_EQ(lines.size(), 53u) << written;
+  EXPECT_EQ(lines.back(), "") << "after the last CR LF";
+  for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+  EXPECT_EQ(lines[9], "Demo Caller");
+  EXPECT_EQ(lines[18], minutesLeft);
+  EXPECT_EQ(lines[49], "A caller of the demo");
 }
 
 void ExpectTheVoteKept(const BallotDir& dir) {

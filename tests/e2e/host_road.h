@@ -1,6 +1,7 @@
 // One caller's whole road through the ballot as the caller types it, on
 // whatever line the host gave the door: the opening screens, the menu, a view
-// of screen 3, a vote for it, and the way out.
+// of screen 3, a vote for it, and the way out; and the drop file of today's
+// hosts.
 #pragma once
 
 #include <string>
@@ -23,6 +24,19 @@ void ReachTheMenu(DoorProcess& door);
 // From the opening screens to the door's end. Every key typed at the menu's
 // prompts comes back once (no echo of the line's own), and Enter ends them.
 void WalkTheRoad(DoorProcess& door);
+
+// A DOOR32.SYS for the demo caller (real name "Demo Caller", ANSI, 60
+// minutes, node 1) with the comm type and handle given and the line end
+// given, named by the configuration in place of the DOOR.SYS.
+void WriteDoor32Sys(const BallotDir& dir, int commType, int handle,
+                    std::string_view lineEnd = "\r\n");
+
+// The DOOR.SYS with LF line ends, as a host on Unix writes it.
+void WriteDoorSysWithLf(const BallotDir& dir);
+
+// The DOOR.SYS is the writer's: all 52 lines, each ending in CR LF, the
+// demo caller's, with minutesLeft on line 19.
+void ExpectDoorSysWrittenBack(const BallotDir& dir, std::string_view minutesLeft);
 
 // The vote of the road is counted and its voter kept.
 void ExpectTheVoteKept(const BallotDir& dir);

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <string>
-#include <vector>
 
 #include "e2e/harness.h"
 #include "e2e/host_road.h"
@@ -67,14 +66,12 @@ TEST(PipesHost, OneCallersWholeRoad) {
 // and the BBS gets its drop file back.
 TEST(PipesHost, EndOfInputEndsTheDoorWithTheDropFileWritten) {
   BallotDir dir;
-  const std::string original = dir.Read("DOOR.SYS");
+  WriteDoorSysWithLf(dir);
   DoorProcess door(PipesRun(dir));
   ReachTheMenu(door);
   door.HangUp();
   EXPECT_EQ(door.Exit(seconds(3)), 0);
-  const std::string written = dir.Read("DOOR.SYS");
-  EXPECT_TRUE(written.starts_with("COM1:\r\n38400\r\n")) << written;
-  EXPECT_NE(written.find("\r\nDemo Caller\r\n"), std::string::npos);
+  ExpectDoorSysWrittenBack(dir, "60");
   EXPECT_EQ(door.errorBytes(), "");
 }
 
@@ -90,33 +87,12 @@ TEST(StdioHost, DoorSysWithComZeroAndDoorLineStdioServesTheCaller) {
   EXPECT_TRUE(dir.Read("DOOR.SYS").starts_with("COM0:\r\n")) << dir.Read("DOOR.SYS");
 }
 
-std::string WithLineEnds(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  for (size_t at = 0;;) {
-    const size_t end = text.find(from, at);
-    out.append(text.substr(at, end - at));
-    if (end == std::string_view::npos) return out;
-    out.append(to);
-    at = end + from.size();
-  }
-}
-
-// The lines of a file whose lines all end in CR LF.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    lines.push_back(text.substr(at, end - at));
-  }
-  return lines;
-}
-
 // One well-known host on hang-up: SIGHUP, 5 s, SIGTERM, 5 s, SIGKILL. It
 // writes LF line ends on Unix. The door's clock runs at real speed here, from
 // 10:00:59, so the caller's first minute in the door is over by the hang-up.
 TEST(SignallingHost, HangUpWritesTheDropFileBackWholeAndEndsBeforeSigterm) {
   BallotDir dir;
-  const std::string crLf = dir.Read("DOOR.SYS");
-  dir.Write("DOOR.SYS", WithLineEnds(crLf, "\r\n", "\n"));
+  WriteDoorSysWithLf(dir);
   DoorRun run = StdioRun(dir, "DOOR_LINE");
   run.fakeTime = "@2026-01-05 10:00:59";
   DoorProcess door(run);
@@ -125,16 +101,8 @@ TEST(SignallingHost, HangUpWritesTheDropFileBackWholeAndEndsBeforeSigterm) {
   EXPECT_EQ(door.SignalUntilGone({SIGHUP, SIGTERM, SIGKILL}, seconds(5)), SIGHUP);
   EXPECT_LT(Clock::now() - hangUp, seconds(5));
   EXPECT_EQ(door.Exit(), 0);
-  // Every line back in the writer's CR LF, with the minutes left after one
-  // minute in the door.
-  const std::string written = dir.Read("DOOR.SYS");
-  const std::vector<std::string> lines = Lines(written);
-  ASSERT_EQ(lines.size(), 52u) << written;
-  EXPECT_TRUE(written.ends_with("\r\n"));
-  for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
-  EXPECT_EQ(lines[9], "Demo Caller");
-  EXPECT_EQ(lines[18], "59");
-  EXPECT_EQ(lines[49], "A caller of the demo");
+  // Every line back, with the minutes left after one minute in the door.
+  ExpectDoorSysWrittenBack(dir, "59");
 }
 
 }  // namespace

@@ -1,0 +1,95 @@
+// DOOR32.SYS as today's hosts write it, with CR LF and with LF line ends:
+// comm type 0 runs the door locally, 1 on the serial port of DOOR_COM1, 2 on
+// the telnet socket whose descriptor line 2 gives, or on standard input and
+// output when line 2 is 0. The file is the host's: it is never written.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "e2e/harness.h"
+#include "e2e/host_road.h"
+
+namespace tarvo::testing {
+namespace {
+
+constexpr const char* kLineEnds[] = {"\r\n", "\n"};
+
+std::string LineEndName(const ::testing::TestParamInfo<const char*>& info) {
+  return std::string(info.param) == "\n" ? "Lf" : "CrLf";
+}
+
+class Door32LocalHost : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Door32LocalHost, CommTypeZeroIsTheOperatorAlone) {
+  BallotDir dir;
+  WriteDoor32Sys(dir, 0, 0, GetParam());
+  const std::string door32 = dir.Read("DOOR32.SYS");
+  DoorProcess door(FastRun(dir));
+  ASSERT_TRUE(door.WaitForConsole("Press <ENTER> to Continue"));
+  door.OperatorTypes("\r");
+  ASSERT_TRUE(door.WaitForConsole("How it works"));
+  door.OperatorTypes("\r");
+  ASSERT_TRUE(door.WaitForConsole("Enter your selection"));
+  EXPECT_EQ(door.console().Text(24, 1, 22), "1 (LOCAL) Demo Caller ");
+  door.OperatorTypes("q\r");
+  ASSERT_TRUE(door.WaitForConsole("Thank you for using"));
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_EQ(door.callerBytes(), "") << "the line is left alone";
+  EXPECT_EQ(dir.Read("DOOR32.SYS"), door32);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, Door32LocalHost, ::testing::ValuesIn(kLineEnds), LineEndName);
+
+enum class Setup { kSerialPty, kSocket, kStdioPty };
+
+struct Door32Line {
+  const char* name;
+  int commType;
+  int handle;
+  Setup setup;
+};
+
+constexpr Door32Line kLines[] = {
+    {"SerialOnDoorCom1", 1, 1, Setup::kSerialPty},
+    {"TelnetSocket", 2, 7, Setup::kSocket},
+    {"TelnetOnStandardInputAndOutput", 2, 0, Setup::kStdioPty},
+};
+
+class Door32Host : public ::testing::TestWithParam<std::tuple<Door32Line, const char*>> {};
+
+TEST_P(Door32Host, TheCallerIsServedOnTheLineItNames) {
+  const auto& [line, lineEnd] = GetParam();
+  BallotDir dir;
+  WriteDoor32Sys(dir, line.commType, line.handle, lineEnd);
+  const std::string door32 = dir.Read("DOOR32.SYS");
+  DoorRun run = FastRun(dir);
+  std::optional<SocketLine> socket;
+  if (line.setup == Setup::kSocket) {
+    socket.emplace(SocketKind::kLoopback);
+    run.handedFds = {{socket->host, line.handle}};
+    run.callerFd = socket->caller;
+  } else if (line.setup == Setup::kStdioPty) {
+    run.lineOnStdio = true;
+    run.unset = {"DOOR_COM1"};
+  }
+  DoorProcess door(run);
+  ReachTheMenu(door);
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_NE(dir.Read("tarvo.log").find("Demo Caller entered door at "), std::string::npos);
+  EXPECT_EQ(dir.Read("DOOR32.SYS"), door32);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommTypes, Door32Host,
+    ::testing::Combine(::testing::ValuesIn(kLines), ::testing::ValuesIn(kLineEnds)),
+    [](const ::testing::TestParamInfo<std::tuple<Door32Line, const char*>>& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::string(std::get<1>(info.param)) == "\n" ? "Lf" : "CrLf");
+    });
+
+}  // namespace
+}  // namespace tarvo::testing

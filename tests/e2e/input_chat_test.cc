@@ -65,9 +65,10 @@ TEST(OperatorChat, BothSidesTypeAndTheMinutesAreGivenBack) {
   // Twelve minutes in steps the keyboard timeout allows; the caller's ESC and
   // the operator's F10 change nothing.
   std::string dots;
-  for (const char* at : {"10:03:00", "10:06:00", "10:09:00", "10:12:00"}) {
-    clock.Set(at);
-    door.Settle(milliseconds(200));
+  for (const char* at : {"10:03", "10:06", "10:09", "10:12"}) {
+    clock.Set(std::string(at) + ":00");
+    // The door has the new time once its status bar shows it.
+    ASSERT_TRUE(door.WaitFor([&] { return door.console().Text(25, 75, 5) == at; }, at));
     door.CallerTypes("\x1b.");
     dots += ".";
     // Echoed, so counted as activity, before the clock moves on.

@@ -2,6 +2,15 @@
 
 namespace tarvo::testing {
 
+int Count(std::string_view haystack, std::string_view needle) {
+  int n = 0;
+  for (size_t at = haystack.find(needle); at != std::string_view::npos;
+       at = haystack.find(needle, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 bool IsBlank(const VtermScreen& screen) {
   return screen.Dump().find_first_not_of('\n') == std::string::npos;
 }
@@ -53,13 +62,6 @@ std::unique_ptr<VtermScreen> InputTest::OperatorScreen() const {
   return screen;
 }
 
-int InputTest::CallerLineEnds() const {
-  int count = 0;
-  for (size_t at = fake.line.sent.find("\r\n"); at != std::string::npos;
-       at = fake.line.sent.find("\r\n", at + 2)) {
-    ++count;
-  }
-  return count;
-}
+int InputTest::CallerLineEnds() const { return Count(fake.line.sent, "\r\n"); }
 
 }  // namespace tarvo::testing

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dropfile/fault.h"
@@ -36,6 +37,9 @@ enum Scan : int {
   kScanAltN = 49,
   kScanAltX = 45,
 };
+
+// How often needle occurs in haystack, overlapping ones too.
+int Count(std::string_view haystack, std::string_view needle);
 
 // Nothing shown anywhere on the screen.
 bool IsBlank(const VtermScreen& screen);

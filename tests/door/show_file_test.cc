@@ -23,15 +23,6 @@ std::string NumberedLines(int count) {
   return bytes;
 }
 
-int Count(const std::string& haystack, const std::string& needle) {
-  int n = 0;
-  for (size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + 1)) {
-    ++n;
-  }
-  return n;
-}
-
 class ShowFileTest : public InputTest {
  protected:
   void Show(const std::string& bytes, int16_t pauseAfter = 0) {

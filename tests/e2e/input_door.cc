@@ -11,16 +11,21 @@ DoorRun MenuRun(const BallotDir& dir) {
   return run;
 }
 
-bool ReachMenu(DoorProcess& door) {
-  for (const char* screen : {"The ANSI Screen Ballot", "How it works"}) {
-    if (!door.WaitForCaller(screen) || !door.WaitForCaller("Press <ENTER> to Continue")) {
-      return false;
+bool ReachMenu(DoorProcess& door, bool atTheConsole) {
+  VtermScreen& screen = atTheConsole ? door.console() : door.caller();
+  auto shows = [&](std::string_view text) {
+    return door.WaitFor([&] { return screen.Dump().find(text) != std::string::npos; }, text);
+  };
+  for (const char* opening : {"The ANSI Screen Ballot", "How it works"}) {
+    if (!shows(opening) || !shows("Press <ENTER> to Continue")) return false;
+    if (atTheConsole) {
+      door.OperatorTypes("\r");
+    } else {
+      door.CallerTypes("\r");
     }
-    door.CallerTypes("\r");
   }
-  return door.WaitFor(
-      [&] { return door.caller().Text(kAnswerRow, 5, 24) == "  Enter your selection <"; },
-      "the menu");
+  return door.WaitFor([&] { return screen.Text(kAnswerRow, 5, 24) == "  Enter your selection <"; },
+                      "the menu");
 }
 
 bool SentSince(DoorProcess& door, size_t from, std::string_view text) {

@@ -31,8 +31,9 @@ inline constexpr int kAnswerCol = 48;
 // the menu's three minutes take eighteen seconds), the shell /bin/sh.
 DoorRun MenuRun(const BallotDir& dir);
 
-// Passes the two opening screens; true at the menu.
-bool ReachMenu(DoorProcess& door);
+// Passes the two opening screens, answered by the caller or, for a local
+// caller, by the operator; true at the menu.
+bool ReachMenu(DoorProcess& door, bool atTheConsole = false);
 
 // Whether the caller was sent text after the given offset into callerBytes.
 bool SentSince(DoorProcess& door, size_t from, std::string_view text);

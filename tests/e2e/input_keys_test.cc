@@ -95,11 +95,7 @@ TEST(MenuAnswerLocal, OnlyTheOperatorsKeysCount) {
   local.port = "COM0:";
   BallotDir dir(local);
   DoorProcess door(MenuRun(dir));
-  ASSERT_TRUE(door.WaitForConsole("Press <ENTER> to Continue"));
-  door.OperatorTypes("\r");
-  ASSERT_TRUE(door.WaitForConsole("How it works"));
-  door.OperatorTypes("\r");
-  ASSERT_TRUE(door.WaitForConsole("Enter your selection"));
+  ASSERT_TRUE(ReachMenu(door, true));
   door.CallerTypes("3\r");  // nobody reads the line
   door.OperatorTypes("4\r");
   ASSERT_TRUE(door.WaitForConsole("Press <ENTER> to Continue"));

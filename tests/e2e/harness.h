@@ -154,6 +154,9 @@ class DoorProcess {
   // end. The signal after which the door was gone, or 0 when it outlived all
   // (and was killed).
   int SignalUntilGone(const std::vector<int>& signals, milliseconds spacing);
+  // The caller's end is read no more (a host that has stopped reading a
+  // caller who is gone): the door's output backs up.
+  void StopReadingCaller() { callerRead_ = false; }
 
   // Reads both sides until done() holds; false, with a failure that shows
   // both screens, when the time runs out.
@@ -205,6 +208,7 @@ class DoorProcess {
   Pipe doorErrors_;
   int callerIn_ = -1;   // where the door's bytes to the caller are read, -1 once ended
   int callerOut_ = -1;  // where the caller's bytes go, -1 once hung up
+  bool callerRead_ = true;
   termios consoleAtStart_{};
   termios lineAtStart_{};
   pid_t pid_ = -1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -42,19 +43,19 @@ TEST_P(Door32LocalHost, CommTypeZeroIsTheOperatorAlone) {
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, Door32LocalHost, ::testing::ValuesIn(kLineEnds), LineEndName);
 
-enum class Setup { kSerialPty, kSocket, kStdioPty };
-
 struct Door32Line {
   const char* name;
   int commType;
   int handle;
-  Setup setup;
+  HostLine line;
 };
 
+void PrintTo(const Door32Line& line, std::ostream* out) { *out << line.name; }
+
 constexpr Door32Line kLines[] = {
-    {"SerialOnDoorCom1", 1, 1, Setup::kSerialPty},
-    {"TelnetSocket", 2, 7, Setup::kSocket},
-    {"TelnetOnStandardInputAndOutput", 2, 0, Setup::kStdioPty},
+    {"SerialOnDoorCom1", 1, 1, HostLine::kSerialPty},
+    {"TelnetSocket", 2, 7, HostLine::kLoopback},
+    {"TelnetOnStandardInputAndOutput", 2, 0, HostLine::kStdioPty},
 };
 
 class Door32Host : public ::testing::TestWithParam<std::tuple<Door32Line, const char*>> {};
@@ -66,14 +67,7 @@ TEST_P(Door32Host, TheCallerIsServedOnTheLineItNames) {
   const std::string door32 = dir.Read("DOOR32.SYS");
   DoorRun run = FastRun(dir);
   std::optional<SocketLine> socket;
-  if (line.setup == Setup::kSocket) {
-    socket.emplace(SocketKind::kLoopback);
-    run.handedFds = {{socket->host, line.handle}};
-    run.callerFd = socket->caller;
-  } else if (line.setup == Setup::kStdioPty) {
-    run.lineOnStdio = true;
-    run.unset = {"DOOR_COM1"};
-  }
+  GiveLine(run, line.line, socket, line.handle);
   DoorProcess door(run);
   ReachTheMenu(door);
   door.CallerTypes("q\r");

@@ -58,6 +58,26 @@ DoorRun FastRun(const BallotDir& dir) {
   return run;
 }
 
+void GiveLine(DoorRun& run, HostLine line, std::optional<SocketLine>& socket, int fd) {
+  switch (line) {
+    case HostLine::kSerialPty:
+      return;
+    case HostLine::kStdioPipes:
+      run.linePipes = true;
+      [[fallthrough]];
+    case HostLine::kStdioPty:
+      run.lineOnStdio = true;
+      run.unset = {"DOOR_COM1"};
+      return;
+    case HostLine::kSocketPair:
+    case HostLine::kLoopback:
+      socket.emplace(line == HostLine::kLoopback ? SocketKind::kLoopback : SocketKind::kPair);
+      run.handedFds = {{socket->host, fd}};
+      run.callerFd = socket->caller;
+      return;
+  }
+}
+
 std::string PlainText(std::string_view bytes) {
   std::string text;
   for (size_t i = 0; i < bytes.size(); ++i) {

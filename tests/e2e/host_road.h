@@ -4,6 +4,7 @@
 // hosts.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,20 @@ namespace tarvo::testing {
 // A run of the ballot directory with the door's clock ten times as fast, so
 // that the ANSI test and the vote's pauses pass quickly.
 DoorRun FastRun(const BallotDir& dir);
+
+// The ways a host gives the door the caller's line.
+enum class HostLine {
+  kSerialPty,   // DOOR_COM1 names a pseudo-terminal, as a serial port
+  kStdioPty,    // standard input and output on a cooked pseudo-terminal
+  kStdioPipes,  // standard input and output on plain pipes
+  kSocketPair,  // one end of a socket pair at a descriptor
+  kLoopback,    // a TCP connection over 127.0.0.1 at a descriptor
+};
+
+// The run gets the line; the harness names none but a serial one (the test
+// names the others). A socket's ends are kept in socket, and the door has
+// the host's end at descriptor fd.
+void GiveLine(DoorRun& run, HostLine line, std::optional<SocketLine>& socket, int fd);
 
 // The text of bytes sent to a terminal, escape sequences and NULs left out.
 std::string PlainText(std::string_view bytes);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "e2e/harness.h"
@@ -92,10 +93,9 @@ TEST_F(TelnetHost, ACallerWhoDropsEndsTheDoorWithTheDropFileWritten) {
 // A host that relays the caller into a socket pair, on descriptor 3.
 TEST(SocketPairHost, OneCallersWholeRoadOnDescriptorThree) {
   BallotDir dir;
-  SocketLine pair(SocketKind::kPair);
   DoorRun run = FastRun(dir);
-  run.handedFds = {{pair.host, 3}};
-  run.callerFd = pair.caller;
+  std::optional<SocketLine> pair;
+  GiveLine(run, HostLine::kSocketPair, pair, 3);
   run.env = {{"DOOR_SOCKET_FD", "3"}};
   DoorProcess door(run);
   WalkTheRoad(door);

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "e2e/harness.h"
@@ -15,13 +16,14 @@ namespace tarvo::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 // The line on the door's standard input and output, named by variable.
-DoorRun StdioRun(const BallotDir& dir, const char* variable) {
+DoorRun StdioRun(const BallotDir& dir, const char* variable, HostLine line = HostLine::kStdioPty) {
   DoorRun run = FastRun(dir);
-  run.lineOnStdio = true;
-  run.unset = {"DOOR_COM1"};
+  std::optional<SocketLine> none;
+  GiveLine(run, line, none, -1);
   run.env = {{variable, "stdio"}};
   return run;
 }
@@ -48,11 +50,7 @@ TEST_P(CookedTerminalHost, OneCallersWholeRoadWithEnterAsCrAndOneEcho) {
 INSTANTIATE_TEST_SUITE_P(Variables, CookedTerminalHost,
                          ::testing::Values("DOOR_COM1", "DOOR_LINE"));
 
-DoorRun PipesRun(const BallotDir& dir) {
-  DoorRun run = StdioRun(dir, "DOOR_LINE");
-  run.linePipes = true;
-  return run;
-}
+DoorRun PipesRun(const BallotDir& dir) { return StdioRun(dir, "DOOR_LINE", HostLine::kStdioPipes); }
 
 TEST(PipesHost, OneCallersWholeRoad) {
   BallotDir dir;
@@ -87,22 +85,57 @@ TEST(StdioHost, DoorSysWithComZeroAndDoorLineStdioServesTheCaller) {
   EXPECT_TRUE(dir.Read("DOOR.SYS").starts_with("COM0:\r\n")) << dir.Read("DOOR.SYS");
 }
 
+// A screen in one piece (it saves the cursor early) far larger than a
+// terminal's buffer.
+std::string HugeScreen() {
+  std::string screen = "\x1b[s";
+  for (int i = 0; i < 4000; ++i) screen += std::string(78, 'x') + "\r\n";
+  return screen;
+}
+
 // One well-known host on hang-up: SIGHUP, 5 s, SIGTERM, 5 s, SIGKILL. It
 // writes LF line ends on Unix. The door's clock runs at real speed here, from
 // 10:00:59, so the caller's first minute in the door is over by the hang-up.
-TEST(SignallingHost, HangUpWritesTheDropFileBackWholeAndEndsBeforeSigterm) {
+// The signal comes while the menu waits, or while the door is sending a
+// screen that the host no longer reads.
+class SignallingHost : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SignallingHost, HangUpWritesTheDropFileBackWholeAndEndsBeforeSigterm) {
+  const bool outputBacksUp = GetParam();
   BallotDir dir;
   WriteDoorSysWithLf(dir);
+  dir.Write("screen10.ans", HugeScreen());
   DoorRun run = StdioRun(dir, "DOOR_LINE");
   run.fakeTime = "@2026-01-05 10:00:59";
   DoorProcess door(run);
   ReachTheMenu(door);
+  if (outputBacksUp) {
+    door.StopReadingCaller();
+    door.CallerTypes("10");
+    door.Settle(milliseconds(300));
+  }
   const auto hangUp = Clock::now();
   EXPECT_EQ(door.SignalUntilGone({SIGHUP, SIGTERM, SIGKILL}, seconds(5)), SIGHUP);
   EXPECT_LT(Clock::now() - hangUp, seconds(5));
   EXPECT_EQ(door.Exit(), 0);
   // Every line back, with the minutes left after one minute in the door.
   ExpectDoorSysWrittenBack(dir, "59");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SignallingHost, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WhileOutputBacksUp" : "AtTheMenu";
+                         });
+
+// Another host closes its side of the pseudo-terminal.
+TEST(TerminalClosingHost, TheDoorEndsWithTheDropFileWritten) {
+  BallotDir dir;
+  WriteDoorSysWithLf(dir);
+  DoorProcess door(StdioRun(dir, "DOOR_LINE"));
+  ReachTheMenu(door);
+  door.HangUp();
+  EXPECT_EQ(door.Exit(seconds(3)), 0);
+  ExpectDoorSysWrittenBack(dir, "60");
 }
 
 }  // namespace

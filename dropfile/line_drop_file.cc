@@ -35,17 +35,21 @@ std::vector<std::string> DropFileLines(std::string_view bytes, size_t count) {
   return lines;
 }
 
-void RefuseShortDropFile(Session& s, int waitSeconds) {
-  constexpr int kLightRed = 12;
+void EndWithReadError(Session& s, const std::string& text, int waitSeconds) {
   constexpr int kPollMs = 100;
   s.console.Bell();
-  s.console.SetColor(kLightRed, 0);
-  s.console.Write("Error reading " + s.caller.DropFilePath + "\r\n");
+  s.console.Write(text + "\r\n");
   for (int waited = 0; waited < waitSeconds * 1000; waited += kPollMs) {
     if (!s.console.PollKey().empty()) break;
     s.clock.SleepMs(kPollMs);
   }
   throw ProgramEnd{0};
+}
+
+void RefuseShortDropFile(Session& s, int waitSeconds) {
+  constexpr int kLightRed = 12;
+  s.console.SetColor(kLightRed, 0);
+  EndWithReadError(s, "Error reading " + s.caller.DropFilePath, waitSeconds);
 }
 
 void WriteDropFileLines(Session& s, const std::vector<std::string>& lines, int16_t location) {

@@ -32,8 +32,11 @@ std::string ReadDropFileBytes(Session& s, int16_t location);
 // empty, lines after count are dropped. Lines end at CR LF, CR or LF.
 std::vector<std::string> DropFileLines(std::string_view bytes, size_t count);
 
-// Beep, "Error reading " and the path in light red on the operator's screen, a
-// wait of waitSeconds that a local key ends early, and the end of the program.
+// The operator learns the drop file could not be read: a beep and the text on
+// the operator's screen, a wait of waitSeconds that a local key ends early,
+// and the end of the program.
+[[noreturn]] void EndWithReadError(Session& s, const std::string& text, int waitSeconds = 0);
+// The same with "Error reading " and the path, in light red.
 [[noreturn]] void RefuseShortDropFile(Session& s, int waitSeconds);
 
 // Replaces the drop file with the lines, each ended by CR LF.

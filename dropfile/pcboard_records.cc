@@ -1,5 +1,7 @@
 #include "dropfile/pcboard_records.h"
 
+#include "dropfile/line_drop_file.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -134,12 +136,6 @@ void TakeUserRecordDates(CallerRecord& c, std::string_view userRecord) {
   c.LastCallDate = Mid(yymmdd, 2, 2) + "-" + Right(yymmdd, 2) + "-" + Mid(yymmdd, 0, 2);
   c.LastScanDate = RawField(userRecord, 101, 6);
   c.ExpirationDate = RawField(userRecord, 185, 6);
-}
-
-void EndWithReadError(Session& s, const std::string& text) {
-  s.console.Bell();
-  s.console.Write(text + "\r\n");
-  throw ProgramEnd{0};
 }
 
 }  // namespace tarvo

@@ -38,7 +38,5 @@ std::string ReadUserRecord(const CallerRecord& c, int16_t location);
 // rebuilt as mm-dd-yy), LastScanDate, ExpirationDate.
 void TakeUserRecordDates(CallerRecord& c, std::string_view userRecord);
 
-// The operator learns the drop file could not be read, and the door ends.
-[[noreturn]] void EndWithReadError(Session& s, const std::string& text);
 
 }  // namespace tarvo

@@ -3,7 +3,16 @@
 namespace tarvo {
 
 namespace {
+
 constexpr int32_t kSecondsPerDay = 86400;
+constexpr int32_t kMinutesPerDay = 1440;
+
+int32_t ForwardWithinDay(int32_t a, int32_t b, int32_t day) {
+  int32_t diff = (b - a) % day;
+  if (diff < 0) diff += day;
+  return diff > day / 2 ? 0 : diff;
+}
+
 }  // namespace
 
 int32_t SecondsOfDay(Clock& clock) {
@@ -16,10 +25,9 @@ int16_t ClockMinute(Clock& clock) {
   return static_cast<int16_t>(t.hour * 60 + t.minute);
 }
 
-int32_t SecondsSince(int32_t a, int32_t b) {
-  const int32_t diff = (b - a) % kSecondsPerDay;
-  return diff < 0 ? diff + kSecondsPerDay : diff;
-}
+int32_t SecondsSince(int32_t a, int32_t b) { return ForwardWithinDay(a, b, kSecondsPerDay); }
+
+int32_t MinutesSince(int32_t a, int32_t b) { return ForwardWithinDay(a, b, kMinutesPerDay); }
 
 void WaitSeconds(Clock& clock, int n) {
   if (n <= 0) return;

@@ -13,8 +13,13 @@ namespace tarvo {
 int32_t SecondsOfDay(Clock& clock);
 // hours * 60 + minutes of the time of day, 0 to 1439.
 int16_t ClockMinute(Clock& clock);
-// b - a in seconds of the day, taken modulo one day (never negative across midnight).
+// b - a in seconds of the day, taken modulo one day, so that a wait across
+// midnight counts forward. A difference of more than half a day means the
+// clock was set back (daylight saving ends, a correction): it counts as 0,
+// never as a day of idleness.
 int32_t SecondsSince(int32_t a, int32_t b);
+// The same for clock minutes (0 to 1439).
+int32_t MinutesSince(int32_t a, int32_t b);
 
 // Returns after about n seconds (a real sleep); n of 0 returns at once.
 void WaitSeconds(Clock& clock, int n);

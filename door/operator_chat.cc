@@ -13,7 +13,6 @@
 namespace tarvo {
 namespace {
 
-constexpr int kMinutesPerDay = 1440;
 const std::string kEscText(1, '\x1b');
 
 struct ClockReading {
@@ -26,11 +25,6 @@ ClockReading ReadClock(Clock& clock) {
   char text[8];
   std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
   return {text, t.hour * 60 + t.minute};
-}
-
-// Minutes from start to end, across midnight too.
-int MinutesBetween(int start, int end) {
-  return ((end - start) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
 }
 
 void ChatLines(Session& s) {
@@ -66,7 +60,7 @@ void OperatorChat(Session& s) {
   const ClockReading end = ReadClock(s.clock);
   PrintAt(s, "Sysop CHAT ended at " + end.hhmm, 15, 0, 0, 0, 0, 0, 1, 0, 0);
   c.TimeAdjust =
-      static_cast<int16_t>(c.TimeAdjust - MinutesBetween(start.minuteOfDay, end.minuteOfDay));
+      static_cast<int16_t>(c.TimeAdjust - MinutesSince(start.minuteOfDay, end.minuteOfDay));
   StatusLine(s, 2);
 
   c.InChat = 0;

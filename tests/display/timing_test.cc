@@ -34,6 +34,13 @@ TEST(SecondsSince, NeverNegativeAcrossMidnight) {
   EXPECT_EQ(SecondsSince(500, 500), 0);
 }
 
+TEST(SecondsSince, AClockSetBackIsNoIdleness) {
+  // Daylight saving ends: 02:30 becomes 01:30 again.
+  EXPECT_EQ(SecondsSince(9000, 5400), 0);
+  EXPECT_EQ(MinutesSince(150, 90), 0);
+  EXPECT_EQ(MinutesSince(1435, 5), 10);
+}
+
 TEST(WaitSeconds, SleepsWholeSecondsAndZeroReturnsAtOnce) {
   FakeClock clock;
   WaitSeconds(clock, 0);

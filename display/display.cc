@@ -35,7 +35,9 @@ void ClearBothScreens(Session& s, int bg) {
   caller.CursorCol = 1;
   std::string clearText;
   AppendColor(caller, 15, bg, clearText);
-  clearText += "\x1b[2J";
+  // ANSI.SYS homes the cursor on a clear, terminals of the xterm family do
+  // not: the home is spelt out so the next page starts at the top for both.
+  clearText += "\x1b[2J\x1b[H";
   if (!caller.LocalMode) s.line.Send(caller.AnsiDetected ? std::string_view(clearText) : "\f");
   if (!caller.LocalDisplay) return;
   s.console.MoveCursor(1, 1);

@@ -28,9 +28,9 @@ struct GoldenCase {
 void Plain(CallerRecord&) {}
 
 const GoldenCase kCases[] = {
-    {"ClearScreen 12", Plain, [](Session& s) { ClearScreen(s, 12); }, R"(\e[1;37;41m\e[2J)", 1, 1},
+    {"ClearScreen 12", Plain, [](Session& s) { ClearScreen(s, 12); }, R"(\e[1;37;41m\e[2J\e[H)", 1, 1},
     {"ClearScreen without colour", [](CallerRecord& c) { c.ColorMode = false; },
-     [](Session& s) { ClearScreen(s, 4); }, R"(\e[1;37;40m\e[2J)"},
+     [](Session& s) { ClearScreen(s, 4); }, R"(\e[1;37;40m\e[2J\e[H)"},
     {"ClearScreen without ANSI", [](CallerRecord& c) { c.AnsiDetected = false; },
      [](Session& s) { ClearScreen(s, 1); }, R"(\f)"},
     {"ClearScreen local", [](CallerRecord& c) { c.LocalMode = true; },

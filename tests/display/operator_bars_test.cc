@@ -94,7 +94,7 @@ TEST(StatusLine, DoorSysCaller) {
   }
   EXPECT_EQ(b.f.caller.MinutesUsed, 15);
   EXPECT_EQ(b.f.caller.MinutesLeft, 55);
-  EXPECT_EQ(b.f.line.sent, "\x1b[1;37;40m\x1b[2J") << "the bars never reach the caller";
+  EXPECT_EQ(b.f.line.sent, "\x1b[1;37;40m\x1b[2J\x1b[H") << "the bars never reach the caller";
 }
 
 TEST(StatusLine, PcboardCallerShowsTheBlinkingSysopNextFlag) {

@@ -1,5 +1,7 @@
 #include "dropfile/text_reader.h"
 
+#include <algorithm>
+
 namespace tarvo {
 
 namespace {
@@ -13,17 +15,17 @@ TextReader::TextReader(std::string bytes, LineEnds ends)
 
 bool TextReader::AtEnd() const { return pos_ >= end_; }
 
+// A line is taken in one piece up to its end (screen files run to megabytes).
 std::optional<std::string> TextReader::ReadLine() {
   if (AtEnd()) return std::nullopt;
-  std::string line;
-  while (pos_ < end_) {
-    char c = bytes_[pos_++];
-    if (c == '\r') {
-      if (pos_ < end_ && bytes_[pos_] == '\n') ++pos_;
-      break;
-    }
-    if (c == '\n' && ends_ == LineEnds::kAny) break;
-    if (c != '\0') line += c;
+  size_t stop = bytes_.find_first_of(ends_ == LineEnds::kAny ? "\r\n" : "\r", pos_);
+  if (stop == std::string::npos || stop > end_) stop = end_;
+  std::string line = bytes_.substr(pos_, stop - pos_);
+  line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
+  pos_ = stop;
+  if (pos_ < end_) {
+    const bool crLf = bytes_[pos_] == '\r' && pos_ + 1 < end_ && bytes_[pos_ + 1] == '\n';
+    pos_ += crLf ? 2 : 1;
   }
   return line;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/input_door.h"
 
 namespace tarvo::testing {
 namespace {
@@ -33,14 +34,6 @@ DoorRun NodeRun(const BallotDir& dir, int node, const std::string& name) {
   run.args = {dir.File(sub + ".cfg")};
   run.fakeTime = "@2026-01-05 10:00:00 x10";
   return run;
-}
-
-bool ReachMenu(DoorProcess& door) {
-  if (!door.WaitForCaller("Press <ENTER> to Continue")) return false;
-  door.CallerTypes("\r");
-  if (!door.WaitForCaller("How it works")) return false;
-  door.CallerTypes("\r");
-  return door.WaitForCaller("Enter your selection");
 }
 
 // One caller's visit: a vote for the screen when allowed; the text the door

@@ -7,30 +7,15 @@
 #include <string>
 
 #include "e2e/harness.h"
+#include "e2e/input_door.h"
 
 namespace tarvo::testing {
 namespace {
 
-// The door's clock runs fast so the vote's pauses pass quickly.
-DoorRun FastRun(const BallotDir& dir) {
-  DoorRun run = dir.Run();
-  run.fakeTime = "@2026-01-05 10:00:00 x10";
-  return run;
-}
-
-void PassOpeningScreens(DoorProcess& door) {
-  ASSERT_TRUE(door.WaitForCaller("The ANSI Screen Ballot"));
-  ASSERT_TRUE(door.WaitForCaller("Press <ENTER> to Continue"));
-  door.CallerTypes("\r");
-  ASSERT_TRUE(door.WaitForCaller("How it works"));
-  door.CallerTypes("\r");
-  ASSERT_TRUE(door.WaitForCaller("Enter your selection"));
-}
-
 TEST(BallotRoad, OneCallerViewsVotesAndLeaves) {
   BallotDir dir;
-  DoorProcess door(FastRun(dir));
-  PassOpeningScreens(door);
+  DoorProcess door(MenuRun(dir));
+  ASSERT_TRUE(ReachMenu(door));
   EXPECT_NE(dir.Read("tarvo.log").find("Demo Caller entered door at "), std::string::npos);
 
   VtermScreen& menu = door.caller();
@@ -81,7 +66,7 @@ TEST(BallotRoad, OneCallerViewsVotesAndLeaves) {
 
 TEST(BallotRoad, CallerWithoutAnsiIsSentBack) {
   BallotDir dir;
-  DoorRun run = FastRun(dir);
+  DoorRun run = MenuRun(dir);
   run.callerAnswersAnsi = false;
   DoorProcess door(run);
   ASSERT_TRUE(door.WaitForCaller("This Door requires ANSI.SYS compatibility!"));
@@ -101,7 +86,7 @@ TEST_P(ColourQuestion, OnlyNoSendsTheCallerBack) {
   DoorSysCaller caller;
   caller.graphics = "NG";
   BallotDir dir(caller);
-  DoorProcess door(FastRun(dir));
+  DoorProcess door(MenuRun(dir));
   ASSERT_TRUE(door.WaitForCaller("You will need to be in Color Mode to use Tarvo!"));
   ASSERT_TRUE(door.WaitForCaller("[Y/n] >"));
   door.CallerTypes(GetParam().keys);

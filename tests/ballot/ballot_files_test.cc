@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ballot/ballot.h"
+#include "dropfile/fault.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 
@@ -106,6 +107,29 @@ TEST_F(BallotFilesTest, LogLinesForEntryAndVote) {
   fake_.session.doorLog.reset();
   EXPECT_EQ(ReadFileBytes("tarvo.log"),
             "ANN LEE entered door at 14:05:09 on 07-03-1995\r\nANN LEE voted for screen #03\r\n");
+}
+
+TEST_F(BallotFilesTest, MissingListSendsTheCallerBackAndNamesTheFile) {
+  fake_.caller.AnsiDetected = fake_.caller.ColorMode = fake_.caller.LocalDisplay = true;
+  fake_.caller.ConnectSpeed = "19200";
+  fake_.line.Open(1, 0, 8, 0, 0, 2);
+  fake_.clock.Set(1995, 7, 3, 14, 5, 9);
+  Ballot ballot;
+  EXPECT_THROW(LoadBallot(fake_.session, ballot), ProgramEnd);
+  EXPECT_NE(fake_.line.sent.find("Sorry, the ballot is closed for maintenance."),
+            std::string::npos);
+  EXPECT_NE(fake_.line.sent.find("Thank you for using"), std::string::npos);
+  EXPECT_NE(fake_.console.output.find("tarvo.lst is missing"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes("SORREL.ERR"),
+            "Sorrel: ERROR #  53  in Line 1  ON 07-03-1995 AT 14:05:09  (tarvo.lst)\r\n");
+}
+
+TEST_F(BallotFilesTest, ShortListIsRefusedTheSameWay) {
+  WriteFile(".", "tarvo.lst", "10\r\nscreen1.ans\r\n");
+  Ballot ballot;
+  EXPECT_THROW(LoadBallot(fake_.session, ballot), ProgramEnd);
+  EXPECT_NE(fake_.console.output.find("tarvo.lst is incomplete"), std::string::npos);
+  EXPECT_NE(ReadFileBytes("SORREL.ERR").find("ERROR #  62 "), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ballot/menu.h"
 #include "display/posix_clock.h"
 #include "display/posix_console.h"
+#include "door/posix_inherited_fds.h"
 #include "door/posix_input_wait.h"
 #include "door/posix_line.h"
 #include "door/posix_signals.h"
@@ -27,6 +28,8 @@ std::string JoinArguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the door opens anything of its own.
+  tarvo::NoteInheritedDescriptors();
   tarvo::InstallSignals();
   tarvo::PosixConsole console = tarvo::PosixConsole::FromEnvironment();
   tarvo::CallerRecord caller;

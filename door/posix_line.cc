@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "door/posix_inherited_fds.h"
 #include "door/posix_io.h"
 #include "door/posix_signals.h"
 #include "dropfile/fault.h"
@@ -68,10 +69,11 @@ bool IsSocket(int fd) {
   throw Fault(number, 0, FaultModule::kKernel, detail);
 }
 
-// A descriptor the line is to use must be open.
+// A descriptor the line is to use must be one the BBS left open.
 void RequireOpen(int fd, const std::string& source) {
-  if (::fcntl(fd, F_GETFL) < 0) {
-    LineFault(kBadFileNumber, source + ": descriptor " + std::to_string(fd) + " is not open");
+  if (!InheritedDescriptor(fd)) {
+    LineFault(kBadFileNumber, source + ": descriptor " + std::to_string(fd) +
+                                  " was not open when the door started");
   }
 }
 

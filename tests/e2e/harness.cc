@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <glob.h>
 #include <gtest/gtest.h>
+#include <linux/close_range.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -87,8 +88,10 @@ bool HandedFdsFit(const std::vector<std::pair<int, int>>& handed) {
 }
 
 // In the child: each handed descriptor under its own number, by way of a copy
-// so that one's source may be another's number.
+// so that one's source may be another's number. Nothing else of the test
+// program's stays open in the door, as under a careful host.
 void PlaceHandedFds(const std::vector<std::pair<int, int>>& handed) {
+  close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
   std::array<int, kMostHanded> copies{};
   for (size_t i = 0; i < handed.size(); ++i) {
     copies[i] = fcntl(handed[i].first, F_DUPFD_CLOEXEC, kHandedLimit);

@@ -102,5 +102,19 @@ TEST(SocketPairHost, OneCallersWholeRoadOnDescriptorThree) {
   ExpectTheVoteKept(dir);
 }
 
+// A host that announces a socket it never handed over: descriptor 3 is not
+// the caller, even though the door's own first pipe goes there. (On the
+// real clock: libfaketime has a descriptor of its own open from the start.)
+TEST(SocketPairHost, ADescriptorNotHandedOverIsReported) {
+  BallotDir dir;
+  DoorRun run = dir.Run();
+  run.unset = {"DOOR_COM1"};
+  run.env = {{"DOOR_SOCKET_FD", "3"}};
+  DoorProcess door(run);
+  EXPECT_TRUE(door.WaitForConsole("Bad File Number"));
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_NE(dir.Read("SORREL.ERR").find("ERROR #  52 "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarvo::testing

@@ -1,7 +1,7 @@
 // DOOR32.SYS as today's hosts write it, with CR LF and with LF line ends:
 // comm type 0 runs the door locally, 1 on the serial port of DOOR_COM1, 2 on
 // the telnet socket whose descriptor line 2 gives, or on standard input and
-// output when line 2 is 0. The file is the host's: it is never written.
+// output when line 2 is 0 or -1. The file is the host's: it is never written.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -55,7 +55,8 @@ void PrintTo(const Door32Line& line, std::ostream* out) { *out << line.name; }
 constexpr Door32Line kLines[] = {
     {"SerialOnDoorCom1", 1, 1, HostLine::kSerialPty},
     {"TelnetSocket", 2, 7, HostLine::kLoopback},
-    {"TelnetOnStandardInputAndOutput", 2, 0, HostLine::kStdioPty},
+    {"TelnetHandleZeroOnStandardInputAndOutput", 2, 0, HostLine::kStdioPty},
+    {"TelnetHandleMinusOneOnStandardInputAndOutput", 2, -1, HostLine::kStdioPty},
 };
 
 class Door32Host : public ::testing::TestWithParam<std::tuple<Door32Line, const char*>> {};

@@ -28,11 +28,7 @@ TEST_P(Door32LocalHost, CommTypeZeroIsTheOperatorAlone) {
   WriteDoor32Sys(dir, 0, 0, GetParam());
   const std::string door32 = dir.Read("DOOR32.SYS");
   DoorProcess door(FastRun(dir));
-  ASSERT_TRUE(door.WaitForConsole("Press <ENTER> to Continue"));
-  door.OperatorTypes("\r");
-  ASSERT_TRUE(door.WaitForConsole("How it works"));
-  door.OperatorTypes("\r");
-  ASSERT_TRUE(door.WaitForConsole("Enter your selection"));
+  ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door, Side::kOperator));
   EXPECT_EQ(door.console().Text(24, 1, 22), "1 (LOCAL) Demo Caller ");
   door.OperatorTypes("q\r");
   ASSERT_TRUE(door.WaitForConsole("Thank you for using"));
@@ -70,7 +66,7 @@ TEST_P(Door32Host, TheCallerIsServedOnTheLineItNames) {
   std::optional<SocketLine> socket;
   GiveLine(run, line.line, socket, line.handle);
   DoorProcess door(run);
-  ReachTheMenu(door);
+  ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
   door.CallerTypes("q\r");
   ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
   EXPECT_EQ(door.Exit(), 0);

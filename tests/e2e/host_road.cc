@@ -91,13 +91,18 @@ std::string PlainText(std::string_view bytes) {
   return text;
 }
 
-void ReachTheMenu(DoorProcess& door) {
-  ASSERT_TRUE(door.WaitForCaller("The ANSI Screen Ballot"));
-  ASSERT_TRUE(door.WaitForCaller("Press <ENTER> to Continue"));
-  door.CallerTypes("\r");
-  ASSERT_TRUE(door.WaitForCaller("How it works"));
-  door.CallerTypes("\r");
-  ASSERT_TRUE(door.WaitForCaller("Enter your selection"));
+void ReachTheMenu(DoorProcess& door, Side side) {
+  const bool caller = side == Side::kCaller;
+  const auto shows = [&](std::string_view text) {
+    return caller ? door.WaitForCaller(text) : door.WaitForConsole(text);
+  };
+  const auto enter = [&] { caller ? door.CallerTypes("\r") : door.OperatorTypes("\r"); };
+  ASSERT_TRUE(shows("The ANSI Screen Ballot"));
+  ASSERT_TRUE(shows("Press <ENTER> to Continue"));
+  enter();
+  ASSERT_TRUE(shows("How it works"));
+  enter();
+  ASSERT_TRUE(shows("Enter your selection"));
 }
 
 void WalkTheRoad(DoorProcess& door) {

@@ -33,8 +33,12 @@ void GiveLine(DoorRun& run, HostLine line, std::optional<SocketLine>& socket, in
 // The text of bytes sent to a terminal, escape sequences and NULs left out.
 std::string PlainText(std::string_view bytes);
 
+// Who types: the caller on the line, or the operator at the console of a
+// local run.
+enum class Side { kCaller, kOperator };
+
 // Through both opening screens to the menu's prompt.
-void ReachTheMenu(DoorProcess& door);
+void ReachTheMenu(DoorProcess& door, Side side = Side::kCaller);
 
 // From the opening screens to the door's end. Every key typed at the menu's
 // prompts comes back once (no echo of the line's own), and Enter ends them.

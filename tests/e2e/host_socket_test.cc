@@ -42,7 +42,7 @@ class TelnetHost : public ::testing::TestWithParam<Naming> {
 
 TEST_P(TelnetHost, OneCallersWholeRoad) {
   DoorProcess door(TelnetRun(GetParam()));
-  WalkTheRoad(door);
+  ASSERT_NO_FATAL_FAILURE(WalkTheRoad(door));
   ExpectTheVoteKept(dir_);
 }
 
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Namings, TelnetHost,
 // and the menu's answer that follows is the caller's alone.
 TEST_F(TelnetHost, NegotiationAtAPromptIsNoTypedText) {
   DoorProcess door(TelnetRun(Naming::kDoorCom1));
-  ReachTheMenu(door);
+  ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
   door.Settle(milliseconds(300));
   const size_t before = door.callerBytes().size();
   telnet_.Resize(30, 100);
@@ -74,7 +74,7 @@ TEST_F(TelnetHost, NegotiationAtAPromptIsNoTypedText) {
 TEST_F(TelnetHost, ByteTwoFiftyFiveInAScreenFileArrivesAsOneByte) {
   dir_.Write("screen10.ans", "One [\xff], two [\xff\xff], end.\r\n");
   DoorProcess door(TelnetRun(Naming::kDoorCom1));
-  ReachTheMenu(door);
+  ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
   door.CallerTypes("10");  // two characters fill the menu's answer
   ASSERT_TRUE(door.WaitForCaller("end."));
   EXPECT_NE(door.callerBytes().find("One [\xff], two [\xff\xff], end."), std::string::npos)
@@ -84,7 +84,7 @@ TEST_F(TelnetHost, ByteTwoFiftyFiveInAScreenFileArrivesAsOneByte) {
 TEST_F(TelnetHost, ACallerWhoDropsEndsTheDoorWithTheDropFileWritten) {
   WriteDoorSysWithLf(dir_);
   DoorProcess door(TelnetRun(Naming::kDoorCom1));
-  ReachTheMenu(door);
+  ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
   telnet_.Quit();
   EXPECT_EQ(door.Exit(std::chrono::seconds(3)), 0);
   ExpectDoorSysWrittenBack(dir_, "60");
@@ -98,7 +98,7 @@ TEST(SocketPairHost, OneCallersWholeRoadOnDescriptorThree) {
   GiveLine(run, HostLine::kSocketPair, pair, 3);
   run.env = {{"DOOR_SOCKET_FD", "3"}};
   DoorProcess door(run);
-  WalkTheRoad(door);
+  ASSERT_NO_FATAL_FAILURE(WalkTheRoad(door));
   ExpectTheVoteKept(dir);
 }
 

@@ -42,7 +42,7 @@ TEST_P(CookedTerminalHost, OneCallersWholeRoadWithEnterAsCrAndOneEcho) {
   const termios held = door.LineSettings();
   EXPECT_EQ(held.c_lflag & (ECHO | ICANON | ISIG), 0u);
   EXPECT_EQ(held.c_iflag & (ICRNL | INLCR | IGNCR), 0u);
-  WalkTheRoad(door);
+  ASSERT_NO_FATAL_FAILURE(WalkTheRoad(door));
   ExpectTheVoteKept(dir);
   EXPECT_TRUE(SameSettings(door.LineSettings(), door.lineAtStart()));
 }
@@ -55,7 +55,7 @@ DoorRun PipesRun(const BallotDir& dir) { return StdioRun(dir, "DOOR_LINE", HostL
 TEST(PipesHost, OneCallersWholeRoad) {
   BallotDir dir;
   DoorProcess door(PipesRun(dir));
-  WalkTheRoad(door);
+  ASSERT_NO_FATAL_FAILURE(WalkTheRoad(door));
   ExpectTheVoteKept(dir);
   EXPECT_EQ(door.errorBytes(), "");
 }
@@ -66,7 +66,7 @@ TEST(PipesHost, EndOfInputEndsTheDoorWithTheDropFileWritten) {
   BallotDir dir;
   WriteDoorSysWithLf(dir);
   DoorProcess door(PipesRun(dir));
-  ReachTheMenu(door);
+  ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
   door.HangUp();
   EXPECT_EQ(door.Exit(seconds(3)), 0);
   ExpectDoorSysWrittenBack(dir, "60");
@@ -78,7 +78,7 @@ TEST(StdioHost, DoorSysWithComZeroAndDoorLineStdioServesTheCaller) {
   local.port = "COM0:";
   BallotDir dir(local);
   DoorProcess door(StdioRun(dir, "DOOR_LINE"));
-  ReachTheMenu(door);
+  ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
   door.CallerTypes("q\r");
   ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
   EXPECT_EQ(door.Exit(), 0);
@@ -108,7 +108,7 @@ TEST_P(SignallingHost, HangUpWritesTheDropFileBackWholeAndEndsBeforeSigterm) {
   DoorRun run = StdioRun(dir, "DOOR_LINE");
   run.fakeTime = "@2026-01-05 10:00:59";
   DoorProcess door(run);
-  ReachTheMenu(door);
+  ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
   if (outputBacksUp) {
     door.StopReadingCaller();
     door.CallerTypes("10");
@@ -132,7 +132,7 @@ TEST(TerminalClosingHost, TheDoorEndsWithTheDropFileWritten) {
   BallotDir dir;
   WriteDoorSysWithLf(dir);
   DoorProcess door(StdioRun(dir, "DOOR_LINE"));
-  ReachTheMenu(door);
+  ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
   door.HangUp();
   EXPECT_EQ(door.Exit(seconds(3)), 0);
   ExpectDoorSysWrittenBack(dir, "60");

@@ -55,17 +55,20 @@ std::vector<std::string> ChildEnvironment(const DoorRun& run, const std::string&
     SetVar(env, "LD_PRELOAD", FakeTimeLibrary());
     SetVar(env, "FAKETIME", run.fakeTime);
     SetVar(env, "FAKETIME_NO_CACHE", "1");
-    // A sanitizer build would refuse to start with a library preloaded
-    // before its runtime.
-    const char* asan = getenv("ASAN_OPTIONS");
-    SetVar(env, "ASAN_OPTIONS",
-           (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string()) +
-               "verify_asan_link_order=0");
   }
   for (const std::string& name : run.unset) {
     std::erase_if(env, [&](const std::string& e) { return e.starts_with(name + "="); });
   }
   for (const auto& [name, value] : run.env) SetVar(env, name, value);
+  // A sanitizer build would refuse to start with a library (libfaketime)
+  // preloaded before its runtime.
+  if (std::any_of(env.begin(), env.end(),
+                  [](const std::string& e) { return e.starts_with("LD_PRELOAD="); })) {
+    const char* asan = getenv("ASAN_OPTIONS");
+    SetVar(env, "ASAN_OPTIONS",
+           (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string()) +
+               "verify_asan_link_order=0");
+  }
   return env;
 }
 

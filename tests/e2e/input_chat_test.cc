@@ -1,46 +1,22 @@
 // The operator's chat on the running door: both sides type, long lines wrap,
 // F10 inside does nothing, the operator's ESC ends it, and the minutes spent
-// are given back. The door's clock is steered through libfaketime's
-// timestamp file, in steps shorter than the keyboard timeout.
+// are given back. The door's clock is stepped by hand, in steps shorter than
+// the keyboard timeout.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "e2e/input_door.h"
+#include "e2e/stepped_clock.h"
 
 namespace tarvo::testing {
 namespace {
 
-using std::chrono::milliseconds;
-
-class SteeredClock {
- public:
-  explicit SteeredClock(const BallotDir& dir) : path_(dir.File("faketime.txt")) { Set("10:00:00"); }
-  // Replaced whole: the door reads the file at every clock reading, and
-  // would take an empty one for no faking at all.
-  void Set(const std::string& hhmmss) {
-    std::ofstream(path_ + ".new", std::ios::trunc) << "@2026-01-05 " << hhmmss << "\n";
-    std::filesystem::rename(path_ + ".new", path_);
-  }
-  void SteerDoor(DoorRun& run) const {
-    run.fakeTime.clear();
-    run.env.emplace_back("LD_PRELOAD", FakeTimeLibrary());
-    run.env.emplace_back("FAKETIME_TIMESTAMP_FILE", path_);
-    run.env.emplace_back("FAKETIME_NO_CACHE", "1");
-  }
-
- private:
-  std::string path_;
-};
-
 TEST(OperatorChat, BothSidesTypeAndTheMinutesAreGivenBack) {
   BallotDir dir;
-  SteeredClock clock(dir);
+  SteppedClock clock(dir.path());
   DoorRun run = MenuRun(dir);
-  clock.SteerDoor(run);
+  clock.Steer(run);
   DoorProcess door(run);
   ASSERT_TRUE(ReachMenu(door));
 
@@ -60,7 +36,8 @@ TEST(OperatorChat, BothSidesTypeAndTheMinutesAreGivenBack) {
   door.CallerTypes(words);
   ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(6, 1, 8) == "tailword"; }, "the wrap"));
   EXPECT_EQ(door.caller().Text(5, 71, 9), std::string(9, ' '));
-  EXPECT_EQ(door.console().Text(6, 1, 8), "tailword");
+  EXPECT_TRUE(
+      door.WaitFor([&] { return door.console().Text(6, 1, 8) == "tailword"; }, "the wrap locally"));
 
   // Twelve minutes in steps the keyboard timeout allows; the caller's ESC and
   // the operator's F10 change nothing.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 namespace tarvo::testing {
@@ -21,16 +20,12 @@ void SteppedClock::Set(std::string_view timeOfDay) {
 
 void SteppedClock::Steer(DoorRun& run) const {
   ASSERT_FALSE(FakeTimeLibrary().empty()) << "libfaketime is not installed (package faketime)";
+  run.fakeTime.clear();  // it would win over the file
   run.env.emplace_back("LD_PRELOAD", FakeTimeLibrary());
   run.env.emplace_back("FAKETIME_TIMESTAMP_FILE", file_);
   run.env.emplace_back("FAKETIME_NO_CACHE", "1");
   // The line's and the keyboard's short timers keep real time.
   run.env.emplace_back("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-  // A sanitized door would refuse the preload before its own runtime.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  run.env.emplace_back(
-      "ASAN_OPTIONS", (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string()) +
-                          "verify_asan_link_order=0");
 }
 
 }  // namespace tarvo::testing

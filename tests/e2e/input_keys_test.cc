@@ -59,7 +59,9 @@ TEST_P(MenuAnswer, BothSidesSeeTheKey) {
   if (!tc.field.empty()) {
     EXPECT_TRUE(door.WaitFor(
         [&] { return door.caller().Text(kAnswerRow, kAnswerCol, 2) == tc.field; }, "the field"));
-    EXPECT_EQ(door.console().Text(kAnswerRow, kAnswerCol, 2), tc.field);
+    EXPECT_TRUE(
+        door.WaitFor([&] { return door.console().Text(kAnswerRow, kAnswerCol, 2) == tc.field; },
+                     "the field on the operator's screen"));
   }
   door.Signal(SIGTERM);
   EXPECT_EQ(door.Exit(), 0);

@@ -38,7 +38,7 @@ class HarnessRemoteCaller : public ::testing::Test {
   void StartDoor() {
     DoorRun run = dir_.Run();
     run.fakeTime = kFastClock;
-    run.env = {{"SHELL", "/bin/sh"}};
+    run.env = {{"SHELL", "/bin/sh"}, {"PS1", "tarvo-shell> "}};
     door_ = std::make_unique<DoorProcess>(run);
   }
   void ExpectTerminalsAsFound() {
@@ -78,6 +78,8 @@ TEST_F(HarnessRemoteCaller, TheOperatorsShellOnTheConsole) {
   ASSERT_TRUE(door_->WaitForCaller("Press <ENTER> to Continue"));
   door_->OperatorTypes("\x1b[15~");
   ASSERT_TRUE(door_->WaitForCaller("Sysop has exited to DOS"));
+  // Typed once the shell shows its prompt, as an operator does.
+  ASSERT_TRUE(door_->WaitForConsole("tarvo-shell>"));
   door_->OperatorTypes("echo SHELL-$((40+2)) $(stty -a | grep -c ' icanon ')\r");
   EXPECT_TRUE(door_->WaitForConsole("SHELL-42 1"));
   door_->OperatorTypes("exit\r");

@@ -8,6 +8,7 @@ DoorRun MenuRun(const BallotDir& dir) {
   DoorRun run = dir.Run();
   run.fakeTime = "@2026-01-05 10:00:00 x10";
   run.env.emplace_back("SHELL", "/bin/sh");
+  run.env.emplace_back("PS1", std::string(kShellPrompt) + " ");
   return run;
 }
 

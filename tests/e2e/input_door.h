@@ -27,6 +27,9 @@ inline constexpr std::string_view kAltX = "\x1bx";
 inline constexpr int kAnswerRow = 18;
 inline constexpr int kAnswerCol = 48;
 
+// The prompt of the operator's shell in these runs.
+inline constexpr std::string_view kShellPrompt = "tarvo-shell>";
+
 // The door's clock ten times as fast (the ANSI test's wait passes quickly;
 // the menu's three minutes take eighteen seconds), the shell /bin/sh.
 DoorRun MenuRun(const BallotDir& dir);

@@ -216,6 +216,8 @@ TEST_F(OperatorKeys, F9SwitchesTheDisplayOffAndOn) {
 TEST_F(OperatorKeys, F5RunsTheShellWhileTheCallerWaits) {
   door.OperatorTypes(xterm::kF5);
   ASSERT_TRUE(door.WaitForCaller("Sysop has exited to DOS ..."));
+  // Typed once the shell shows its prompt, as an operator does.
+  ASSERT_TRUE(door.WaitForConsole(kShellPrompt));
   door.OperatorTypes("echo in-the-$((40+2))-shell\r");
   ASSERT_TRUE(door.WaitForConsole("in-the-42-shell"));
   door.OperatorTypes("exit\r");

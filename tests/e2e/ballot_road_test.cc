@@ -26,8 +26,9 @@ TEST(BallotRoad, OneCallerViewsVotesAndLeaves) {
   EXPECT_EQ(menu.Text(9, 60, 4), "12  ");
   EXPECT_EQ(menu.Text(8, 60, 4), "7   ");
   EXPECT_EQ(menu.Text(15, 5, 10), "     10.] ");
-  EXPECT_EQ(menu.CursorRow(), 18);
-  EXPECT_EQ(menu.CursorCol(), 48);
+  // The cursor waits on the answer's field.
+  EXPECT_TRUE(door.WaitFor([&] { return menu.CursorRow() == 18 && menu.CursorCol() == 48; },
+                           "the cursor on the answer's field"));
   // The operator sees the same menu above the status bar.
   EXPECT_TRUE(door.WaitForConsole("ANSI Screen Description"));
 

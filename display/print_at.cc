@@ -10,6 +10,7 @@
 #include "display/ansi_color.h"
 #include "display/display.h"
 #include "display/operator_bars.h"
+#include "dropfile/text.h"
 
 namespace tarvo {
 
@@ -42,11 +43,8 @@ int BrightColour(char marker) {
 }
 
 void ApplyCase(std::string& text, int caseMode) {
-  if (caseMode != 1 && caseMode != -1) return;
-  for (char& c : text) {
-    if (caseMode == 1 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (caseMode == -1 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  if (caseMode == 1) text = UpperCase(text);
+  if (caseMode == -1) text = LowerCase(text);
 }
 
 // Makes s (which starts with a colour sequence) blink in its colour: a bright

@@ -1,6 +1,5 @@
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "dropfile/files.h"
 #include "dropfile/text.h"
 #include "dropfile/text_reader.h"
+#include "dropfile/time_text.h"
 
 namespace tarvo {
 namespace {
@@ -44,12 +44,6 @@ std::string CountText(double count) {
   char buf[32];
   const auto result = std::to_chars(buf, buf + sizeof buf, count);
   return std::string(buf, result.ptr);
-}
-
-std::string TwoDigits(int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return buf;
 }
 
 void WriteLogLine(Session& s, const std::string& line) {
@@ -113,9 +107,7 @@ void LogEntry(Session& s) {
   s.doorLog = std::make_unique<std::ofstream>(kLogFile, std::ios::binary | std::ios::app);
   if (!*s.doorLog) throw Fault(kPathFileAccessError, 7, FaultModule::kKernel, kLogFile);
   const LocalTime t = s.clock.Now();
-  WriteLogLine(s, s.caller.UserName + " entered door at " + TwoDigits(t.hour) + ":" +
-                      TwoDigits(t.minute) + ":" + TwoDigits(t.second) + " on " +
-                      TwoDigits(t.month) + "-" + TwoDigits(t.day) + "-" + std::to_string(t.year));
+  WriteLogLine(s, s.caller.UserName + " entered door at " + HhMmSs(t) + " on " + MmDdYyyy(t));
 }
 
 void LogVote(Session& s, const std::string& answer) {

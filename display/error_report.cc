@@ -1,5 +1,4 @@
 #include <array>
-#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -7,6 +6,7 @@
 #include "display/signed_number.h"
 #include "dropfile/fault.h"
 #include "dropfile/files.h"
+#include "dropfile/time_text.h"
 
 namespace tarvo {
 
@@ -46,11 +46,8 @@ constexpr std::array<ErrorName, 22> kErrorNames = {{
 
 // "Sorrel: ERROR #  53  in Line 20  ON 07-03-1995 AT 14:05:09"
 std::string LogLine(int16_t errorNumber, int16_t location, const LocalTime& now) {
-  char when[80];
-  std::snprintf(when, sizeof when, "%02d-%02d-%04d AT %02d:%02d:%02d", now.month, now.day, now.year,
-                now.hour, now.minute, now.second);
   return "Sorrel: ERROR # " + SignedNumberText(errorNumber) + " in Line" +
-         SignedNumberText(location) + " ON " + when;
+         SignedNumberText(location) + " ON " + MmDdYyyy(now) + " AT " + HhMmSs(now);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "display/operator_bars.h"
 #include "display/signed_number.h"
 #include "display/time_left.h"
+#include "dropfile/time_text.h"
 
 namespace tarvo {
 
@@ -42,15 +43,7 @@ void WriteMinutes(Console& console, int row, int minutes) {
   }
 }
 
-void WriteTimeOfDay(Console& console, const LocalTime& now) {
-  char text[8];
-  text[0] = static_cast<char>('0' + now.hour / 10 % 10);
-  text[1] = static_cast<char>('0' + now.hour % 10);
-  text[2] = ':';
-  text[3] = static_cast<char>('0' + now.minute / 10 % 10);
-  text[4] = static_cast<char>('0' + now.minute % 10);
-  WriteAt(console, 25, 75, std::string_view(text, 5));
-}
+void WriteTimeOfDay(Console& console, const LocalTime& now) { WriteAt(console, 25, 75, HhMm(now)); }
 
 // Row 24: node, speed and name, the door's title, minutes used, the sysop-next
 // flag of the PCBoard kinds, the logon time.

@@ -1,7 +1,6 @@
 // The operator's chat: a mode of the door in which every line both sides type
 // is one nested DoorInput, shown on both screens, until the operator presses
 // ESC. The minutes spent chatting are given back to the caller.
-#include <cstdio>
 #include <string>
 
 #include "display/display.h"
@@ -9,6 +8,7 @@
 #include "door/check_time.h"
 #include "door/door_input.h"
 #include "door/operator_commands.h"
+#include "dropfile/time_text.h"
 
 namespace tarvo {
 namespace {
@@ -22,9 +22,7 @@ struct ClockReading {
 
 ClockReading ReadClock(Clock& clock) {
   const LocalTime t = clock.Now();
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
-  return {text, t.hour * 60 + t.minute};
+  return {HhMm(t), t.hour * 60 + t.minute};
 }
 
 void ChatLines(Session& s) {

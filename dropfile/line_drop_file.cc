@@ -3,7 +3,6 @@
 // the whole file so the BBS never finds it half-written.
 #include "dropfile/line_drop_file.h"
 
-#include <cstdio>
 #include <optional>
 #include <type_traits>
 
@@ -11,6 +10,7 @@
 #include "dropfile/files.h"
 #include "dropfile/text.h"
 #include "dropfile/text_reader.h"
+#include "dropfile/time_text.h"
 
 namespace tarvo {
 
@@ -97,9 +97,7 @@ void WriteLineFields(const CallerRecord& c, std::vector<std::string>& lines,
 
 void SetLogonToNow(CallerRecord& c, Clock& clock) {
   LocalTime now = clock.Now();
-  char hhmm[8];
-  std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", now.hour % 100, now.minute % 100);
-  c.LogonTime = hhmm;
+  c.LogonTime = HhMm(now);
   c.LogonMinute = static_cast<int16_t>(now.hour * 60 + now.minute);
 }
 

@@ -1,12 +1,12 @@
 // SFDOORS.DAT (kind 7): 32 lines, the speed as a number (0 when local), the
 // log-on time in seconds after midnight and switches as TRUE and FALSE.
 // Written back whole with the minutes left.
-#include <cstdio>
 #include <string>
 
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
 #include "dropfile/text.h"
+#include "dropfile/time_text.h"
 
 namespace tarvo {
 namespace {
@@ -33,13 +33,6 @@ constexpr LineField kLines[] = {
     {31, &CallerRecord::HomePhone},       {32, &CallerRecord::City},
 };
 
-std::string TodayMmDdYy(Clock& clock) {
-  LocalTime now = clock.Now();
-  char date[16];
-  std::snprintf(date, sizeof date, "%02d-%02d-%02d", now.month, now.day, now.year % 100);
-  return date;
-}
-
 // Seconds after midnight as h:m, without leading zeros (36300 gives 10:5).
 std::string TimeOfSeconds(int32_t seconds) {
   return Decimal(seconds / 3600) + ":" + Decimal(seconds % 3600 / 60);
@@ -51,7 +44,7 @@ void ReadSfdoorsDat(Session& s) {
   CallerRecord& c = s.caller;
   c.DropFileKind = kSfdoorsDat;
   c.LocalDisplay = true;
-  c.LastCallDate = TodayMmDdYy(s.clock);
+  c.LastCallDate = MmDdYy(s.clock.Now());
   SetLogonToNow(c, s.clock);
   c.TimesOn = 1;
   std::vector<std::string> lines = DropFileLines(ReadDropFileBytes(s, kReadLocation), kLineCount);

@@ -1,6 +1,6 @@
-// The caller's line: the serial-port kit's operations. The real line is a
-// termios device, an inherited descriptor (socket or tty) or standard input
-// and output; tests use a fake.
+// The caller's line: open, close, send, receive and watch the carrier. The
+// real line is a termios device, an inherited descriptor (socket or tty) or
+// standard input and output; tests use a fake.
 #pragma once
 
 #include <string_view>
@@ -11,23 +11,23 @@ class Line {
  public:
   virtual ~Line() = default;
 
-  // ComOpen: port 1-4; port 0 leaves the line closed (nothing is sent, the
+  // Opens port 1-4; port 0 leaves the line closed (nothing is sent, the
   // carrier never reads as lost). speed 0 keeps what the BBS set. handshake:
   // 0 none, 1 XON/XOFF, 2 RTS/CTS, other values both.
   virtual void Open(int port, int irq, int dataBits, int parity, long speed, int handshake) = 0;
-  // ComClose: restores the line as found at open; never hangs up the caller.
+  // Restores the line as found at open; never hangs up the caller.
   virtual void Close() = 0;
-  // ComFlush: empties the receive buffer.
+  // Empties the receive buffer.
   virtual void Flush() = 0;
-  // ComAvailable: a received byte is waiting. Marks the carrier-lost event
-  // (and answers false) when the carrier is gone.
+  // A received byte is waiting. Marks the carrier-lost event (and answers
+  // false) when the carrier is gone.
   virtual bool Available() = 0;
-  // ComRead: the next received byte, or 0 when none is waiting.
+  // The next received byte, or 0 when none is waiting.
   virtual unsigned char Read() = 0;
-  // ComSendString: sends the bytes in order; stops as soon as the carrier is
-  // gone (and marks the carrier-lost event).
+  // Sends the bytes in order; stops as soon as the carrier is gone (and marks
+  // the carrier-lost event).
   virtual void Send(std::string_view bytes) = 0;
-  // ComCarrierLost: the line is open and the carrier is gone.
+  // The line is open and the carrier is gone.
   virtual bool CarrierLost() = 0;
 
   // The carrier-lost event: set by the operations above, taken (and cleared)

@@ -1,6 +1,6 @@
-// ComOpen with the door's own arguments, as at start-up and at every idle
-// re-initialisation: the caller's port, the interrupt line from the command
-// line, 8 data bits, no parity, the speed the BBS left, RTS/CTS.
+// Opens the caller's line with the door's own arguments, as at start-up and
+// at every idle re-initialisation: the caller's port, the interrupt line from
+// the command line, 8 data bits, no parity, the speed the BBS left, RTS/CTS.
 #pragma once
 
 #include <cstdint>

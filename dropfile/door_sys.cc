@@ -19,7 +19,8 @@
 namespace tarvo {
 namespace {
 
-// Fault locations: kind 3, reader steps 2 and 3, writer step 1.
+// Fault locations: kind 3 times 100, plus 2 for opening the file and 3 for
+// reading its lines; plus 51 for writing it back.
 constexpr int16_t kOpenStep = 302;
 constexpr int16_t kReadLinesStep = 303;
 constexpr int16_t kWriteStep = 351;

@@ -14,7 +14,7 @@ namespace tarvo {
 // The lines a DOOR.SYS must have; anything after them is ignored.
 constexpr size_t kDoorSysLines = 52;
 
-// Steps 3 to 8 of the reader on bytes already read: Fault 62 when the file
+// Takes the fields out of a DOOR.SYS already read: Fault 62 when the file
 // has fewer than 52 lines.
 void TakeDoorSysBytes(CallerRecord& c, std::string_view bytes);
 

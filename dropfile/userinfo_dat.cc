@@ -9,7 +9,7 @@ namespace tarvo {
 namespace {
 
 constexpr size_t kLines = 18;
-constexpr int16_t kReadStep = 802;  // fault location: kind 8, reader step 2
+constexpr int16_t kReadStep = 802;  // fault location: kind 8, reading the file
 
 }  // namespace
 

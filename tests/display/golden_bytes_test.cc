@@ -28,7 +28,8 @@ struct GoldenCase {
 void Plain(CallerRecord&) {}
 
 const GoldenCase kCases[] = {
-    {"ClearScreen 12", Plain, [](Session& s) { ClearScreen(s, 12); }, R"(\e[1;37;41m\e[2J\e[H)", 1, 1},
+    {"ClearScreen 12", Plain, [](Session& s) { ClearScreen(s, 12); }, R"(\e[1;37;41m\e[2J\e[H)", 1,
+     1},
     {"ClearScreen without colour", [](CallerRecord& c) { c.ColorMode = false; },
      [](Session& s) { ClearScreen(s, 4); }, R"(\e[1;37;40m\e[2J\e[H)"},
     {"ClearScreen without ANSI", [](CallerRecord& c) { c.AnsiDetected = false; },
@@ -107,12 +108,12 @@ const GoldenCase kCases[] = {
      [](Session& s) { NewLines(s, 3); }, R"(\r\n\r\n\r\n\r\n\r\n)", 23, 1},
     {"NewLines(0)", [](CallerRecord& c) { c.CursorRow = 4, c.CursorCol = 9; },
      [](Session& s) { NewLines(s, 0); }, "", 4, 9},
-    {"the worked example", Plain,
+    {"the press-Enter prompt with a blinking key", Plain,
      [](Session& s) { PrintAt(s, " Press <%}ENTER}> to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0); },
      R"(\e[23;26f\e[1;31;40m Press <\e[0m\e[1;37;40m\e[5;37;40mENTER\e[0m)"
      R"(\e[1;31;40m> to Continue \e[0m)",
      23, 53},
-    {"the worked example without ANSI", [](CallerRecord& c) { c.AnsiDetected = false; },
+    {"the press-Enter prompt without ANSI", [](CallerRecord& c) { c.AnsiDetected = false; },
      [](Session& s) { PrintAt(s, " Press <%}ENTER}> to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0); },
      " Press <ENTER> to Continue ", 23, 53},
     {"local mode sends nothing", [](CallerRecord& c) { c.LocalMode = true; },

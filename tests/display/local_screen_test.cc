@@ -32,7 +32,7 @@ struct Watched : FakeSession {
   VtermScreen screen;
 };
 
-TEST(LocalScreen, ShowsTheWorkedExampleInItsColours) {
+TEST(LocalScreen, ShowsThePressEnterPromptInItsColours) {
   Watched w;
   PrintAt(w.session, " Press <%}ENTER}> to Continue ", 12, 0, 0, 1, 23, 1, 0, 1, 0);
   VtermScreen& screen = w.Render();

@@ -113,7 +113,7 @@ TEST_P(DoorInputCases, EndsWithTheTextAndLineEnds) {
   EXPECT_EQ(Row1(*OperatorScreen()), tc.operatorRow1 ? tc.operatorRow1 : tc.callerRow1);
 }
 
-INSTANTIATE_TEST_SUITE_P(PartCases, DoorInputCases, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(TypedAnswers, DoorInputCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, EchoIsInTheInputsColoursOnBothScreens) {

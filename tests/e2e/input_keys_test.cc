@@ -67,7 +67,7 @@ TEST_P(MenuAnswer, BothSidesSeeTheKey) {
   EXPECT_EQ(door.Exit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(PartCases, MenuAnswer, ::testing::ValuesIn(kMenuCases),
+INSTANTIATE_TEST_SUITE_P(MenuKeys, MenuAnswer, ::testing::ValuesIn(kMenuCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Under a clock sixty times as fast: the menu's three minutes count from the

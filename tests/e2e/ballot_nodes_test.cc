@@ -18,7 +18,7 @@ namespace tarvo::testing {
 namespace {
 
 constexpr int kNodes = 20;
-constexpr int kCountsAtStart = 3 + 0 + 7 + 12 + 1;  // the demo ballot's tarvo.vot
+constexpr int kCountsAtStart = 3 + 0 + 7 + 12 + 1;  // the test ballot's tarvo.vot
 
 // Node n's own drop file and configuration in the shared ballot directory.
 DoorRun NodeRun(const BallotDir& dir, int node, const std::string& name) {

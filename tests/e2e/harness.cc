@@ -523,7 +523,7 @@ std::string DoorProcess::Describe() {
 
 namespace {
 
-// The 52 lines of a DOOR.SYS, from the demo ballot's; the harness sets the
+// The 52 lines of a DOOR.SYS, from the demo node's; the harness sets the
 // port (1), speed (2), name (10), level (15), minutes left (19), logon (44).
 constexpr std::array<std::string_view, 52> kDoorSys = {
     "COM0:",
@@ -585,6 +585,8 @@ constexpr std::array<std::string_view, 52> kDoorSys = {
 BallotDir::BallotDir(const DoorSysCaller& caller) : path_(MakeTempDir()) {
   std::filesystem::copy(TARVO_SOURCE_DIR "/examples/ballot", path_,
                         std::filesystem::copy_options::recursive);
+  // Votes already cast, so that a count on the menu shows the tally was read.
+  Write("tarvo.vot", "3\r\n0\r\n7\r\n12\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
   WriteDoorSys(caller);
   WriteConfig(File("DOOR.SYS"));
 }

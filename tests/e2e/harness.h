@@ -233,8 +233,9 @@ struct DoorSysCaller {
   std::string graphics = "GR";  // line 20: "GR" for a caller with colour
 };
 
-// A ballot directory in a fresh temporary folder: the demo ballot, a
-// configuration file "tarvo.cfg" naming the DOOR.SYS there, and a DOOR.SYS.
+// A ballot directory in a fresh temporary folder: the example ballot with 23
+// votes in its tally (3, 0, 7, 12, 1, then none), a configuration file
+// "tarvo.cfg" naming the DOOR.SYS there, and a DOOR.SYS.
 class BallotDir {
  public:
   explicit BallotDir(const DoorSysCaller& caller = {});

@@ -16,8 +16,9 @@ struct Ballot {
   std::array<std::string, 10> tallyText;    // 4 characters (longer digit runs kept whole)
 };
 
-// A missing or short "tarvo.lst" ends the run: an apology to the caller, the
-// file named on the operator's screen and in SORREL.ERR, the normal exit.
+// A "tarvo.lst" that is missing, unreadable, short or has a screen limit below
+// 1 ends the run: an apology to the caller, the file (or line) named on the
+// operator's screen and in SORREL.ERR, the normal exit.
 void LoadBallot(Session& s, Ballot& ballot);
 void LoadTallies(Ballot& ballot);
 void SaveTallies(const std::array<double, 10>& counts);

@@ -39,10 +39,14 @@ bool AllDigits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// A count as the shortest decimal text of the number.
+// A count as plain decimal digits whatever its size: the shortest text of a
+// round number would be an exponent, which no reader takes back as the count.
 std::string CountText(double count) {
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, count);
+  if (!std::isfinite(count)) return "0";
+  char buf[400];
+  // Adding 0 turns a negative zero into 0.
+  const auto result =
+      std::to_chars(buf, buf + sizeof buf, std::round(count) + 0.0, std::chars_format::fixed, 0);
   return std::string(buf, result.ptr);
 }
 
@@ -58,6 +62,10 @@ void ReadBallotList(Ballot& ballot) {
   const std::vector<std::string> lines = ReadLinesIfPresent(kListFile);
   if (lines.size() < kListLines) throw Fault(kInputPastEnd, 1, FaultModule::kKernel, kListFile);
   ballot.ScreenLimit = NumericValue(lines[0]);
+  // Below 1 no screen could be viewed and no vote answered: the caller would be trapped.
+  if (!(ballot.ScreenLimit >= 1)) {
+    throw Fault(kIllegalFunctionCall, 1, FaultModule::kKernel, std::string(kListFile) + " line 1");
+  }
   for (size_t i = 0; i < 10; ++i) {
     ballot.screenFile[i] = lines[1 + i];
     ballot.description[i] = FitTo(lines[11 + i], kDescriptionWidth);
@@ -104,7 +112,9 @@ void AddVoter(const std::string& name) {
 }
 
 void LogEntry(Session& s) {
-  s.doorLog = std::make_unique<std::ofstream>(kLogFile, std::ios::binary | std::ios::app);
+  // Found like every other ballot file, so a DOS copy's TARVO.LOG gets the lines.
+  s.doorLog =
+      std::make_unique<std::ofstream>(ResolveReadPath(kLogFile), std::ios::binary | std::ios::app);
   if (!*s.doorLog) throw Fault(kPathFileAccessError, 7, FaultModule::kKernel, kLogFile);
   const LocalTime t = s.clock.Now();
   WriteLogLine(s, s.caller.UserName + " entered door at " + HhMmSs(t) + " on " + MmDdYyyy(t));

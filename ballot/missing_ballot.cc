@@ -7,11 +7,27 @@
 
 namespace tarvo {
 
+namespace {
+
+// What the operator must put right; the detail names the file or line.
+std::string Problem(const Fault& fault) {
+  switch (fault.number()) {
+    case kFileNotFound:
+      return fault.detail() + " is missing in the door's directory.";
+    case kInputPastEnd:
+      return fault.detail() + " is incomplete in the door's directory.";
+    case kIllegalFunctionCall:
+      return fault.detail() + " must be the highest screen number, 1 or more.";
+    default:  // the system's own reason, e.g. "cannot open tarvo.lst: Permission denied"
+      return fault.detail() + ".";
+  }
+}
+
+}  // namespace
+
 void RefuseMissingBallot(Session& s, const Fault& fault) {
-  const std::string problem =
-      fault.detail() + (fault.number() == kFileNotFound ? " is missing" : " is incomplete");
   s.console.SetColor(12, 0);
-  s.console.Write("\r\n" + problem + " in the door's directory.\r\n");
+  s.console.Write("\r\n" + Problem(fault) + "\r\n");
   LogFault(s.clock, fault.number(), fault.location(), fault.detail());
   NewLines(s, 1);
   PrintAt(s, "Sorry, the ballot is closed for maintenance. Please try again later.", 12, 0, 0, 0, 0,

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
 #include "ballot/ballot.h"
 #include "dropfile/fault.h"
+#include "dropfile/text.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 
@@ -70,6 +74,46 @@ TEST_F(BallotFilesTest, TalliesRoundTripAndKeepLargeCounts) {
   EXPECT_EQ(ballot.tallyText[4], "123456");
 }
 
+// Round counts, where the shortest text of a number would be an exponent.
+struct RoundCountCase {
+  double count;
+  const char* written;
+};
+
+std::ostream& operator<<(std::ostream& out, const RoundCountCase& c) {
+  return out << "count " << c.written;
+}
+
+class RoundCounts : public BallotFilesTest, public ::testing::WithParamInterface<RoundCountCase> {};
+
+TEST_P(RoundCounts, AreWrittenAndReadBackAsPlainDigits) {
+  const RoundCountCase& c = GetParam();
+  SaveTallies({c.count, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  std::string others;
+  for (int i = 0; i < 9; ++i) others += "0\r\n";
+  EXPECT_EQ(ReadFileBytes("tarvo.vot"), c.written + ("\r\n" + others));
+  Ballot ballot;
+  LoadTallies(ballot);
+  EXPECT_EQ(Trim(ballot.tallyText[0]), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tallies, RoundCounts,
+    ::testing::Values(RoundCountCase{.count = 1, .written = "1"},
+                      RoundCountCase{.count = 10, .written = "10"},
+                      RoundCountCase{.count = 100, .written = "100"},
+                      RoundCountCase{.count = 1000, .written = "1000"},
+                      RoundCountCase{.count = 10000, .written = "10000"},
+                      RoundCountCase{.count = 100000, .written = "100000"},
+                      RoundCountCase{.count = 1000000, .written = "1000000"},
+                      RoundCountCase{.count = 10000000, .written = "10000000"},
+                      RoundCountCase{.count = 100000000, .written = "100000000"},
+                      RoundCountCase{.count = 1e9, .written = "1000000000"},
+                      RoundCountCase{.count = 1e12, .written = "1000000000000"},
+                      RoundCountCase{.count = 1e15, .written = "1000000000000000"},
+                      RoundCountCase{.count = 4e5, .written = "400000"},
+                      RoundCountCase{.count = -0.0, .written = "0"}));
+
 TEST_F(BallotFilesTest, TallyLinesThatAreNotCountsAreCutOrFilled) {
   WriteFile(".", "tarvo.vot", "abcdef\r\n12 345\r\n");
   Ballot ballot;
@@ -109,6 +153,32 @@ TEST_F(BallotFilesTest, LogLinesForEntryAndVote) {
             "ANN LEE entered door at 14:05:09 on 07-03-1995\r\nANN LEE voted for screen #03\r\n");
 }
 
+TEST_F(BallotFilesTest, UpperCaseFilesAreTheOnesReadAndWritten) {
+  WriteFile(".", "TARVO.LST", BallotList("First"));
+  WriteFile(".", "TARVO.VOT", "5\r\n");
+  WriteFile(".", "VOTERS.DAT", "ANN LEE\r\n");
+  WriteFile(".", "TARVO.LOG", "OLD LINE\r\n");
+  fake_.caller.UserName = "ANN LEE";
+  fake_.clock.Set(1995, 7, 3, 14, 5, 9);
+  Ballot ballot;
+  LoadBallot(fake_.session, ballot);
+  EXPECT_EQ(ballot.tallyText[0], "5   ");
+  EXPECT_TRUE(HasVoted("ANN LEE"));
+  SaveTallies({6, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  AddVoter("BOB");
+  LogEntry(fake_.session);
+  LogVote(fake_.session, "1");
+  fake_.session.doorLog.reset();
+  EXPECT_EQ(ReadFileBytes("TARVO.VOT").substr(0, 3), "6\r\n");
+  EXPECT_EQ(ReadFileBytes("VOTERS.DAT"), "ANN LEE\r\nBOB\r\n");
+  EXPECT_EQ(ReadFileBytes("TARVO.LOG"),
+            "OLD LINE\r\nANN LEE entered door at 14:05:09 on 07-03-1995\r\n"
+            "ANN LEE voted for screen #1\r\n");
+  for (const char* lower : {"tarvo.vot", "voters.dat", "tarvo.log"}) {
+    EXPECT_FALSE(std::ifstream(lower).good()) << lower << " was created";
+  }
+}
+
 TEST_F(BallotFilesTest, MissingListSendsTheCallerBackAndNamesTheFile) {
   fake_.caller.AnsiDetected = fake_.caller.ColorMode = fake_.caller.LocalDisplay = true;
   fake_.caller.ConnectSpeed = "19200";
@@ -130,6 +200,74 @@ TEST_F(BallotFilesTest, ShortListIsRefusedTheSameWay) {
   EXPECT_THROW(LoadBallot(fake_.session, ballot), ProgramEnd);
   EXPECT_NE(fake_.console.output.find("tarvo.lst is incomplete"), std::string::npos);
   EXPECT_NE(ReadFileBytes("SORREL.ERR").find("ERROR #  62 "), std::string::npos);
+}
+
+// A screen limit below 1 leaves no screen to view and no answer to the vote
+// question, so such a list is refused like a short one.
+struct ScreenLimitCase {
+  const char* lineOne;
+};
+
+std::ostream& operator<<(std::ostream& out, const ScreenLimitCase& c) {
+  return out << "line 1 \"" << c.lineOne << "\"";
+}
+
+class UnusableScreenLimit : public BallotFilesTest,
+                            public ::testing::WithParamInterface<ScreenLimitCase> {};
+
+TEST_P(UnusableScreenLimit, ClosesTheBallotAndNamesTheLine) {
+  std::string list = BallotList("First");
+  WriteFile(".", "tarvo.lst", GetParam().lineOne + list.substr(list.find('\r')));
+  fake_.line.Open(1, 0, 8, 0, 0, 2);
+  Ballot ballot;
+  EXPECT_THROW(LoadBallot(fake_.session, ballot), ProgramEnd);
+  EXPECT_NE(fake_.line.sent.find("Sorry, the ballot is closed for maintenance."),
+            std::string::npos);
+  EXPECT_NE(fake_.console.output.find("tarvo.lst line 1"), std::string::npos)
+      << fake_.console.output;
+  EXPECT_NE(ReadFileBytes("SORREL.ERR").find("(tarvo.lst line 1)"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ballot, UnusableScreenLimit,
+    ::testing::Values(ScreenLimitCase{.lineOne = ""}, ScreenLimitCase{.lineOne = "   "},
+                      ScreenLimitCase{.lineOne = "0"}, ScreenLimitCase{.lineOne = "0.5"},
+                      ScreenLimitCase{.lineOne = "-3"}, ScreenLimitCase{.lineOne = "TEN"}));
+
+TEST_F(BallotFilesTest, ScreenLimitsOfOneAndMoreAreTaken) {
+  for (const char* lineOne : {"1", " 10 ", "&HA", "12"}) {
+    std::string list = BallotList("First");
+    WriteFile(".", "tarvo.lst", lineOne + list.substr(list.find('\r')));
+    Ballot ballot;
+    LoadBallot(fake_.session, ballot);
+    EXPECT_GE(ballot.ScreenLimit, 1) << lineOne;
+  }
+}
+
+TEST_F(BallotFilesTest, UnreadableListIsReportedAsUnreadable) {
+  WriteFile(".", "tarvo.lst", BallotList("First"));
+  ASSERT_EQ(chmod("tarvo.lst", 0), 0);
+  ASSERT_EQ(chmod(".", 0777), 0);  // the error log is written as the same user
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(seteuid(65534), 0);  // root reads any file
+  }
+  Ballot ballot;
+  bool ended = false;
+  try {
+    LoadBallot(fake_.session, ballot);
+  } catch (const ProgramEnd&) {
+    ended = true;
+  }
+  if (root) {
+    ASSERT_EQ(seteuid(0), 0);
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_NE(fake_.console.output.find("cannot open tarvo.lst: Permission denied"),
+            std::string::npos)
+      << fake_.console.output;
+  EXPECT_EQ(fake_.console.output.find("incomplete"), std::string::npos);
+  EXPECT_NE(ReadFileBytes("SORREL.ERR").find("ERROR #  70 "), std::string::npos);
 }
 
 }  // namespace

@@ -203,5 +203,14 @@ TEST_F(BallotRun, MenuShowsTheNewCountAfterAVote) {
   EXPECT_EQ(screen.Text(9, 60, 4), "13  ");
 }
 
+TEST_F(BallotRun, AMillionVotesSurviveTheNextVote) {
+  WriteFile(".", "tarvo.vot", "3\r\n0\r\n7\r\n1000000\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+  const std::string sent = RunMenuWith("v\r4\r");
+  EXPECT_EQ(ReadFileBytes("tarvo.vot"), Tallies("3|0|7|1000001|1|0|0|0|0|0"));
+  testing::VtermScreen screen;
+  screen.Feed(sent.substr(0, sent.rfind("\x1b[2J", sent.rfind("CLOSING"))));
+  EXPECT_EQ(screen.Text(9, 60, 7), "1000001");
+}
+
 }  // namespace
 }  // namespace tarvo

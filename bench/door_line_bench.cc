@@ -1,0 +1,549 @@
+// The door on a real line, figure by figure, each side by side in the same run
+// with its reference on the same kind of line (the door runs as door_rig, a
+// process of its own; tiny_door is the least a door can do):
+//   1. a 1 MB ANSI screen over TCP loopback: throughput against cat;
+//   2. the same on a pseudo-terminal;
+//   3. CPU for that screen against cat's;
+//   4. system calls per echoed key against tiny_door (strace);
+//   5. wake-ups a second, and system calls each, at an idle prompt (strace);
+//   6. CPU while the caller floods 1 MB/s of ignored keys over TCP;
+//   7. peak memory showing a 1 MB and an 8 MB screen, against cat and tiny_door.
+// Throughput runs from the first byte the caller receives to the last; runs
+// take turns so that a busy host slows every side alike, and the medians are
+// printed. Ratios matter, not the milliseconds: these machines are noisy.
+// Usage: door_line_bench [--short]   (--short: small sizes, a quick check
+// that every side runs; nothing is asserted about the figures)
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::string_literals;
+
+struct Options {
+  size_t screenBytes = 1 << 20;
+  size_t bigScreenBytes = 8 << 20;
+  int rounds = 9;
+  int keys = 500;
+  double idleSeconds = 5;
+  double floodSeconds = 3;
+};
+
+const Options kShort{.screenBytes = 512 << 10,
+                     .bigScreenBytes = 1 << 20,
+                     .rounds = 3,
+                     .keys = 50,
+                     .idleSeconds = 1,
+                     .floodSeconds = 0.5};
+
+constexpr int kStepTimeoutMs = 60000;
+constexpr size_t kFloodBytesPerSecond = 1 << 20;
+const std::string kLastLine = "END OF THE ART";
+// What the door's echo of a typed "a" ends with: the colour reset.
+const std::string kDoorEcho = "a\x1b[0m";
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
+
+double CpuMs(const rusage& u) { return (Seconds(u.ru_utime) + Seconds(u.ru_stime)) * 1e3; }
+
+double WallSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail("write to the line failed: "s + std::strerror(errno));
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// --- Lines ----------------------------------------------------------------
+
+enum class LineKind { kTcp, kPty };
+
+// One connection: the door's end, inherited by the door's process, and the
+// caller's end, which the bench plays (close-on-exec, so that the door sees
+// the caller hang up).
+struct Link {
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+  explicit Link(LineKind kind) {
+    if (kind == LineKind::kPty) {
+      if (openpty(&caller, &door, nullptr, nullptr, nullptr) != 0) Fail("openpty failed");
+      termios raw{};
+      tcgetattr(door, &raw);
+      cfmakeraw(&raw);
+      tcsetattr(door, TCSANOW, &raw);
+      fcntl(caller, F_SETFD, FD_CLOEXEC);
+      return;
+    }
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      Fail("cannot listen on loopback");
+    }
+    caller = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(caller, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+      Fail("cannot connect on loopback");
+    }
+    door = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    if (door < 0) Fail("accept failed");
+    const int on = 1;
+    ::setsockopt(caller, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
+  ~Link() {
+    ::close(caller);
+    ::close(door);
+  }
+  // Reads what the door sent until done says enough has come.
+  void ReadUntil(std::string& got, const std::function<bool(const std::string&)>& done) const {
+    static char buffer[1 << 16];
+    while (!done(got)) {
+      pollfd p{caller, POLLIN, 0};
+      if (::poll(&p, 1, kStepTimeoutMs) == 0) Fail("the door stopped sending");
+      const ssize_t n = ::read(caller, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) Fail("the line closed before the door was done");
+      got.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  int caller = -1;
+  int door = -1;
+};
+
+// --- Processes --------------------------------------------------------------
+
+// Who plays the door, and how it finds its line.
+enum class Player { kRig, kTiny, kCat };
+
+struct Child {
+  pid_t pid = -1;
+};
+
+// Starts the player on the link: the rig finds the line through DOOR_LINE,
+// tiny_door and cat on standard input and output. trace: strace's output file,
+// or empty for none.
+Child Start(Player player, const Link& link, std::vector<std::string> args,
+            const std::string& trace = {}) {
+  std::vector<std::string> argv;
+  if (!trace.empty()) argv = {"strace", "-ttt", "-o", trace};
+  argv.push_back(player == Player::kRig    ? TARVO_DOOR_RIG
+                 : player == Player::kTiny ? TARVO_TINY_DOOR
+                                           : "cat");
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "DOOR_", 5) != 0) env.emplace_back(*e);
+  }
+  env.push_back("DOOR_LINE=fd:" + std::to_string(link.door));
+  std::vector<char*> cenv;
+  for (std::string& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (player != Player::kRig) {
+    posix_spawn_file_actions_adddup2(&actions, link.door, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, link.door, STDOUT_FILENO);
+  }
+  Child child;
+  const int error =
+      posix_spawnp(&child.pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) Fail("cannot run " + argv[0] + ": " + std::strerror(error));
+  return child;
+}
+
+rusage Reap(const Child& child) {
+  rusage usage{};
+  int status = 0;
+  while (wait4(child.pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) Fail("a player failed");
+  }
+  return usage;
+}
+
+// User and system CPU of a running process so far, in milliseconds.
+double RunningCpuMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string skip;
+  for (int i = 3; i < 14; ++i) fields >> skip;
+  double user = 0;
+  double system = 0;
+  fields >> user >> system;
+  return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double ReadNumber(const std::string& path) {
+  double value = 0;
+  if (!(std::ifstream(path) >> value)) Fail("no figure in " + path);
+  return value;
+}
+
+void WaitReady(const Link& link) {
+  std::string got;
+  link.ReadUntil(got, [](const std::string& g) { return g.find("ready") != std::string::npos; });
+}
+
+// --- Screens ----------------------------------------------------------------
+
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = std::filesystem::temp_directory_path() / "tarvo-line-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp failed");
+    dir_ = pattern;
+  }
+  ~Scratch() { std::filesystem::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
+};
+
+// ANSI art of about size bytes: coloured rows of PC block characters with
+// CR LF line ends. The first line saves the cursor, so the door sends the
+// screen in one piece, as an animation is sent.
+std::string WriteArt(const Scratch& scratch, const std::string& name, size_t size) {
+  std::string art = "\x1b[s\r\n";
+  for (int row = 0; art.size() < size - 100; ++row) {
+    art += "\x1b[1;3" + std::to_string(row % 8) + ";4" + std::to_string((row + 3) % 8) + "m";
+    for (int col = 0; col < 76; ++col) art += static_cast<char>(col % 3 == 0 ? 0xDB : 0xB1);
+    art += "\x1b[0m\r\n";
+  }
+  const std::string path = scratch.Path(name);
+  std::ofstream(path, std::ios::binary) << art << kLastLine << "\r\n";
+  return path;
+}
+
+struct ShowRun {
+  double ms = 0;      // from the start of the work to the last byte at the caller
+  double cpuMs = 0;   // the player's CPU (the rig: for ShowFile alone)
+  double peakKb = 0;  // the player's peak resident memory, while the screen's end is still due
+};
+
+// Peak resident memory of a running process (of its own program, unlike the
+// rusage figure, which keeps the spawning process's).
+double PeakKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::atof(line.c_str() + 6);
+  }
+  return 0;
+}
+
+// The rig and tiny_door wait for one byte before they start, so that the time
+// runs from the start of their work; cat's time runs from its spawn, so its
+// start-up is taken off by the caller of this.
+ShowRun Show(Player player, LineKind kind, const std::string& path, const Scratch& scratch) {
+  Link link(kind);
+  const size_t size = std::filesystem::file_size(path);
+  const std::string report = scratch.Path("cpu");
+  std::vector<std::string> args = {path};
+  if (player == Player::kRig) args = {"show", path, report};
+  if (player == Player::kTiny) args = {"show", path};
+  auto start = Clock::now();
+  const Child child = Start(player, link, args);
+  if (player != Player::kCat) {
+    WaitReady(link);
+    start = Clock::now();
+    WriteAll(link.caller, "g");
+  }
+  ShowRun run;
+  std::string got;
+  // Sampled while the last tenth is still to come (more than a pseudo-
+  // terminal holds): the player is alive and has held the screen at its
+  // biggest; the door sends about as many bytes as the file has.
+  const size_t sampleAt = size / 10 * 9;
+  link.ReadUntil(got, [&](const std::string& g) {
+    if (run.peakKb == 0 && g.size() >= sampleAt) run.peakKb = PeakKb(child.pid);
+    // The door joins the screen's lines and ends it with one NUL.
+    if (player == Player::kRig) return g.ends_with(kLastLine + "\0"s);
+    return g.size() >= size;
+  });
+  run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  const rusage usage = Reap(child);
+  run.cpuMs = player == Player::kRig ? ReadNumber(report) / 1e3 : CpuMs(usage);
+  return run;
+}
+
+// Rows 1 to 3: the door and cat take turns on fresh lines of each kind.
+void ReportScreens(const Options& o, const Scratch& scratch) {
+  const std::string art = WriteArt(scratch, "ART.ANS", o.screenBytes);
+  const std::string empty = scratch.Path("EMPTY.ANS");
+  std::ofstream(empty).close();
+  double catCpu = 0;  // cat's start-up taken off, as from its time
+  double doorCpu = 0;
+  for (const LineKind kind : {LineKind::kTcp, LineKind::kPty}) {
+    std::vector<double> cat, door, tiny, catCpus, catStarts, catStartCpus, doorCpus;
+    for (int i = 0; i < o.rounds; ++i) {
+      const ShowRun c = Show(Player::kCat, kind, art, scratch);
+      const ShowRun d = Show(Player::kRig, kind, art, scratch);
+      const ShowRun t = Show(Player::kTiny, kind, art, scratch);
+      cat.push_back(c.ms);
+      door.push_back(d.ms);
+      tiny.push_back(t.ms);
+      catCpus.push_back(c.cpuMs);
+      doorCpus.push_back(d.cpuMs);
+      const ShowRun start = Show(Player::kCat, kind, empty, scratch);
+      catStarts.push_back(start.ms);
+      catStartCpus.push_back(start.cpuMs);
+    }
+    const double catMs = std::max(Median(cat) - Median(catStarts), 0.001);
+    std::printf(
+        "%d. %zu KB ANSI screen over %s: cat %.2f ms (start-up taken off), door %.2f ms, tiny_door "
+        "%.2f ms\n",
+        kind == LineKind::kTcp ? 1 : 2, o.screenBytes >> 10,
+        kind == LineKind::kTcp ? "TCP loopback" : "a pseudo-terminal", catMs, Median(door),
+        Median(tiny));
+    std::printf("   door's throughput against cat: %.2f   (target: at least %s)\n",
+                Ratio(catMs, Median(door)), kind == LineKind::kTcp ? "0.9" : "0.95");
+    if (kind == LineKind::kTcp) {
+      catCpu = std::max(Median(catCpus) - Median(catStartCpus), 0.001);
+      doorCpu = Median(doorCpus);
+    }
+  }
+  std::printf(
+      "3. CPU for that screen over TCP: cat %.3f ms (its start-up taken off), door %.3f ms\n",
+      catCpu, doorCpu);
+  std::printf("   door against cat: %.2fx   (target: at most 1.2x)\n", Ratio(doorCpu, catCpu));
+}
+
+// --- Keys and idle prompts (strace) ----------------------------------------
+
+bool HaveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+// The calls strace saw started within [from, to] (wall-clock seconds):
+// all of them, and those that wait (each one a wake-up when it returns).
+struct Calls {
+  int all = 0;
+  int waits = 0;
+};
+
+Calls CountCalls(const std::string& trace, double from, double to) {
+  static const std::vector<std::string> kWaits = {"poll(",      "ppoll(",           "select(",
+                                                  "pselect6(",  "epoll_wait(",      "epoll_pwait(",
+                                                  "nanosleep(", "clock_nanosleep(", "read("};
+  std::ifstream in(trace);
+  Calls calls;
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t space = line.find(' ');
+    if (space == std::string::npos) continue;
+    const double at = std::atof(line.c_str());
+    if (at < from || at > to || line.compare(space + 1, 3, "---") == 0 ||
+        line.compare(space + 1, 3, "+++") == 0) {
+      continue;
+    }
+    ++calls.all;
+    for (const std::string& w : kWaits) {
+      // A read counts only where it waited: on a blocking line it is the wait.
+      if (line.compare(space + 1, w.size(), w) == 0 &&
+          (w != "read(" || line.find("EAGAIN") == std::string::npos)) {
+        ++calls.waits;
+        break;
+      }
+    }
+  }
+  return calls;
+}
+
+// Types keys one at a time, each once the last one's echo is back, and
+// gives the calls per key.
+double CallsPerKey(Player player, int keys, const Scratch& scratch) {
+  Link link(LineKind::kTcp);
+  const std::string trace = scratch.Path("keys.trace");
+  const Child child = Start(player, link, {"prompt"}, trace);
+  WaitReady(link);
+  const std::string& echo = player == Player::kRig ? kDoorEcho : "a";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const double from = WallSeconds();
+  std::string got;
+  for (int i = 0; i < keys; ++i) {
+    got.clear();
+    WriteAll(link.caller, "a");
+    link.ReadUntil(got, [&](const std::string& g) { return g.ends_with(echo); });
+  }
+  const double to = WallSeconds();
+  WriteAll(link.caller, "\r");
+  Reap(child);
+  return static_cast<double>(CountCalls(trace, from, to).all) / keys;
+}
+
+Calls IdleCallsPerSecond(Player player, double seconds, const Scratch& scratch) {
+  Link link(LineKind::kTcp);
+  const std::string trace = scratch.Path("idle.trace");
+  const Child child = Start(player, link, {"prompt"}, trace);
+  WaitReady(link);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const double from = WallSeconds();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const double to = WallSeconds();
+  WriteAll(link.caller, "\r");
+  Reap(child);
+  Calls calls = CountCalls(trace, from, to);
+  calls.all = static_cast<int>(calls.all / seconds + 0.5);
+  calls.waits = static_cast<int>(calls.waits / seconds + 0.5);
+  return calls;
+}
+
+void ReportKeys(const Options& o, const Scratch& scratch) {
+  if (!HaveStrace()) {
+    std::printf("4. and 5. need strace (tools/install-deps installs it): not measured\n");
+    return;
+  }
+  const double door = CallsPerKey(Player::kRig, o.keys, scratch);
+  const double tiny = CallsPerKey(Player::kTiny, o.keys, scratch);
+  std::printf("4. System calls per echoed key over TCP, %d keys: door %.1f, tiny_door %.1f\n",
+              o.keys, door, tiny);
+  std::printf("   (target: door at most 4)\n");
+  const Calls idle = IdleCallsPerSecond(Player::kRig, o.idleSeconds, scratch);
+  const Calls tinyIdle = IdleCallsPerSecond(Player::kTiny, o.idleSeconds, scratch);
+  std::printf(
+      "5. At an idle prompt for %.0f s: door %d wake-ups a second with %.1f system calls each, "
+      "tiny_door %d wake-ups a second\n",
+      o.idleSeconds, idle.waits, Ratio(idle.all, idle.waits), tinyIdle.waits);
+  std::printf("   (target: door at most 1 a second)\n");
+}
+
+// --- Key flood --------------------------------------------------------------
+
+struct FloodRun {
+  double cpuPercent = 0;
+  double takenMBps = 0;
+};
+
+// Byte 200 at the flood's rate: a key no input takes.
+FloodRun Flood(Player player, double seconds) {
+  Link link(LineKind::kTcp);
+  const Child child = Start(player, link, {"prompt"});
+  WaitReady(link);
+  fcntl(link.caller, F_SETFL, fcntl(link.caller, F_GETFL) | O_NONBLOCK);
+  const std::string chunk(64 << 10, static_cast<char>(200));
+  const double cpuBefore = RunningCpuMs(child.pid);
+  const auto start = Clock::now();
+  size_t sent = 0;
+  for (;;) {
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    if (elapsed >= seconds) break;
+    const size_t due = static_cast<size_t>(elapsed * kFloodBytesPerSecond);
+    if (due > sent) {
+      const ssize_t n = ::write(link.caller, chunk.data(), std::min(due - sent, chunk.size()));
+      if (n > 0) sent += static_cast<size_t>(n);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  FloodRun run;
+  run.cpuPercent = 100.0 * (RunningCpuMs(child.pid) - cpuBefore) / (elapsed * 1e3);
+  run.takenMBps = static_cast<double>(sent) / elapsed / (1 << 20);
+  ::kill(child.pid, SIGKILL);
+  Reap(child);
+  return run;
+}
+
+void ReportFlood(const Options& o) {
+  const FloodRun door = Flood(Player::kRig, o.floodSeconds);
+  const FloodRun tiny = Flood(Player::kTiny, o.floodSeconds);
+  std::printf(
+      "6. CPU while the caller floods 1 MB/s of ignored keys over TCP for %.1f s: door %.1f%% of "
+      "a core (took %.2f MB/s), tiny_door %.1f%% (took %.2f MB/s)\n",
+      o.floodSeconds, door.cpuPercent, door.takenMBps, tiny.cpuPercent, tiny.takenMBps);
+  std::printf("   (target: door under 20%%)\n");
+}
+
+// --- Peak memory ------------------------------------------------------------
+
+void ReportMemory(const Options& o, const Scratch& scratch) {
+  const std::string small = WriteArt(scratch, "SMALL.ANS", o.screenBytes);
+  const std::string big = WriteArt(scratch, "BIG.ANS", o.bigScreenBytes);
+  const double door = Show(Player::kRig, LineKind::kPty, small, scratch).peakKb;
+  const double doorBig = Show(Player::kRig, LineKind::kPty, big, scratch).peakKb;
+  const double cat = Show(Player::kCat, LineKind::kPty, small, scratch).peakKb;
+  const double tiny = Show(Player::kTiny, LineKind::kPty, small, scratch).peakKb;
+  std::printf(
+      "7. Peak memory showing a %zu KB screen on a pseudo-terminal: door %.1f MB (%zu KB screen: "
+      "%.1f MB), cat %.1f MB, "
+      "tiny_door %.1f MB\n",
+      o.screenBytes >> 10, door / 1024, o.bigScreenBytes >> 10, doorBig / 1024, cat / 1024,
+      tiny / 1024);
+  std::printf("   door's growth with the larger screen: %.2fx   (target: under 4 MB, flat)\n",
+              Ratio(doorBig, door));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
+  const bool quick = argc > 1 && std::string_view(argv[1]) == "--short";
+  const Options o = quick ? kShort : Options{};
+  ::signal(SIGPIPE, SIG_IGN);
+  Scratch scratch;
+  ReportScreens(o, scratch);
+  ReportKeys(o, scratch);
+  ReportFlood(o);
+  ReportMemory(o, scratch);
+  return 0;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "door_line_bench: %s\n", e.what());
+  return 1;
+}

@@ -1,6 +1,8 @@
 #include "door/posix_line.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -64,6 +66,8 @@ bool IsSocket(int fd) {
   socklen_t length = sizeof type;
   return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
 }
+
+void SetNoDelay(int fd, int on) { ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on); }
 
 [[noreturn]] void LineFault(int16_t number, const std::string& detail) {
   throw Fault(number, 0, FaultModule::kKernel, detail);
@@ -143,6 +147,9 @@ void PosixLine::Hold(int handshake) {
     if (::tcgetattr(fd, &t) == 0) e.tty = t;
     int bits = 0;
     if (::ioctl(fd, TIOCMGET, &bits) == 0) e.modemBits = bits;
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length) == 0) e.noDelay = noDelay;
     found_.push_back(e);
   }
   for (const Endpoint& e : found_) {
@@ -155,6 +162,7 @@ void PosixLine::Hold(int handshake) {
       const int raise = TIOCM_DTR | TIOCM_RTS;
       ::ioctl(e.fd, TIOCMBIS, &raise);
     }
+    if (e.noDelay) SetNoDelay(e.fd, 1);
   }
   modem_lines_ = found_.front().modemBits.has_value();
 }
@@ -186,6 +194,7 @@ void PosixLine::RestoreSettings() noexcept {
       const int rts = TIOCM_RTS;
       ::ioctl(e->fd, TIOCMBIC, &rts);
     }
+    if (e->noDelay) SetNoDelay(e->fd, *e->noDelay);
     ::fcntl(e->fd, F_SETFL, e->flags);
   }
   found_.clear();

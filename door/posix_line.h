@@ -28,6 +28,9 @@
 //   elsewhere (a pseudo-terminal, a socket, a pipe) end of file, hang-up or an
 //   error of the descriptor. SIGHUP and SIGTERM count as loss of carrier too,
 //   whether or not a line is open.
+// - On a TCP socket Nagle's algorithm is off (TCP_NODELAY) while the door
+//   holds it: with the caller's delayed acknowledgements it would hold back
+//   the end of every screen and prompt for tens of milliseconds.
 // - On a socket the stream is telnet unless the line says ",raw": commands are
 //   taken out of what arrives and byte 255 is doubled on output.
 // - Cursor-position reports are kept out of the input (cursor_report_filter.h).
@@ -104,6 +107,7 @@ class PosixLine : public Line {
     int flags = 0;
     std::optional<termios> tty;
     std::optional<int> modemBits;
+    std::optional<int> noDelay;  // a TCP socket's TCP_NODELAY
   };
 
   void OpenTarget(const LineTarget& target, int handshake);

@@ -1,8 +1,11 @@
 // The line where the whole process is involved: signals (whose flag stays set
 // for the rest of the process) and standard input and output. Each case runs
 // in a child process and reports its failures on stderr and in its exit code.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -203,6 +206,55 @@ TEST(PosixLineSocket, RawSocketBytesUnchanged) {
   }
   close(sv[0]);
   close(sv[1]);
+}
+
+// A TCP connection over loopback: the door's end and the caller's.
+struct TcpPair {
+  TcpPair() {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(listen(listener, 1), 0);
+    EXPECT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    caller = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&address), length), 0);
+    door = accept(listener, nullptr, nullptr);
+    close(listener);
+  }
+  ~TcpPair() {
+    close(door);
+    close(caller);
+  }
+  int door = -1;
+  int caller = -1;
+};
+
+int NoDelay(int fd) {
+  int on = -1;
+  socklen_t length = sizeof on;
+  getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &length);
+  return on;
+}
+
+// Nagle's algorithm would hold a screen's last bytes until the caller's
+// delayed acknowledgement: off while the door holds the line, as found after.
+TEST(PosixLineSocket, TcpLineSendsWithoutDelayWhileHeld) {
+  TcpPair tcp;
+  ASSERT_GE(tcp.door, 0);
+  ASSERT_EQ(NoDelay(tcp.door), 0);
+  {
+    LineUnderTest t(EnvWith({{"DOOR_COM1", "fd:" + std::to_string(tcp.door)}}));
+    t.Open();
+    EXPECT_NE(NoDelay(tcp.door), 0);
+    t.line.Send("a\xff");
+    EXPECT_EQ(ReadFrom(tcp.caller, 3), "a\xff\xff") << "a TCP line is telnet";
+    WriteFully(tcp.caller, "b");
+    EXPECT_EQ(TakeFromLine(t, 1), "b");
+  }
+  EXPECT_EQ(NoDelay(tcp.door), 0);
 }
 
 }  // namespace

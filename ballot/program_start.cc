@@ -1,7 +1,6 @@
 #include "ballot/ballot.h"
 #include "ballot/menu.h"
 #include "display/display.h"
-#include "display/timing.h"
 #include "door/check_time.h"
 #include "door/door_input.h"
 #include "door/door_start.h"
@@ -22,7 +21,7 @@ void SetIdentity(CallerRecord& c) {
   ClearScreen(s, 0);
   PrintAt(s, "This Door requires ANSI.SYS compatibility!", 15, 0, 0, 0, 1, 1, 1, 0, 0);
   PrintAt(s, "Returning you to the BBS", 15, 0, 0, 0, 2, 1, 1, 0, 0);
-  WaitSeconds(s.clock, 3);
+  WaitSecondsInCall(s, 3);
   ExitDoor(s, "Y");
 }
 

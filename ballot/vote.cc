@@ -4,7 +4,7 @@
 #include "ballot/ballot_lock.h"
 #include "ballot/menu.h"
 #include "display/display.h"
-#include "display/timing.h"
+#include "door/check_time.h"
 #include "door/door_input.h"
 #include "dropfile/text.h"
 
@@ -20,7 +20,7 @@ void VoteText(Session& s, std::string_view text, int row, int fg) {
 
 void Refuse(Session& s, const Ballot& ballot) {
   VoteText(s, "  You have already voted for a ANSI screen!  ", kPromptRow, 15);
-  WaitSeconds(s.clock, 3);
+  WaitSecondsInCall(s, 3);
   DrawMenu(s, ballot);
 }
 
@@ -76,7 +76,7 @@ void CastVote(Session& s, Ballot& ballot) {
   }
   LogVote(s, answer);
   VoteText(s, "  Thank you for Voting!" + std::string(33, ' '), kPromptRow, 5);
-  WaitSeconds(s.clock, 3);
+  WaitSecondsInCall(s, 3);
   LoadTallies(ballot);
   DrawMenu(s, ballot);
 }

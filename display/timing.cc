@@ -29,11 +29,6 @@ int32_t SecondsSince(int32_t a, int32_t b) { return ForwardWithinDay(a, b, kSeco
 
 int32_t MinutesSince(int32_t a, int32_t b) { return ForwardWithinDay(a, b, kMinutesPerDay); }
 
-void WaitSeconds(Clock& clock, int n) {
-  if (n <= 0) return;
-  clock.SleepMs(int64_t{n} * 1000);
-}
-
 // The door's own cursor stands for the console's: a terminal cannot be asked
 // where its cursor is without a round trip through its input.
 void LocalBackspace(Console& console, int16_t& row, int16_t& col) {

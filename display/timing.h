@@ -1,5 +1,6 @@
-// Console and timing helpers: the clock in seconds since midnight, waits of
-// whole seconds, the local destructive backspace, the host's version.
+// Console and timing helpers: the clock in seconds since midnight, the local
+// destructive backspace, the host's version (waits of whole seconds are in
+// display/fixed_wait.h).
 #pragma once
 
 #include <cstdint>
@@ -20,9 +21,6 @@ int16_t ClockMinute(Clock& clock);
 int32_t SecondsSince(int32_t a, int32_t b);
 // The same for clock minutes (0 to 1439).
 int32_t MinutesSince(int32_t a, int32_t b);
-
-// Returns after about n seconds (a real sleep); n of 0 returns at once.
-void WaitSeconds(Clock& clock, int n);
 
 // Blanks the cell left of the local cursor at (row, col), wrapping to column 80
 // of the row above from column 1 (the top-left corner stays), and leaves the

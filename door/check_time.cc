@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "display/fixed_wait.h"
 #include "display/timing.h"
 #include "door/exit_door.h"
 #include "door/open_line.h"
@@ -28,7 +29,7 @@ std::string TimeoutText(int16_t timeout) {
 [[noreturn]] void EndForInactivity(Session& s) {
   NewLines(s, 2);
   PrintAt(s, TimeoutText(s.caller.KeyboardTimeout), 12, 0, 0, 1, 0, 0, 1, 1, 0);
-  WaitSeconds(s.clock, 3);
+  WaitSecondsInCall(s, 3);
   ExitDoor(s, "Y");
 }
 
@@ -43,7 +44,7 @@ std::string TimeoutText(int16_t timeout) {
 void ReinitializeLine(Session& s) {
   s.carrierEventArmed = false;
   s.line.Close();
-  WaitSeconds(s.clock, 2);
+  WaitSecondsInCall(s, 2);
   OpenCallerLine(s);
   if (s.line.CarrierLost()) CarrierLost(s);
   s.carrierEventArmed = true;
@@ -77,6 +78,10 @@ void CarrierLost(Session& s) {
     s.console.Write(" Loading " + c.BbsName + "\r\n");
   }
   ExitDoor(s, "N");
+}
+
+void WaitSecondsInCall(Session& s, int n) {
+  if (!WaitSeconds(s.clock, s.line, n)) CarrierLost(s);
 }
 
 void HandleCarrierEvent(Session& s) {

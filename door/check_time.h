@@ -18,4 +18,9 @@ void CheckTime(Session& s, int32_t& lastKey);
 // event while it is armed (signals of hang-up are raised the same way).
 void HandleCarrierEvent(Session& s);
 
+// A fixed wait during a call: n seconds, unless the caller hangs up (a hang-up
+// signal or the carrier gone) meanwhile, which ends the call at once as
+// CarrierLost does.
+void WaitSecondsInCall(Session& s, int n);
+
 }  // namespace tarvo

@@ -1,7 +1,9 @@
 #include "door/door_start.h"
 
 #include "display/display.h"
+#include "display/fixed_wait.h"
 #include "display/timing.h"
+#include "door/check_time.h"
 #include "door/command_line.h"
 #include "door/configuration.h"
 #include "door/dos_check.h"
@@ -18,7 +20,7 @@ namespace {
   s.console.Bell();
   s.console.MoveCursor(20, 20);
   s.console.Write("No Configuration file has been specified!\r\n");
-  WaitSeconds(s.clock, 3);
+  WaitSeconds(s.clock, s.line, 3);
   throw ProgramEnd{0};
 }
 
@@ -76,7 +78,7 @@ void DetectAnsi(Session& s) {
   s.line.Flush();
   s.line.Send(" ");
   s.line.Send("\x1b[6n");
-  WaitSeconds(s.clock, 2);
+  WaitSecondsInCall(s, 2);
   while (s.line.Available()) {
     if (s.line.Read() == '[') {
       c.AnsiDetected = true;

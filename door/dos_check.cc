@@ -1,6 +1,6 @@
 #include "door/dos_check.h"
 
-#include "display/timing.h"
+#include "display/fixed_wait.h"
 #include "door/exit_door.h"
 
 namespace tarvo {
@@ -12,7 +12,7 @@ void RequireDosMajor(Session& s, int16_t major) {
   s.console.MoveCursor(1, 1);
   s.console.Write("\r\nThis program requires the use of DOS 3.x and above!!\r\n");
   s.console.Bell();
-  WaitSeconds(s.clock, 3);
+  WaitSeconds(s.clock, s.line, 3);
   ExitDoor(s, "N");
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "display/display.h"
-#include "display/timing.h"
 #include "door/check_time.h"
 #include "door/prompts.h"
 #include "dropfile/files.h"
@@ -117,7 +116,7 @@ void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t sta
   if (!SomethingExists(fileName)) {
     NewLines(s, 1);
     PrintAt(s, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
-    WaitSeconds(s.clock, 2);
+    WaitSecondsInCall(s, 2);
     return;
   }
   ScreenLines lines(ReadWholeFile(fileName, kOpenStep, FaultModule::kKernel));

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "display/fixed_wait.h"
 #include "dropfile/door_sys_beside.h"
 #include "dropfile/fault.h"
 #include "dropfile/formats.h"
@@ -91,14 +92,13 @@ Reader ReaderFor(int16_t kind) {
 }
 
 [[noreturn]] void ConfigurationError(Session& s) {
-  constexpr int kWaitMs = 3000;
   s.console.Bell();
   s.console.Write(
       "\r\n"
       "Configuration error!  You must specify the path to one of the following:\r\n"
       "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
       "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.\r\n");
-  s.clock.SleepMs(kWaitMs);
+  WaitSeconds(s.clock, s.line, 3);
   throw ProgramEnd{0};
 }
 

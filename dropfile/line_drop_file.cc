@@ -6,6 +6,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "display/fixed_wait.h"
 #include "dropfile/fault.h"
 #include "dropfile/files.h"
 #include "dropfile/text.h"
@@ -36,13 +37,11 @@ std::vector<std::string> DropFileLines(std::string_view bytes, size_t count) {
 }
 
 void EndWithReadError(Session& s, const std::string& text, int waitSeconds) {
-  constexpr int kPollMs = 100;
   s.console.Bell();
   s.console.Write(text + "\r\n");
-  for (int waited = 0; waited < waitSeconds * 1000; waited += kPollMs) {
-    if (!s.console.PollKey().empty()) break;
-    s.clock.SleepMs(kPollMs);
-  }
+  // The operator's key cuts the pause short, and so does a caller who hangs up.
+  SleepUnless(s.clock, int64_t{waitSeconds} * 1000,
+              [&s] { return !s.console.PollKey().empty() || s.line.CarrierLost(); });
   throw ProgramEnd{0};
 }
 

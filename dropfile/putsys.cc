@@ -2,6 +2,7 @@
 // kinds (CHAIN.TXT, GTUSER.BBS, DOOR32.SYS) leave their file untouched.
 #include "dropfile/putsys.h"
 
+#include "display/fixed_wait.h"
 #include "dropfile/door_sys_beside.h"
 #include "dropfile/formats.h"
 
@@ -14,10 +15,9 @@ void WriteDoorSysBesideUserinfo(Session& s) {
 }
 
 void ReportUnknownKind(Session& s) {
-  constexpr int kWaitMs = 4000;
   s.console.Bell();
   s.console.Write("Error writing System File!!\r\n");
-  s.clock.SleepMs(kWaitMs);
+  WaitSeconds(s.clock, s.line, 4);
 }
 
 }  // namespace

@@ -195,6 +195,43 @@ TEST_F(BallotRun, NamesDifferingInCaseAreTwoVoters) {
   EXPECT_EQ(ReadFileBytes("voters.dat"), "JOHN SMITH\r\nJohn Smith\r\n");
 }
 
+struct PauseCase {
+  const char* name;
+  const char* voters;  // voters.dat before
+  const char* shown;   // the text the door pauses on
+};
+
+class HangUpDuringAPause : public BallotRun, public ::testing::WithParamInterface<PauseCase> {};
+
+// The caller hangs up a second into the pause: the door ends then, without the
+// menu drawn again, and the count and voter list stay as the vote left them.
+TEST_P(HangUpDuringAPause, EndsTheCallAtOnce) {
+  const PauseCase& c = GetParam();
+  WriteFile(".", "voters.dat", c.voters);
+  size_t shownAt = std::string::npos;
+  fake_.clock.onSleep = [&] {
+    if (shownAt == std::string::npos) shownAt = fake_.line.sent.find(c.shown);
+    if (shownAt != std::string::npos && fake_.clock.sleptMs() >= 1000) fake_.line.SignalHangUp();
+  };
+  const std::string sent = RunMenuWith("v\r4\r");
+  ASSERT_NE(shownAt, std::string::npos);
+  EXPECT_LE(fake_.clock.sleptMs(), 1100);
+  EXPECT_EQ(sent.find("\x1b[2J", shownAt), std::string::npos) << "the menu drawn again";
+  EXPECT_NE(fake_.console.output.find("Carrier lost ..."), std::string::npos);
+  EXPECT_EQ(ReadFileBytes("voters.dat"), "JOHN SMITH\r\n");
+  EXPECT_EQ(ReadFileBytes("tarvo.vot"),
+            Tallies(*c.voters ? "3|0|7|12|1|0|0|0|0|0" : "3|0|7|13|1|0|0|0|0|0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, HangUpDuringAPause,
+    ::testing::Values(
+        PauseCase{.name = "ThanksForTheVote", .voters = "", .shown = "Thank you for Voting!"},
+        PauseCase{.name = "AlreadyVoted",
+                  .voters = "JOHN SMITH\r\n",
+                  .shown = "You have already voted for a ANSI screen!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BallotRun, MenuShowsTheNewCountAfterAVote) {
   const std::string sent = RunMenuWith("v\r4\r");
   testing::VtermScreen screen;

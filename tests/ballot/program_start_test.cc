@@ -76,6 +76,21 @@ TEST_F(ProgramStart, CallerWithoutAnsiIsSentBack) {
   EXPECT_EQ(MinutesWrittenBack(), "60");
 }
 
+TEST_F(ProgramStart, HangUpWhileTheCallerWithoutAnsiIsSentBack) {
+  Configure(false);
+  // A second into the pause after the refusal, which follows the ANSI test's two.
+  fake_.clock.onSleep = [&] {
+    if (fake_.clock.sleptMs() >= 2000 + 1000) fake_.line.SignalHangUp();
+  };
+  Outcome outcome = Run();
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_TRUE(CallerSaw("Returning you to the BBS\r\n"));
+  EXPECT_LE(fake_.clock.sleptMs(), 2000 + 1100);
+  EXPECT_FALSE(CallerSaw("Thank you for using"));
+  EXPECT_TRUE(OperatorSaw("Carrier lost ..."));
+  EXPECT_EQ(MinutesWrittenBack(), "60");
+}
+
 TEST_F(ProgramStart, LocalRunGoesThroughToTheMenuAndQuits) {
   Configure(true);
   for (const char* key : {"\r", "\r", "Q", "\r"}) fake_.console.Press(key);

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "door/door_start.h"
+#include "door/dos_check.h"
+#include "door/input_fixture.h"
+#include "door/prompts.h"
+#include "dropfile/getsys.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"
@@ -172,13 +180,7 @@ struct LostCaller : IdleCaller {
     fake.caller.AnsiDetected = true;
   }
   int WriteBacks(const Outcome& outcome) const {
-    int count = 0;
-    for (size_t at = 0;
-         (at = outcome.console.find("Error writing System File!!", at)) != std::string::npos;
-         ++at) {
-      ++count;
-    }
-    return count;
+    return Count(outcome.console, "Error writing System File!!");
   }
 };
 
@@ -235,6 +237,125 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{"DisarmedDuringReinit", true, false, true, false},
                       // A hang-up signal in a door that has no line of its own.
                       EventCase{"HangUpWithoutLine", true, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A caller who hangs up while the door pauses: every fixed wait ends within
+// 100 ms of the hang-up signal or the lost carrier, and the call ends as a
+// lost carrier ends it, the drop file written back once.
+constexpr int64_t kHangUpAtMs = 1000;
+constexpr int64_t kLatestEndMs = kHangUpAtMs + 100;
+
+enum class HangUp { kSignal, kCarrier };
+
+// The caller hangs up once the door has slept kHangUpAtMs in all.
+void HangUpAfterASecond(FakeSession& fake, HangUp how) {
+  fake.clock.onSleep = [&fake, how] {
+    if (fake.clock.sleptMs() < kHangUpAtMs) return;
+    if (how == HangUp::kSignal) {
+      fake.line.SignalHangUp();
+    } else {
+      fake.line.DropCarrier();
+    }
+  };
+}
+
+struct CallWait {
+  const char* name;
+  HangUp how;
+  // Brings the door to its wait and reports how it ended.
+  std::function<Outcome(LostCaller&)> run;
+};
+
+Outcome IdleFor(LostCaller& lost, int seconds) { return lost.CheckAfter(seconds); }
+
+class HangUpInAWait : public ::testing::TestWithParam<CallWait> {};
+
+TEST_P(HangUpInAWait, EndsTheWaitAndTheCallAtOnce) {
+  const CallWait& w = GetParam();
+  LostCaller lost;
+  HangUpAfterASecond(lost.fake, w.how);
+  const Outcome outcome = w.run(lost);
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_GE(lost.fake.clock.sleptMs(), kHangUpAtMs);
+  EXPECT_LE(lost.fake.clock.sleptMs(), kLatestEndMs);
+  EXPECT_EQ(Count(outcome.console, "Carrier lost ..."), 1);
+  EXPECT_EQ(lost.WriteBacks(outcome), 1);
+  EXPECT_FALSE(lost.Sent("Thank you"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, HangUpInAWait,
+    ::testing::Values(CallWait{.name = "KeyboardTimeoutMessage",
+                               .how = HangUp::kSignal,
+                               .run = [](LostCaller& l) { return IdleFor(l, 241); }},
+                      CallWait{.name = "KeyboardTimeoutMessageCarrier",
+                               .how = HangUp::kCarrier,
+                               .run = [](LostCaller& l) { return IdleFor(l, 241); }},
+                      // The line is closed meanwhile: only the signal can tell.
+                      CallWait{.name = "IdleReopening",
+                               .how = HangUp::kSignal,
+                               .run = [](LostCaller& l) { return IdleFor(l, 52); }},
+                      CallWait{.name = "AnsiTest",
+                               .how = HangUp::kSignal,
+                               .run =
+                                   [](LostCaller& l) {
+                                     return RunCaught(l.fake, [&] { DetectAnsi(l.fake.session); });
+                                   }},
+                      CallWait{.name = "AnsiTestCarrier",
+                               .how = HangUp::kCarrier,
+                               .run =
+                                   [](LostCaller& l) {
+                                     return RunCaught(l.fake, [&] { DetectAnsi(l.fake.session); });
+                                   }},
+                      CallWait{.name = "MissingScreenFile",
+                               .how = HangUp::kSignal,
+                               .run =
+                                   [](LostCaller& l) {
+                                     std::string name = MakeTempDir() + "/screen99.ans";
+                                     return RunCaught(
+                                         l.fake, [&] { ShowFile(l.fake.session, name, 0, 0); });
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The refusals before the drop file has been read: their pauses end as soon
+// and nothing is written.
+struct RefusalWait {
+  const char* name;
+  std::function<void(FakeSession&)> run;
+};
+
+class HangUpAtARefusal : public ::testing::TestWithParam<RefusalWait> {};
+
+TEST_P(HangUpAtARefusal, EndsThePauseAtOnce) {
+  FakeSession fake;
+  HangUpAfterASecond(fake, HangUp::kSignal);
+  const Outcome outcome = RunCaught(fake, [&] { GetParam().run(fake); });
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_GE(fake.clock.sleptMs(), kHangUpAtMs);
+  EXPECT_LE(fake.clock.sleptMs(), kLatestEndMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, HangUpAtARefusal,
+    ::testing::Values(RefusalWait{.name = "NoConfiguration",
+                                  .run = [](FakeSession& f) { DoorStart(f.session); }},
+                      RefusalWait{.name = "UnknownDropFile",
+                                  .run =
+                                      [](FakeSession& f) {
+                                        SetDropFile(f, WriteTempFile("NOTADROP.TXT", "x\r\n"));
+                                        GetSys(f.session);
+                                      }},
+                      RefusalWait{.name = "ShortDropFile",
+                                  .run =
+                                      [](FakeSession& f) {
+                                        SetDropFile(f, WriteTempFile("CALLINFO.BBS", "x\r\n"));
+                                        GetSys(f.session);
+                                      }},
+                      // Its exit then finds no drop file to write: both pauses end.
+                      RefusalWait{.name = "OldDos",
+                                  .run = [](FakeSession& f) { RequireDosMajor(f.session, 2); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "e2e/harness.h"
+#include "e2e/input_door.h"
 
 namespace tarvo::testing {
 namespace {
@@ -74,6 +75,22 @@ TEST_F(CarrierLoss, HangUpWhileSendingALongScreen) {
   door_->HangUp();
   ExpectCarrierLostEnd(steady_clock::now());
   EXPECT_LT(door_->callerBytes().size(), screen.size());
+}
+
+// SIGHUP during the three seconds of "Thank you for Voting!" (in real time, so
+// that the signal surely falls inside them): the door ends within a second,
+// not when the pause is over, and the vote and the drop file are kept.
+TEST_F(CarrierLoss, HangUpSignalDuringThePauseAfterAVote) {
+  doorSysBefore_ = Inode(dir_.File("DOOR.SYS"));
+  door_ = std::make_unique<DoorProcess>(dir_.Run());
+  ASSERT_TRUE(ReachMenu(*door_));
+  door_->CallerTypes("v\r");
+  ASSERT_TRUE(door_->WaitForCaller("Which screen was your favorite"));
+  door_->CallerTypes("3\r");
+  ASSERT_TRUE(door_->WaitForConsole("Thank you for Voting!"));
+  door_->Signal(SIGHUP);
+  ExpectCarrierLostEnd(steady_clock::now());
+  EXPECT_EQ(dir_.Read("voters.dat"), "Demo Caller\r\n");
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ void FakeLine::Close() {
 void FakeLine::Flush() { incoming.clear(); }
 
 bool FakeLine::Available() {
-  if (open && !carrier) {
+  if (hungUp || (open && !carrier)) {
     eventPending = true;
     return false;
   }
@@ -122,6 +122,10 @@ unsigned char FakeLine::Read() {
 }
 
 void FakeLine::Send(std::string_view bytes) {
+  if (hungUp) {
+    eventPending = true;
+    return;
+  }
   if (!open) return;
   if (!carrier) {
     eventPending = true;
@@ -131,10 +135,10 @@ void FakeLine::Send(std::string_view bytes) {
   sent.append(bytes);
 }
 
-bool FakeLine::CarrierLost() { return open && !carrier; }
+bool FakeLine::CarrierLost() { return hungUp || (open && !carrier); }
 
 bool FakeLine::TakeCarrierEvent() {
-  const bool pending = eventPending;
+  const bool pending = eventPending || hungUp;
   eventPending = false;
   return pending;
 }

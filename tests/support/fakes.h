@@ -52,11 +52,14 @@ class FakeLine : public Line {
 
   void Type(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
   void DropCarrier() { carrier = false; }
+  // SIGHUP or SIGTERM: the real line reports it as a lost carrier, open or not.
+  void SignalHangUp() { hungUp = true; }
 
   std::deque<char> incoming;
   std::string sent;
   bool open = false;
   bool carrier = true;
+  bool hungUp = false;
   bool eventPending = false;
   int opens = 0;
   int closes = 0;

@@ -1,9 +1,10 @@
 // The program: the host's console, line, clock and wait around one door run.
-// The console is made first and so destroyed last, after the line: when both
+// The console is made before the line and so destroyed after it: when both
 // are on one terminal, the settings found before the door are the ones left.
 #include <string>
 
 #include "ballot/menu.h"
+#include "display/display.h"
 #include "display/posix_clock.h"
 #include "display/posix_console.h"
 #include "door/posix_inherited_fds.h"
@@ -13,6 +14,7 @@
 #include "door/program_end.h"
 #include "door/session.h"
 #include "dropfile/caller_record.h"
+#include "dropfile/fault.h"
 
 namespace {
 
@@ -31,10 +33,16 @@ int main(int argc, char** argv) {
   // Before the door opens anything of its own.
   tarvo::NoteInheritedDescriptors();
   tarvo::InstallSignals();
-  tarvo::PosixConsole console = tarvo::PosixConsole::FromEnvironment();
-  tarvo::CallerRecord caller;
-  tarvo::PosixLine line(caller, [&console](int fd) { console.RefuseIfSameTerminal(fd); });
   tarvo::SystemClock clock;
+  // A console given up is a line in SORREL.ERR besides standard error.
+  const auto logRefusal = [&clock](const std::string& why) {
+    constexpr int16_t kConsoleStep = 0;
+    tarvo::LogFault(clock, tarvo::kDeviceUnavailable, kConsoleStep, why);
+  };
+  tarvo::PosixConsole console = tarvo::PosixConsole::FromEnvironment(logRefusal);
+  tarvo::CallerRecord caller;
+  tarvo::PosixLine line(caller,
+                        [&console](int in, int out) { console.RefuseIfSameTerminal(in, out); });
   tarvo::PollInputWait wait(line, console);
   tarvo::Session s(caller, line, console, clock, wait);
   s.commandLine = JoinArguments(argc, argv);

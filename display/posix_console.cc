@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 
+#include "door/console_choice.h"
 #include "door/posix_io.h"
 #include "door/posix_signals.h"
 
@@ -40,20 +44,29 @@ termios RawSettings(termios t) {
   return t;
 }
 
-bool SameTerminal(int a, int b) {
-  struct stat sa {};
-  struct stat sb {};
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) &&
-         sa.st_rdev == sb.st_rdev;
+// The device a terminal descriptor really is. One opened through /dev/tty
+// (or /dev/console) carries that alias's number, 5,0, not the terminal's:
+// TIOCGDEV names the terminal behind it.
+std::optional<dev_t> TerminalDevice(int fd) {
+  if (fd < 0 || !isatty(fd)) return std::nullopt;
+  unsigned int number = 0;
+  if (ioctl(fd, TIOCGDEV, &number) == 0) {
+    // The kernel's own encoding of a device number.
+    return makedev((number & 0xfff00) >> 8, (number & 0xff) | ((number >> 12) & 0xfff00));
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return std::nullopt;
+  return st.st_rdev;
 }
 
-// DOOR_LINE=stdio: the door's own terminal is the caller's, whatever the drop
-// file says, so it is never the console.
-bool LineIsOwnTerminal() {
-  const char* line = getenv("DOOR_LINE");
-  if (line == nullptr) return false;
-  const std::string_view value(line);
-  return value.substr(0, value.find(',')) == "stdio";
+// The same open file or the same terminal: for standard error, which must
+// not carry the door's messages to the caller.
+bool SameEndpoint(int a, int b) {
+  if (SameTerminal(a, b)) return true;
+  struct stat sa {};
+  struct stat sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 bool LocaleIsUtf8() { return Utf8Locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")); }
@@ -147,31 +160,61 @@ bool Utf8Locale(const char* lcAll, const char* lcCtype, const char* lang) {
   return folded.find("utf8") != std::string::npos;
 }
 
-PosixConsole PosixConsole::FromEnvironment() {
-  const char* named = getenv("DOOR_CONSOLE");
-  if (named == nullptr || *named == '\0') {
-    if (!LineIsOwnTerminal() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-      return PosixConsole(STDIN_FILENO, STDOUT_FILENO, false, LocaleIsUtf8());
-    }
+bool SameTerminal(int a, int b) {
+  const std::optional<dev_t> da = TerminalDevice(a);
+  return da && da == TerminalDevice(b);
+}
+
+void PosixConsole::TellRefusal(const std::string& why, const RefusalLog& log, bool tellStderr) {
+  const std::string line = why + "; running without a local console";
+  if (tellStderr) std::fprintf(stderr, "tarvo: %s\n", line.c_str());
+  if (log) log(line);
+}
+
+void PosixConsole::Refuse(const std::string& why, bool tellStderr) {
+  present_ = false;
+  TellRefusal(why, log_, tellStderr);
+}
+
+PosixConsole PosixConsole::FromEnvironment(const RefusalLog& log, const EnvLookup& env) {
+  const ConsoleTarget target = ChooseConsole(env);
+  const auto refused = [&log](const std::string& why) {
+    TellRefusal(why, log, true);
     return PosixConsole();
+  };
+  switch (target.kind) {
+    case ConsoleKind::kNone:
+      return PosixConsole();
+    case ConsoleKind::kInvalid:
+      return refused(target.error);
+    case ConsoleKind::kControllingTerminal:
+    case ConsoleKind::kDevice:
+      break;
   }
-  if (std::strcmp(named, "none") == 0) return PosixConsole();
-  const int fd = open(named, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0 || !isatty(fd)) {
-    const char* why = fd < 0 ? std::strerror(errno) : "not a terminal";
-    std::fprintf(stderr, "tarvo: DOOR_CONSOLE %s: %s; running without a local console\n", named,
-                 why);
-    if (fd >= 0) close(fd);
-    return PosixConsole();
+  const bool controlling = target.kind == ConsoleKind::kControllingTerminal;
+  const std::string path = controlling ? "/dev/tty" : target.device;
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    return refused(target.setting + ": " +
+                   (controlling && err == ENXIO ? "the door has no controlling terminal"
+                                                : std::strerror(err)));
   }
-  return PosixConsole(fd, fd, true, LocaleIsUtf8());
+  if (!isatty(fd)) {
+    close(fd);
+    return refused(target.setting + ": not a terminal");
+  }
+  return PosixConsole(fd, fd, true, LocaleIsUtf8(), target.setting, log);
 }
 
 PosixConsole::PosixConsole() : AnsiConsole(false) {}
 
-PosixConsole::PosixConsole(int inFd, int outFd, bool ownsFds, bool utf8)
+PosixConsole::PosixConsole(int inFd, int outFd, bool ownsFds, bool utf8, std::string setting,
+                           RefusalLog log)
     : AnsiConsole(utf8),
       present_(true),
+      setting_(std::move(setting)),
+      log_(std::move(log)),
       inFd_(inFd),
       outFd_(outFd),
       ownsFds_(ownsFds),
@@ -203,8 +246,17 @@ void PosixConsole::LeaveRawMode() {
 // it closes, which is the console's raw mode; the console, destroyed after
 // the line, then puts back what was there before the door. So the settings
 // are left alone here, whichever of the two took them first.
-void PosixConsole::RefuseIfSameTerminal(int lineFd) {
-  if (present_ && SameTerminal(inFd_, lineFd)) present_ = false;
+void PosixConsole::RefuseIfSameTerminal(int lineIn, int lineOut) {
+  if (!present_) return;
+  for (const int mine : {inFd_, outFd_}) {
+    for (const int line : {lineIn, lineOut}) {
+      if (!SameTerminal(mine, line)) continue;
+      const bool stderrIsCallers =
+          SameEndpoint(STDERR_FILENO, lineIn) || SameEndpoint(STDERR_FILENO, lineOut);
+      Refuse(setting_ + ": the same terminal as the caller's line", !stderrIsCallers);
+      return;
+    }
+  }
 }
 
 // Output waits for a slow terminal; a terminal that has gone away gets

@@ -1,7 +1,5 @@
-// The operator's local console on a real terminal: the door's own terminal
-// when its standard input and output are one and not the caller's line
-// (DOOR_LINE=stdio), or the terminal named by DOOR_CONSOLE (DOOR_CONSOLE=none:
-// no console). While the door holds it the
+// The operator's local console on a real terminal: the one DOOR_CONSOLE names
+// (door/console_choice.h), never the caller's. While the door holds it the
 // terminal is in raw mode (no echo, no line editing, no signals from keys, no
 // CR or LF translation either way: the door writes CR LF itself); the
 // destructor puts back the settings found, and the scrolling region, colours
@@ -11,26 +9,34 @@
 
 #include <termios.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "display/ansi_console.h"
 #include "display/key_decoder.h"
+#include "door/line_choice.h"
 
 namespace tarvo {
 
 class PosixConsole : public AnsiConsole {
  public:
-  // The console the environment names (see above). A DOOR_CONSOLE that
-  // cannot be opened as a terminal is reported on standard error and the door
-  // runs without a console.
-  static PosixConsole FromEnvironment();
+  // Where a refused console is recorded besides standard error (the
+  // program's SORREL.ERR); told why.
+  using RefusalLog = std::function<void(const std::string& why)>;
+
+  // The console the environment names. One that cannot be opened as a
+  // terminal is refused: the door runs without a console.
+  static PosixConsole FromEnvironment(const RefusalLog& log = {},
+                                      const EnvLookup& env = ProcessEnv);
 
   // No console: output goes nowhere, no keys.
   PosixConsole();
   // The terminal read on inFd and written on outFd (usually one descriptor),
-  // in raw mode from now on; ownsFds: closed by the destructor.
-  PosixConsole(int inFd, int outFd, bool ownsFds, bool utf8);
+  // in raw mode from now on; ownsFds: closed by the destructor. setting names
+  // it in messages ("DOOR_CONSOLE=tty").
+  PosixConsole(int inFd, int outFd, bool ownsFds, bool utf8, std::string setting = "the console",
+               RefusalLog log = {});
   ~PosixConsole() override;
   PosixConsole(const PosixConsole&) = delete;
   PosixConsole& operator=(const PosixConsole&) = delete;
@@ -42,11 +48,12 @@ class PosixConsole : public AnsiConsole {
   bool RunShell() override;
   int InputFd() const override { return present_ ? inFd_ : -1; }
 
-  // Told the caller's line descriptor when the line opens: a console on the
-  // same terminal gives itself up at once, so the caller never gets the
+  // Told the caller's line descriptors when the line opens: a console on the
+  // same terminal (whatever path named either: /dev/tty is the controlling
+  // terminal) gives itself up at once, so the caller never gets the
   // operator's screen or keys. Its settings are restored at destruction,
   // which must come after the line's.
-  void RefuseIfSameTerminal(int lineFd);
+  void RefuseIfSameTerminal(int lineIn, int lineOut);
 
  protected:
   void Emit(std::string_view bytes) override;
@@ -56,7 +63,14 @@ class PosixConsole : public AnsiConsole {
   void LeaveRawMode();
   bool ReadByte(char& byte);
 
+  // Gives the console up, saying why on standard error (unless that is the
+  // caller's line) and in the log.
+  void Refuse(const std::string& why, bool tellStderr);
+  static void TellRefusal(const std::string& why, const RefusalLog& log, bool tellStderr);
+
   bool present_ = false;
+  std::string setting_;
+  RefusalLog log_;
   int inFd_ = -1;
   int outFd_ = -1;
   bool ownsFds_ = false;
@@ -68,5 +82,9 @@ class PosixConsole : public AnsiConsole {
 // True when the locale the environment gives (LC_ALL, else LC_CTYPE, else
 // LANG; the first one set) uses UTF-8.
 bool Utf8Locale(const char* lcAll, const char* lcCtype, const char* lang);
+
+// True when both descriptors are the same terminal, however each was opened;
+// a descriptor that is not a terminal is never one.
+bool SameTerminal(int a, int b);
 
 }  // namespace tarvo

@@ -11,6 +11,7 @@
 #include "door/open_line.h"
 #include "dropfile/fault.h"
 #include "dropfile/getsys.h"
+#include "dropfile/local_run.h"
 
 namespace tarvo {
 namespace {
@@ -45,6 +46,21 @@ void DecideLocalMode(CallerRecord& c) {
   if (HostNamesLine()) c.LocalMode = false;
 }
 
+// A local run is the operator's alone, and nobody could type without a
+// console. Under a host that runs the door on standard input and output with
+// a drop file that reads as local, the door's own terminal is the caller's:
+// refused at once, before anything is drawn, with the way to fix it.
+[[noreturn]] void RefuseLocalRunWithoutConsole(Session& s) {
+  constexpr int16_t kLocalRunStep = 8;
+  const std::string why =
+      "the drop file says this is a local run (" + LocalRunEvidence(s.caller) +
+      ") and there is no operator's console: set DOOR_LINE=stdio for a host that runs the door "
+      "on standard I/O, DOOR_LINE=fd:N for a handed socket, or DOOR_CONSOLE=tty for a local run";
+  LogFault(s.clock, kDeviceUnavailable, kLocalRunStep, why);
+  *s.errors << "tarvo: " << why << std::endl;
+  throw ProgramEnd{0};
+}
+
 void OpenLineAndArm(Session& s) {
   OpenCallerLine(s);
   s.portOpened = true;
@@ -62,6 +78,7 @@ void DoorStart(Session& s) {
   ReadConfiguration(s, configPath);
   GetSys(s);
   DecideLocalMode(s.caller);
+  if (s.caller.LocalMode && !s.console.Present()) RefuseLocalRunWithoutConsole(s);
   if (!s.caller.LocalMode) OpenLineAndArm(s);
   ClearScreen(s, 0);
   // With the display on, ClearScreen's status line has brought the time

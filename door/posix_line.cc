@@ -99,7 +99,7 @@ void PosixLine::Open(int port, int, int, int, long, int handshake) {
   OpenTarget(target, handshake);
   open_ = true;
   gone_ = false;
-  if (on_open_) on_open_(in_fd_);
+  if (on_open_) on_open_(in_fd_, out_fd_);
 }
 
 void PosixLine::OpenTarget(const LineTarget& target, int handshake) {

@@ -67,9 +67,9 @@ class PosixLine : public Line {
   // A caller who paused the output with XOFF for this long is taken for gone.
   static constexpr int64_t kSendStallMs = 60000;
 
-  // Called with the line's input descriptor each time the line opens (the
-  // program refuses a local console that is the same terminal).
-  using OpenedHook = std::function<void(int fd)>;
+  // Called with the line's input and output descriptors each time the line
+  // opens (the program refuses a local console that is the same terminal).
+  using OpenedHook = std::function<void(int inFd, int outFd)>;
 
   explicit PosixLine(const CallerRecord& caller, OpenedHook onOpen = {},
                      EnvLookup env = ProcessEnv);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,9 @@ struct Session {
 
   // The whole text after the program name.
   std::string commandLine;
+
+  // Standard error: messages for the host's log that no screen may show.
+  std::ostream* errors = &std::cerr;
 
   // The configuration file, left open by DoorStart for GetSys (GTUSER.BBS
   // reads lines 5 and 6) and closed by the program start-up.

@@ -25,6 +25,11 @@ std::string Trim(std::string_view text);
 std::string UpperCase(std::string_view text);  // ASCII letters only
 std::string LowerCase(std::string_view text);
 
+// The text in double quotes for a message or a log: printable ASCII as it
+// is, a quote or backslash after a backslash, every other byte as \xNN, so
+// that no drop-file byte reaches a terminal as a control.
+std::string Quoted(std::string_view text);
+
 // A number in decimal, "-" before negatives, no blanks.
 std::string Decimal(int64_t value);
 // With sign position: a blank before a non-negative number, "-" before a negative.

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <tuple>
 #include <vector>
 
 #include "door/configuration.h"
 #include "door/dos_check.h"
+#include "dropfile/text.h"
 #include "support/door_setup.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
@@ -141,6 +143,47 @@ TEST(DoorStart, LocalCallerOpensNoLine) {
   EXPECT_FALSE(fake.session.portOpened);
   EXPECT_FALSE(fake.session.carrierEventArmed);
   EXPECT_TRUE(fake.line.sent.empty());
+}
+
+// Under a host that runs the door on standard input and output, a drop file
+// that reads as local would make the caller the operator; with no console
+// named, nobody could operate it at all.
+TEST(DoorStart, LocalRunWithoutAConsoleIsRefusedAtOnceWithTheFix) {
+  for (const char* port : {"COM1", "COM0:", "COM0", "COM1\x1b]0;x\a"}) {
+    const std::string dir = MakeTempDir();
+    ScopedChdir inDir(dir);
+    FakeSession fake;
+    fake.console.present = false;
+    DoorSysSetup caller;
+    caller.port = port;
+    fake.session.commandLine = WriteDoorSetup(dir, caller);
+    const Outcome outcome = RunCaught(fake, [&] { DoorStart(fake.session); });
+    ASSERT_TRUE(outcome.programEnded()) << port;
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(fake.line.opens, 0);
+    EXPECT_EQ(fake.line.sent, "");
+    EXPECT_EQ(fake.clock.sleptMs(), 0) << "refused at once";
+    const std::string said = "DOOR.SYS line 1 " + Quoted(port);
+    const std::string errors = fake.errors.str();
+    EXPECT_TRUE(errors.starts_with("tarvo: ")) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    for (const std::string& part :
+         {said, std::string("DOOR_LINE=stdio"), std::string("DOOR_LINE=fd:N"),
+          std::string("DOOR_CONSOLE=tty")}) {
+      EXPECT_NE(errors.find(part), std::string::npos) << part << " in " << errors;
+    }
+    EXPECT_EQ(errors.find('\x1b'), std::string::npos);
+    const std::string log = ReadFileBytes(dir + "/SORREL.ERR");
+    EXPECT_NE(log.find("ERROR #  68 "), std::string::npos) << log;
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+  }
+}
+
+TEST(DoorStart, LocalRunWithAConsoleGoesOn) {
+  FakeSession fake;
+  StartOnPort(fake, "COM0:");
+  EXPECT_EQ(fake.errors.str(), "");
+  EXPECT_NE(fake.console.output, "");
 }
 
 TEST(DoorStart, HostNamedLineMakesALocalPortRemote) {

@@ -51,6 +51,9 @@ std::vector<std::string> ChildEnvironment(const DoorRun& run, const std::string&
   }
   SetVar(env, "LANG", "C.UTF-8");
   if (run.handedFds.empty()) SetVar(env, "DOOR_COM1", run.lineOnStdio ? "stdio" : linePath);
+  // The operator's pseudo-terminal is the door's own terminal, which is its
+  // console only when named so.
+  if (!run.lineOnStdio) SetVar(env, "DOOR_CONSOLE", "tty");
   if (!run.fakeTime.empty()) {
     SetVar(env, "LD_PRELOAD", FakeTimeLibrary());
     SetVar(env, "FAKETIME", run.fakeTime);
@@ -60,6 +63,7 @@ std::vector<std::string> ChildEnvironment(const DoorRun& run, const std::string&
     std::erase_if(env, [&](const std::string& e) { return e.starts_with(name + "="); });
   }
   for (const auto& [name, value] : run.env) SetVar(env, name, value);
+  if (run.consoleOnLinePath) SetVar(env, "DOOR_CONSOLE", linePath);
   // A sanitizer build would refuse to start with a library (libfaketime)
   // preloaded before its runtime.
   if (std::any_of(env.begin(), env.end(),

@@ -1,6 +1,7 @@
 // The end-to-end harness: runs the built door as a BBS would, with the
-// operator's console on one pseudo-terminal and the caller's line on another
-// (DOOR_COM1 names its slave), or host style with the line on the door's
+// operator's console on one pseudo-terminal (the door's own terminal, named
+// by DOOR_CONSOLE=tty) and the caller's line on another (DOOR_COM1 names its
+// slave), or host style with the line on the door's
 // standard input and output (a pseudo-terminal or plain pipes) and no
 // console, or handed a connected socket as today's hosts do. The test plays
 // both sides: it types bytes as a terminal sends them and reads both screens
@@ -127,6 +128,8 @@ struct DoorRun {
   int callerFd = -1;
   // Left out of the door's environment (the harness's own DOOR_COM1 too).
   std::vector<std::string> unset;
+  // DOOR_CONSOLE names the line's pseudo-terminal by its path.
+  bool consoleOnLinePath = false;
   // libfaketime's FAKETIME when not empty, e.g. "@2026-01-05 10:00:00 x60".
   std::string fakeTime;
   // The caller's terminal answers the cursor-position request ESC [ 6 n, as

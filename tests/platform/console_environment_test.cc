@@ -1,10 +1,14 @@
 // Which console the environment gives, the locale test, and the real clock.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "display/posix_clock.h"
 #include "display/posix_console.h"
@@ -60,6 +64,80 @@ TEST(ConsoleEnvironment, ANameThatIsNoTerminalMeansNoConsole) {
     EXPECT_FALSE(console.Present()) << name;
     EXPECT_NE(message.find(name), std::string::npos) << message;
   }
+}
+
+EnvLookup ConsoleNamed(const std::string& value) {
+  return [value](const std::string& name) -> std::optional<std::string> {
+    if (name == "DOOR_CONSOLE") return value;
+    return std::nullopt;
+  };
+}
+
+// In a child process of its own session, whose controlling terminal is a
+// fresh pseudo-terminal when asked; the exit code counts the failed checks.
+void InOwnSession(bool withTerminal, const std::function<int(const testing::PtyPair&)>& body) {
+  EXPECT_EXIT(
+      {
+        testing::PtyPair pty;
+        setsid();
+        if (withTerminal) ioctl(pty.slave, TIOCSCTTY, 0);
+        _exit(body(pty));
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+int Failed(bool ok, const std::string& what) {
+  if (!ok) std::fprintf(stderr, "failed: %s\n", what.c_str());
+  return ok ? 0 : 1;
+}
+
+// However the console's terminal is named, the caller's line on it takes it
+// away: /dev/tty is the controlling terminal, whatever its own device number.
+TEST(ConsoleEnvironment, EveryNameOfTheCallersTerminalIsRefused) {
+  InOwnSession(true, [](const testing::PtyPair& pty) {
+    int failures = 0;
+    for (const std::string& value : {std::string("tty"), std::string("/dev/tty"), pty.slavePath}) {
+      std::vector<std::string> logged;
+      PosixConsole console = PosixConsole::FromEnvironment(
+          [&](const std::string& why) { logged.push_back(why); }, ConsoleNamed(value));
+      failures += Failed(console.Present(), value + " opens");
+      testing::PtyPair other;
+      console.RefuseIfSameTerminal(other.slave, other.slave);
+      failures += Failed(console.Present() && logged.empty(), value + " kept beside another line");
+      console.RefuseIfSameTerminal(STDIN_FILENO, pty.slave);
+      failures += Failed(!console.Present(), value + " refused");
+      failures +=
+          Failed(logged.size() == 1 && logged[0] == "DOOR_CONSOLE=" + value +
+                                                        ": the same terminal as the caller's line; "
+                                                        "running without a local console",
+                 value + " logged once");
+    }
+    return failures;
+  });
+}
+
+TEST(ConsoleEnvironment, TtyWithoutAControllingTerminalIsNoConsole) {
+  InOwnSession(false, [](const testing::PtyPair&) {
+    std::vector<std::string> logged;
+    PosixConsole console = PosixConsole::FromEnvironment(
+        [&](const std::string& why) { logged.push_back(why); }, ConsoleNamed("tty"));
+    return Failed(!console.Present(), "no console") +
+           Failed(logged.size() == 1 && logged[0].starts_with("DOOR_CONSOLE=tty: the door has no "
+                                                              "controlling terminal"),
+                  "logged");
+  });
+}
+
+TEST(ConsoleEnvironment, AValueThatNamesNoTerminalIsReported) {
+  std::vector<std::string> logged;
+  ::testing::internal::CaptureStderr();
+  PosixConsole console = PosixConsole::FromEnvironment(
+      [&](const std::string& why) { logged.push_back(why); }, ConsoleNamed("yes"));
+  const std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(console.Present());
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(message, "tarvo: " + logged[0] + "\n");
+  EXPECT_NE(logged[0].find("DOOR_CONSOLE=yes"), std::string::npos) << logged[0];
 }
 
 TEST(ConsoleEnvironment, Utf8Locale) {

@@ -149,10 +149,10 @@ TEST(ConsoleTerminal, RefusesTheCallersTerminalOnly) {
   const termios before = pty.Settings();
   {
     PosixConsole console(pty.slave, pty.slave, false, false);
-    console.RefuseIfSameTerminal(other.slave);
+    console.RefuseIfSameTerminal(other.slave, other.slave);
     EXPECT_TRUE(console.Present());
     const int sameTerminal = open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY);
-    console.RefuseIfSameTerminal(sameTerminal);
+    console.RefuseIfSameTerminal(sameTerminal, sameTerminal);
     close(sameTerminal);
     EXPECT_FALSE(console.Present());
     EXPECT_EQ(console.InputFd(), -1);

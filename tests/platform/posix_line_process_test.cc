@@ -126,10 +126,15 @@ TEST(PosixLineStdio, CookedPtyGivesKeysOneByOneWithoutEchoAndEnterAsCr) {
     dup2(pty.slave, STDOUT_FILENO);
     const termios before = SettingsOf(STDIN_FILENO);
     {
-      int hooked = -1;
-      LineUnderTest t(EnvWith({{"DOOR_COM1", "stdio"}}), [&](int fd) { hooked = fd; });
+      int hookedIn = -1;
+      int hookedOut = -1;
+      LineUnderTest t(EnvWith({{"DOOR_COM1", "stdio"}}), [&](int in, int out) {
+        hookedIn = in;
+        hookedOut = out;
+      });
       t.Open();
-      c.Check(hooked == STDIN_FILENO, "hook gets standard input");
+      c.Check(hookedIn == STDIN_FILENO && hookedOut == STDOUT_FILENO,
+              "hook gets standard input and output");
       WriteFully(pty.master, "a");
       c.Check(TakeFromLine(t, 1) == "a", "a key arrives without Enter");
       c.Check(!ReadableWithin(pty.master, 50), "no echo from the line discipline");

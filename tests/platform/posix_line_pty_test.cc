@@ -161,7 +161,7 @@ TEST(PosixLinePty, DescriptorLineIsNeverClosedAndReopeningDropsNothing) {
 TEST(PosixLinePty, OpenTellsTheDescriptorToTheHook) {
   PtyPair pty;
   int seen = -2;
-  LineUnderTest t(DescriptorLine(pty), [&](int fd) { seen = fd; });
+  LineUnderTest t(DescriptorLine(pty), [&](int fd, int) { seen = fd; });
   t.Open();
   EXPECT_EQ(seen, pty.slave);
   EXPECT_EQ(t.line.InputFd(), pty.slave);

@@ -161,7 +161,7 @@ void FakeInputWait::Wait(int timeoutMs) {
   clock_.Advance(timeoutMs);
 }
 
-FakeSession::FakeSession() = default;
+FakeSession::FakeSession() { session.errors = &errors; }
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

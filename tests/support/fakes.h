@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -112,6 +113,8 @@ struct FakeSession {
   FakeClock clock;
   FakeInputWait wait{clock};
   Session session{caller, line, console, clock, wait};
+  // What the door wrote on standard error.
+  std::ostringstream errors;
 };
 
 // The whole file, or empty when it cannot be read.

@@ -1,0 +1,19 @@
+#include "door/console_choice.h"
+
+namespace tarvo {
+
+ConsoleTarget ChooseConsole(const EnvLookup& env) {
+  const auto value = env("DOOR_CONSOLE");
+  if (!value) return {};
+  const std::string setting = "DOOR_CONSOLE=" + *value;
+  if (*value == "none") return {.setting = setting};
+  if (*value == "tty") return {.kind = ConsoleKind::kControllingTerminal, .setting = setting};
+  if (value->starts_with("/")) {
+    return {.kind = ConsoleKind::kDevice, .device = *value, .setting = setting};
+  }
+  return {.kind = ConsoleKind::kInvalid,
+          .setting = setting,
+          .error = setting + ": expected a terminal's path, tty or none"};
+}
+
+}  // namespace tarvo

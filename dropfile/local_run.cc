@@ -1,0 +1,38 @@
+#include "dropfile/local_run.h"
+
+#include "dropfile/text.h"
+
+namespace tarvo {
+namespace {
+
+std::string FileName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Line(const std::string& file, int line, const std::string& text) {
+  return file + " line " + std::to_string(line) + " " + Quoted(text);
+}
+
+}  // namespace
+
+std::string LocalRunEvidence(const CallerRecord& c) {
+  const std::string file = FileName(c.DropFilePath);
+  switch (c.DropFileKind) {
+    case kDoorSys:
+      return Line(file, 1, c.ComPortText);
+    case kDoor32Sys:
+      return Line(file, 1, Decimal(c.Door32CommType));
+    case kDorinfoDef:
+      return Line(file, 4, c.ComPortText);
+    case kCallinfoBbs:
+      if (UpperCase(c.CallinfoLine28) == "LOCAL") return Line(file, 28, c.CallinfoLine28);
+      return Line(file, 29, c.ComPortText);
+    case kUserinfoDat:  // its line 2 overrides the speed of the DOOR.SYS beside it
+      return Line(file, 2, c.ConnectSpeed);
+    default:
+      return file + " gives the speed \"LOCAL\"";
+  }
+}
+
+}  // namespace tarvo

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -121,6 +122,46 @@ void SyncDirectory(const std::string& dir) {
   ::close(fd);
 }
 
+[[noreturn]] void TooLarge(const std::string& path, size_t limit, int16_t location,
+                           FaultModule module) {
+  throw Fault(kOutOfStringSpace, location, module,
+              "cannot read " + path + ": larger than " + std::to_string(limit) + " bytes");
+}
+
+// Closes fd and throws unless it is a regular file.
+void RequireRegular(int fd, const std::string& path, int16_t location, FaultModule module) {
+  struct stat st;
+  const bool known = ::fstat(fd, &st) == 0;
+  const int err = errno;
+  if (known && S_ISREG(st.st_mode)) return;
+  ::close(fd);
+  if (!known) ThrowErrno(err, "cannot open", path, location, module);
+  throw Fault(kPathFileAccessError, location, module, path + ": not a regular file");
+}
+
+// Opened without blocking, since a FIFO would block a plain open() until a
+// writer came; only then is it known to be a regular file.
+int OpenRegular(const std::string& path, int16_t location, FaultModule module) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, "cannot open", path, location, module);
+  RequireRegular(fd, path, location, module);
+  return fd;
+}
+
+// Opens the file to append, creating it when missing; *created tells which.
+int OpenToAppend(const std::string& path, bool* created) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  for (;;) {
+    int fd = ::open(path.c_str(), kFlags);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      *created = fd >= 0;
+      return fd;
+    }
+  }
+}
+
 }  // namespace
 
 std::string ResolveReadPath(const std::string& path) {
@@ -144,14 +185,29 @@ bool FileExists(const std::string& path) {
   return ::stat(ResolveReadPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::string ReadWholeFile(const std::string& path, int16_t location, FaultModule module) {
+std::string ReadWholeFile(const std::string& path, int16_t location, FaultModule module,
+                          size_t limit) {
   std::string actual = ResolveReadPath(path);
-  int fd = ::open(actual.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowErrno(errno, "cannot open", actual, location, module);
+  FileBlocks file(actual, location, module);
+  if (file.Size() > limit) TooLarge(actual, limit, location, module);
   std::string bytes;
   char buffer[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+  // The size is checked again as the file is read: it may still be growing.
+  while (size_t n = file.Read(buffer, sizeof buffer)) {
+    if (bytes.size() + n > limit) TooLarge(actual, limit, location, module);
+    bytes.append(buffer, n);
+  }
+  return bytes;
+}
+
+std::string ReadFileRange(const std::string& path, off_t offset, size_t length, int16_t location,
+                          FaultModule module) {
+  std::string actual = ResolveReadPath(path);
+  int fd = OpenRegular(actual, location, module);
+  std::string bytes(length, '\0');
+  size_t got = 0;
+  while (got < length) {
+    ssize_t n = ::pread(fd, bytes.data() + got, length - got, offset + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int err = errno;
@@ -159,10 +215,45 @@ std::string ReadWholeFile(const std::string& path, int16_t location, FaultModule
       ThrowErrno(err, "cannot read", actual, location, module);
     }
     if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
+    got += static_cast<size_t>(n);
   }
   ::close(fd);
+  bytes.resize(got);
   return bytes;
+}
+
+FileBlocks::FileBlocks(const std::string& path, int16_t location, FaultModule module)
+    : path_(ResolveReadPath(path)), location_(location), module_(module) {
+  fd_ = OpenRegular(path_, location, module);
+}
+
+FileBlocks::~FileBlocks() { ::close(fd_); }
+
+size_t FileBlocks::Read(char* buffer, size_t size) {
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) ThrowErrno(errno, "cannot read", path_, location_, module_);
+  }
+}
+
+uintmax_t FileBlocks::Size() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) ThrowErrno(errno, "cannot read", path_, location_, module_);
+  return static_cast<uintmax_t>(st.st_size);
+}
+
+void FileBlocks::Rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) ThrowErrno(errno, "cannot read", path_, location_, module_);
+}
+
+void RequireWritable(const std::string& path, int16_t location, FaultModule module) {
+  std::string target = ReplaceTarget(path);
+  if (!Exists(target)) return;
+  int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, "cannot write", target, location, module);
+  RequireRegular(fd, target, location, module);
+  ::close(fd);
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes, int16_t location,
@@ -194,15 +285,29 @@ void ReplaceFile(const std::string& path, std::string_view bytes, int16_t locati
 void AppendToFile(const std::string& path, std::string_view bytes, int16_t location,
                   FaultModule module) {
   std::string actual = WritePath(path);
-  int fd = ::open(actual.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  bool created = false;
+  int fd = OpenToAppend(actual, &created);
   if (fd < 0) ThrowErrno(errno, "cannot open", actual, location, module);
-  bool ok = WriteAll(fd, bytes);
+  RequireRegular(fd, actual, location, module);
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (!ok) ThrowErrno(err == 0 ? EIO : err, "cannot write", actual, location, module);
+  if (!ok) {
+    if (created) ::unlink(actual.c_str());
+    ThrowErrno(err == 0 ? EIO : err, "cannot write", actual, location, module);
+  }
+}
+
+void RemoveFile(const std::string& path, int16_t location, FaultModule module) {
+  std::string actual = ResolveReadPath(path);
+  if (::unlink(actual.c_str()) != 0) {
+    if (errno == ENOENT) return;
+    ThrowErrno(errno, "cannot remove", actual, location, module);
+  }
+  SyncDirectory(DirectoryOf(actual));
 }
 
 }  // namespace tarvo

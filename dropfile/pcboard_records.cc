@@ -1,13 +1,12 @@
 #include "dropfile/pcboard_records.h"
 
-#include "dropfile/line_drop_file.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 
 #include "dropfile/fault.h"
 #include "dropfile/files.h"
+#include "dropfile/line_drop_file.h"
 #include "dropfile/record_bytes.h"
 #include "dropfile/text.h"
 #include "dropfile/text_reader.h"
@@ -121,14 +120,16 @@ std::string ReadUserRecord(const CallerRecord& c, int16_t location) {
     throw Fault(kBadRecordNumber, location, FaultModule::kDropFile,
                 "user record number " + Decimal(c.UserRecordNumber));
   }
-  const std::string file = ReadWholeFile(c.UsersFilePath, location, FaultModule::kDropFile);
-  const size_t start = (static_cast<size_t>(c.UserRecordNumber) - 1) * kUserRecordSize;
-  if (file.size() < start + kUserRecordSize) {
+  // The user file of a large board runs to megabytes: only the record is read.
+  const off_t start = (static_cast<off_t>(c.UserRecordNumber) - 1) * kUserRecordSize;
+  std::string record =
+      ReadFileRange(c.UsersFilePath, start, kUserRecordSize, location, FaultModule::kDropFile);
+  if (record.size() < kUserRecordSize) {
     throw Fault(
         kInputPastEnd, location, FaultModule::kDropFile,
         "user record " + Decimal(c.UserRecordNumber) + " is past the end of " + c.UsersFilePath);
   }
-  return file.substr(start, kUserRecordSize);
+  return record;
 }
 
 void TakeUserRecordDates(CallerRecord& c, std::string_view userRecord) {

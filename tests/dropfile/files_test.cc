@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "support/fakes.h"
@@ -31,6 +32,26 @@ int ModeOf(const std::string& path) {
 
 int EntriesIn(const std::string& dir) {
   return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// 1 when write faults in a child process whose files may grow to no more than
+// limit bytes, as on a full disk; 0 when it does not.
+int FaultsUnderSizeLimit(rlim_t limit, const std::function<void()>& write) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit size{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    try {
+      write();
+    } catch (const Fault&) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class FilesTest : public ::testing::Test {
@@ -98,22 +119,10 @@ TEST_F(FilesTest, ReplaceCreatesAMissingFileAndKeepsASymlink) {
 
 TEST_F(FilesTest, AFailedReplaceLeavesTheOldFileWhole) {
   Write(dir + "/tarvo.vot", "12\r\n34\r\n");
-  pid_t child = ::fork();
-  if (child == 0) {
-    // A file-size limit makes the write fail half-way, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{4, 4};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    try {
-      ReplaceFile(dir + "/tarvo.vot", std::string(100, '9'), 1, FaultModule::kDropFile);
-    } catch (const Fault&) {
-      ::_exit(3);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the failure was not reported";
+  const int faults = FaultsUnderSizeLimit(4, [&] {
+    ReplaceFile(dir + "/tarvo.vot", std::string(100, '9'), 1, FaultModule::kDropFile);
+  });
+  EXPECT_EQ(faults, 1) << "the failure was not reported";
   EXPECT_EQ(ReadWholeFile(dir + "/tarvo.vot", 1, FaultModule::kDropFile), "12\r\n34\r\n");
   EXPECT_EQ(EntriesIn(dir), 1);
 }
@@ -141,6 +150,63 @@ TEST_F(FilesTest, AppendsAndCreates) {
   AppendToFile(dir + "/tarvo.log", "a\r\n", 1, FaultModule::kDropFile);
   AppendToFile(dir + "/TARVO.LOG", "b\r\n", 1, FaultModule::kDropFile);
   EXPECT_EQ(ReadWholeFile(dir + "/tarvo.log", 1, FaultModule::kDropFile), "a\r\nb\r\n");
+}
+
+int16_t FaultNumberOf(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const Fault& f) {
+    return f.number();
+  }
+  return 0;
+}
+
+// A FIFO would block a plain open() until a writer came, and a device never
+// ends: neither is read, and neither hangs the reader.
+TEST_F(FilesTest, ReadsOnlyRegularFiles) {
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  fs::create_directories(dir + "/folder");
+  for (const std::string& path : {dir + "/fifo", std::string("/dev/zero"), dir + "/folder"}) {
+    EXPECT_EQ(FaultNumberOf([&] { ReadWholeFile(path, 1, FaultModule::kDropFile); }),
+              kPathFileAccessError)
+        << path;
+    EXPECT_EQ(FaultNumberOf([&] { FileBlocks(path, 1, FaultModule::kKernel); }),
+              kPathFileAccessError)
+        << path;
+    EXPECT_NE(FaultNumberOf([&] { RequireWritable(path, 1, FaultModule::kKernel); }), 0) << path;
+  }
+}
+
+TEST_F(FilesTest, RefusesAFileLargerThanTheBoundWithoutReadingIt) {
+  const std::string sparse = dir + "/DOOR.SYS";
+  Write(sparse, "");
+  fs::resize_file(sparse, uintmax_t{2} << 30);  // 2 GB, a hole on disk
+  EXPECT_EQ(FaultNumberOf([&] { ReadWholeFile(sparse, 1, FaultModule::kDropFile); }),
+            kOutOfStringSpace);
+  Write(dir + "/small", "12345");
+  EXPECT_EQ(FaultNumberOf([&] { ReadWholeFile(dir + "/small", 1, FaultModule::kDropFile, 4); }),
+            kOutOfStringSpace);
+  EXPECT_EQ(ReadWholeFile(dir + "/small", 1, FaultModule::kDropFile, 5), "12345");
+}
+
+TEST_F(FilesTest, ReadsOneRecordOfAFileOfAnySize) {
+  Write(dir + "/USERS", "aaaabbbbcc");
+  EXPECT_EQ(ReadFileRange(dir + "/users", 4, 4, 1, FaultModule::kDropFile), "bbbb");
+  EXPECT_EQ(ReadFileRange(dir + "/users", 8, 4, 1, FaultModule::kDropFile), "cc");
+}
+
+// A full disk: the append fails, and the file it would have created is not
+// left behind empty.
+TEST_F(FilesTest, AFailedAppendLeavesNoEmptyFile) {
+  Write(dir + "/voters.dat", "ANN\r\n");
+  int faults = 0;
+  for (const char* name : {"/SORREL.ERR", "/voters.dat"}) {
+    faults += FaultsUnderSizeLimit(
+        5, [&] { AppendToFile(dir + name, "a line\r\n", 1, FaultModule::kDisplay); });
+  }
+  EXPECT_EQ(faults, 2) << "a failure was not reported";
+  EXPECT_FALSE(fs::exists(dir + "/SORREL.ERR"));
+  EXPECT_EQ(ReadWholeFile(dir + "/voters.dat", 1, FaultModule::kDropFile), "ANN\r\n");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "display/display.h"
 #include "door/check_time.h"
@@ -19,8 +18,9 @@ namespace {
 
 constexpr int kPageLines = 21;
 constexpr int kOpenStep = 5;
-// The whole-file form goes out in pieces of about this size, so the line
-// carries one piece while the next is read; the bytes are the same.
+// The whole-file form and a very long line go out in pieces of about this
+// size, so the line carries one piece while the next is read; the bytes are
+// the same.
 constexpr size_t kPieceBytes = 16 * 1024;
 
 // Anything by that name, readable or not: a directory or a file without
@@ -30,37 +30,43 @@ bool SomethingExists(const std::string& fileName) {
   return std::filesystem::exists(ResolveReadPath(fileName), error);
 }
 
-// The file's lines in order, the first three read ahead for the whole-file test.
-class ScreenLines {
- public:
-  explicit ScreenLines(std::string bytes) : reader_(std::move(bytes), LineEnds::kCrOnly) {
-    while (ahead_.size() < 3) {
-      std::optional<std::string> line = reader_.ReadLine();
-      if (!line) break;
-      ahead_.push_back(std::move(*line));
+// The file's lines as they are read, a block at a time: a screen of any
+// size goes out with memory of a few blocks.
+TextStream ScreenLines(FileBlocks& file) {
+  return TextStream([&file](char* buffer, size_t size) { return file.Read(buffer, size); },
+                    LineEnds::kCrOnly);
+}
+
+struct Opening {
+  bool empty = true;
+  bool savesCursor = false;
+};
+
+// Reads the first three lines. An animation saves the cursor ("[s") early;
+// paging or line ends would break its cursor moves.
+Opening ReadOpening(FileBlocks& file) {
+  TextStream lines = ScreenLines(file);
+  Opening opening;
+  int ended = 0;
+  char last = '\0';  // the line's byte before this piece
+  while (ended < 3) {
+    const std::optional<TextStream::Piece> piece = lines.Next();
+    if (!piece) break;
+    opening.empty = false;
+    const std::string_view bytes = piece->bytes;
+    if (bytes.find("[s") != std::string_view::npos || (last == '[' && bytes.starts_with('s'))) {
+      opening.savesCursor = true;
+      break;
+    }
+    if (!bytes.empty()) last = bytes.back();
+    if (piece->endsLine) {
+      ++ended;
+      last = '\0';
     }
   }
-
-  bool Empty() const { return ahead_.empty(); }
-
-  // An animation saves the cursor ("[s") early; paging or line ends would
-  // break its cursor moves.
-  bool SavesCursorEarly() const {
-    return std::any_of(ahead_.begin(), ahead_.end(), [](const std::string& line) {
-      return line.find("[s") != std::string::npos;
-    });
-  }
-
-  std::optional<std::string> Next() {
-    if (next_ < ahead_.size()) return std::move(ahead_[next_++]);
-    return reader_.ReadLine();
-  }
-
- private:
-  TextReader reader_;
-  std::vector<std::string> ahead_;
-  size_t next_ = 0;
-};
+  file.Rewind();
+  return opening;
+}
 
 void ShowPiece(Session& s, const std::string& piece) {
   if (s.caller.LocalDisplay) s.console.Write(piece);
@@ -70,13 +76,16 @@ void ShowPiece(Session& s, const std::string& piece) {
 
 // The lines joined without line ends; CR LF ends it locally, one NUL for
 // the caller.
-void ShowWhole(Session& s, ScreenLines& lines) {
+void ShowWhole(Session& s, TextStream& lines) {
   std::string piece;
   int16_t count = 0;
-  while (std::optional<std::string> line = lines.Next()) {
-    piece += *line;
-    ++count;
-    if (piece.size() < kPieceBytes) continue;
+  while (std::optional<TextStream::Piece> next = lines.Next()) {
+    piece += next->bytes;
+    if (next->endsLine) ++count;
+    if (piece.size() < kPieceBytes) {
+      HandleCarrierEvent(s);
+      continue;
+    }
     ShowPiece(s, piece);
     piece.clear();
   }
@@ -86,21 +95,35 @@ void ShowWhole(Session& s, ScreenLines& lines) {
   s.caller.CursorRow = count;
 }
 
-void ShowLine(Session& s, const std::string& line) {
-  if (s.caller.LocalDisplay) {
-    s.console.SetColor(15, 0);
-    s.console.Write(line + "\r\n");
+// One line, sent in one piece unless it is longer than kPieceBytes.
+void ShowLine(Session& s, TextStream& lines, TextStream::Piece first) {
+  if (s.caller.LocalDisplay) s.console.SetColor(15, 0);
+  std::string piece(first.bytes);
+  bool ended = first.endsLine;
+  while (!ended) {
+    if (piece.size() >= kPieceBytes) {
+      ShowPiece(s, piece);
+      piece.clear();
+    }
+    // A line of NULs sends nothing for as long as it lasts: a hang-up is
+    // still acted on at once.
+    HandleCarrierEvent(s);
+    const std::optional<TextStream::Piece> next = lines.Next();
+    if (!next) break;
+    piece += next->bytes;
+    ended = next->endsLine;
   }
-  if (!s.caller.LocalMode) s.line.Send(line + std::string("\0\r\n", 3));
+  if (s.caller.LocalDisplay) s.console.Write(piece + "\r\n");
+  if (!s.caller.LocalMode) s.line.Send(piece + std::string("\0\r\n", 3));
   HandleCarrierEvent(s);
   ++s.caller.CursorRow;
   s.caller.CursorCol = 1;
 }
 
-void ShowPaged(Session& s, ScreenLines& lines) {
+void ShowPaged(Session& s, TextStream& lines) {
   int onPage = 0;
-  while (std::optional<std::string> line = lines.Next()) {
-    ShowLine(s, *line);
+  while (std::optional<TextStream::Piece> first = lines.Next()) {
+    ShowLine(s, lines, *first);
     if (++onPage < kPageLines) continue;
     PressEnterOrExit(s);
     if (UpperCase(s.caller.InputText) == "E") return;
@@ -119,15 +142,17 @@ void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t sta
     WaitSecondsInCall(s, 2);
     return;
   }
-  ScreenLines lines(ReadWholeFile(fileName, kOpenStep, FaultModule::kKernel));
-  if (lines.Empty()) return;
+  FileBlocks file(fileName, kOpenStep, FaultModule::kKernel);
+  const Opening opening = ReadOpening(file);
+  if (opening.empty) return;
+  TextStream lines = ScreenLines(file);
 
   if (startMode == 1) {
     ClearScreen(s, 0);
   } else {
     PrintAt(s, "", 15, 0, 0, 0, 1, 1, 0, 0, 0);
   }
-  if (lines.SavesCursorEarly()) {
+  if (opening.savesCursor) {
     ShowWhole(s, lines);
   } else {
     ShowPaged(s, lines);

@@ -6,6 +6,8 @@
 // caller unchanged.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,20 +20,62 @@ enum class LineEnds {
   kAny,     // CR LF, a lone CR or a lone LF ends a line
 };
 
+// The lines of bytes read in blocks, for files of any size: a line comes in
+// pieces of at most one block, so memory stays one block whatever the file.
+class TextStream {
+ public:
+  // Fills the buffer with up to size bytes; 0 at the end.
+  using Source = std::function<size_t(char* buffer, size_t size)>;
+
+  static constexpr size_t kBlockBytes = 64 * 1024;
+
+  TextStream(Source source, LineEnds ends, size_t blockBytes = kBlockBytes);
+
+  struct Piece {
+    std::string_view bytes;  // NUL bytes already dropped; valid until the next call
+    bool endsLine;
+  };
+  // The next piece of the current line; nothing at the end of the file.
+  std::optional<Piece> Next();
+  // No line is left (only between lines: within one, its end is still to come).
+  bool AtEnd();
+
+ private:
+  // A byte of the file is waiting at pos_; reads the next block if needed.
+  bool ByteWaiting();
+  size_t Find(char byte, size_t& cached);
+
+  static constexpr size_t kUnknown = static_cast<size_t>(-1);
+
+  Source source_;
+  LineEnds ends_;
+  std::vector<char> block_;
+  size_t pos_ = 0;
+  size_t size_ = 0;
+  bool ended_ = false;   // the end of the file or a Ctrl-Z was reached
+  bool inLine_ = false;  // a line has begun and its end is still to come
+  // Where the next CR, LF and Ctrl-Z of the block are, once looked for.
+  size_t nextCr_ = kUnknown;
+  size_t nextLf_ = kUnknown;
+  size_t nextCtrlZ_ = kUnknown;
+  std::string piece_;
+};
+
 class TextReader {
  public:
   // Reads from bytes already in memory.
   TextReader(std::string bytes, LineEnds ends);
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
 
   // The next line, or nothing at the end of the file.
   std::optional<std::string> ReadLine();
-  bool AtEnd() const;
+  bool AtEnd();
 
  private:
   std::string bytes_;
-  size_t pos_ = 0;
-  size_t end_ = 0;  // first Ctrl-Z, or the size
-  LineEnds ends_;
+  size_t taken_ = 0;
+  TextStream stream_;
 };
 
 // Every line of the bytes, read as above.

@@ -1,6 +1,7 @@
 // Screen files: paging, the whole-file form for animations, the name's
 // blanks, and the files that are missing, empty or unreadable.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -166,7 +167,10 @@ TEST_F(ShowFileTest, UnreadableFileIsAKernelFault) {
   std::string dir = MakeTempDir();
   std::string unreadable = WriteFile(dir, "LOCKED.ANS", "secret\r\n");
   std::filesystem::permissions(unreadable, std::filesystem::perms::none);
-  std::vector<std::string> names = {dir};
+  const std::string fifo = dir + "/ANIM.ANS";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Neither a FIFO nor a device is a screen: one would block, one never end.
+  std::vector<std::string> names = {dir, fifo, "/dev/zero"};
   if (geteuid() != 0) names.push_back(unreadable);  // root reads it anyway
   for (std::string& name : names) {
     const auto fault = FaultFrom([&] { ShowFile(s, name, 0, 0); });
@@ -174,6 +178,25 @@ TEST_F(ShowFileTest, UnreadableFileIsAKernelFault) {
     EXPECT_EQ(fault->module(), FaultModule::kKernel);
   }
   EXPECT_EQ(fake.line.sent, "");
+}
+
+// Screens are read a block at a time: what falls on a block's edge, the
+// marker split over it or a line longer than a block, goes out as before.
+TEST_F(ShowFileTest, BlockEdgesChangeNothing) {
+  constexpr size_t kBlock = 64 * 1024;
+  const std::string split = std::string(kBlock - 1, 'a') + "[s\r\nnext\r\n";
+  Show(split);
+  EXPECT_EQ(fake.line.sent.find(std::string(kBlock - 1, 'a') + "[snext" + std::string(1, '\0')),
+            fake.line.sent.size() - kBlock - 6);
+  EXPECT_EQ(Count(fake.line.sent, kExitPrompt), 0);
+
+  fake.line.sent.clear();
+  const std::string longLine = std::string(3 * kBlock + 5, 'b');
+  Show(longLine + "\r\nshort\r\n");
+  EXPECT_NE(fake.line.sent.find(longLine + std::string("\0\r\nshort\0\r\n", 10)),
+            std::string::npos);
+  // No line end inside the long line.
+  EXPECT_EQ(fake.line.sent.find('\0'), fake.line.sent.find(longLine) + longLine.size());
 }
 
 TEST_F(ShowFileTest, PauseAfterAndClearFirst) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,30 @@ namespace tarvo {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// The lines a stream gives when its source hands over blockBytes at a time,
+// so that every line end, NUL and Ctrl-Z also falls on a block's edge.
+Lines StreamLines(const std::string& bytes, LineEnds ends, size_t blockBytes) {
+  size_t taken = 0;
+  TextStream stream(
+      [&](char* buffer, size_t size) {
+        const size_t n = std::min(size, bytes.size() - taken);
+        bytes.copy(buffer, n, taken);
+        taken += n;
+        return n;
+      },
+      ends, blockBytes);
+  Lines lines;
+  bool open = false;
+  while (std::optional<TextStream::Piece> piece = stream.Next()) {
+    if (!open) lines.emplace_back();
+    lines.back() += piece->bytes;
+    open = !piece->endsLine;
+  }
+  EXPECT_FALSE(open) << "the last line never ended";
+  EXPECT_TRUE(stream.AtEnd());
+  return lines;
+}
 
 struct SplitCase {
   const char* name;
@@ -38,6 +64,12 @@ TEST(TextReader, EndsLinesByMode) {
   for (const auto& c : cases) {
     EXPECT_EQ(SplitTextLines(c.bytes, LineEnds::kCrOnly), c.crOnly) << c.name;
     EXPECT_EQ(SplitTextLines(c.bytes, LineEnds::kAny), c.any) << c.name;
+    for (size_t block : {1, 2, 3}) {
+      EXPECT_EQ(StreamLines(c.bytes, LineEnds::kCrOnly, block), c.crOnly)
+          << c.name << ", blocks of " << block;
+      EXPECT_EQ(StreamLines(c.bytes, LineEnds::kAny, block), c.any)
+          << c.name << ", blocks of " << block;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "door/session.h"
 
@@ -21,7 +22,13 @@ struct Ballot {
 // operator's screen and in SORREL.ERR, the normal exit.
 void LoadBallot(Session& s, Ballot& ballot);
 void LoadTallies(Ballot& ballot);
+// The text of "tarvo.vot" for these counts, and the file replaced by it.
+std::string TallyFileText(const std::array<double, 10>& counts);
 void SaveTallies(const std::array<double, 10>& counts);
+// A name as one line of "voters.dat": control bytes (a CR or LF from a drop
+// file among them) turn to blanks, so that the name is written and found again
+// as one line and can never stand for two voters.
+std::string VoterLine(std::string_view name);
 bool HasVoted(const std::string& name);
 void AddVoter(const std::string& name);
 void LogEntry(Session& s);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ballot/ballot.h"
+#include "ballot/ballot_lock.h"
 #include "ballot/missing_ballot.h"
 #include "display/clock.h"
 #include "dropfile/fault.h"
@@ -16,8 +17,6 @@ namespace tarvo {
 namespace {
 
 constexpr const char* kListFile = "tarvo.lst";
-constexpr const char* kTallyFile = "tarvo.vot";
-constexpr const char* kVoterFile = "voters.dat";
 constexpr const char* kLogFile = "tarvo.log";
 constexpr size_t kListLines = 21;
 constexpr size_t kDescriptionWidth = 40;
@@ -28,6 +27,13 @@ constexpr size_t kTallyWidth = 4;
 std::vector<std::string> ReadLinesIfPresent(const char* name) {
   if (!FileExists(name)) return {};
   return SplitTextLines(ReadWholeFile(name, 0, FaultModule::kKernel), LineEnds::kAny);
+}
+
+std::string LastByteOf(const char* name) {
+  if (!FileExists(name)) return {};
+  const uintmax_t size = FileBlocks(name, 7, FaultModule::kKernel).Size();
+  if (size == 0) return {};
+  return ReadFileRange(name, static_cast<off_t>(size - 1), 1, 7, FaultModule::kKernel);
 }
 
 std::string FitTo(std::string text, size_t width) {
@@ -80,6 +86,11 @@ void LoadBallot(Session& s, Ballot& ballot) {
   } catch (const Fault& fault) {
     RefuseMissingBallot(s, fault);
   }
+  {
+    // A vote left half-recorded by a door that died is completed first, so
+    // the menu shows the counts as they stand.
+    BallotLock lock;
+  }
   LoadTallies(ballot);
 }
 
@@ -94,21 +105,40 @@ void LoadTallies(Ballot& ballot) {
   }
 }
 
-void SaveTallies(const std::array<double, 10>& counts) {
+std::string TallyFileText(const std::array<double, 10>& counts) {
   std::string text;
   for (double count : counts) text += CountText(count) + "\r\n";
-  ReplaceFile(kTallyFile, text, 6, FaultModule::kKernel);
+  return text;
+}
+
+void SaveTallies(const std::array<double, 10>& counts) {
+  ReplaceFile(kTallyFile, TallyFileText(counts), 6, FaultModule::kKernel);
+}
+
+std::string VoterLine(std::string_view name) {
+  std::string line(name);
+  for (char& c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) c = ' ';
+  }
+  return line;
 }
 
 bool HasVoted(const std::string& name) {
+  const std::string wanted = VoterLine(name);
   for (const std::string& line : ReadLinesIfPresent(kVoterFile)) {
-    if (line == name) return true;
+    if (line == wanted) return true;
   }
   return false;
 }
 
+// A list whose last line lost its line end (a crash of the machine in the
+// middle of an append) gets one first, so the name starts a line of its own.
 void AddVoter(const std::string& name) {
-  AppendToFile(kVoterFile, name + "\r\n", 7, FaultModule::kKernel);
+  const std::string last = LastByteOf(kVoterFile);
+  const bool openLine = !last.empty() && last != "\n" && last != "\r";
+  AppendToFile(kVoterFile, (openLine ? "\r\n" : "") + VoterLine(name) + "\r\n", 7,
+               FaultModule::kKernel);
 }
 
 void LogEntry(Session& s) {

@@ -1,26 +1,130 @@
 #include "ballot/ballot_lock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
+#include "ballot/ballot.h"
 #include "dropfile/fault.h"
+#include "dropfile/files.h"
+#include "dropfile/text.h"
+#include "dropfile/text_reader.h"
 
 namespace tarvo {
+namespace {
+
+constexpr int16_t kLockStep = 5;
+constexpr const char* kRecordHeader = "TARVO PENDING VOTE";
+constexpr const char* kRecordEnd = "END";
+constexpr size_t kTallyLines = 10;
+
+[[noreturn]] void LockFault(int err) {
+  throw Fault(FaultNumberForErrno(err), kLockStep, FaultModule::kKernel, kLockFile);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// NAME.tmp<pid>-<n>, the temporary name a replacement of NAME is written under.
+bool IsTemporaryOf(const std::string& entry, std::string_view name) {
+  const std::string prefix = UpperCase(std::string(name) + ".tmp");
+  if (entry.size() <= prefix.size() || UpperCase(entry.substr(0, prefix.size())) != prefix) {
+    return false;
+  }
+  const std::string rest = entry.substr(prefix.size());
+  const size_t dash = rest.find('-');
+  return dash != std::string::npos && AllDigits(rest.substr(0, dash)) &&
+         AllDigits(rest.substr(dash + 1));
+}
+
+void RemoveDeadTemporaries() {
+  std::vector<std::string> dead;
+  if (DIR* dir = ::opendir(".")) {
+    while (dirent* entry = ::readdir(dir)) {
+      for (const char* name : {kTallyFile, kVoterFile, kPendingVoteFile}) {
+        if (IsTemporaryOf(entry->d_name, name)) dead.emplace_back(entry->d_name);
+      }
+    }
+    ::closedir(dir);
+  }
+  for (const std::string& name : dead) ::unlink(name.c_str());
+}
+
+// Steps 2 to 4, which a later holder repeats for a record it finds.
+void Complete(const PendingVote& vote) {
+  ReplaceFile(kTallyFile, vote.tallyText, 6, FaultModule::kKernel);
+  if (!HasVoted(vote.voterLine)) AddVoter(vote.voterLine);
+  RemoveFile(kPendingVoteFile, kLockStep, FaultModule::kKernel);
+}
+
+void CompletePendingVote() {
+  if (!FileExists(kPendingVoteFile)) return;
+  const std::string text = ReadWholeFile(kPendingVoteFile, kLockStep, FaultModule::kKernel);
+  const std::optional<PendingVote> vote = ParsePendingVote(text);
+  // Written whole or not at all, so a damaged record is not the door's: the
+  // sysop is told rather than a vote dropped or made up.
+  if (!vote) {
+    throw Fault(kInputPastEnd, kLockStep, FaultModule::kKernel,
+                std::string(kPendingVoteFile) + " is not a whole vote record");
+  }
+  Complete(*vote);
+}
+
+}  // namespace
+
+std::string PendingVoteText(const PendingVote& vote) {
+  return std::string(kRecordHeader) + "\r\n" + vote.voterLine + "\r\n" + vote.tallyText +
+         kRecordEnd + "\r\n";
+}
+
+std::optional<PendingVote> ParsePendingVote(std::string_view text) {
+  const std::vector<std::string> lines = SplitTextLines(text, LineEnds::kAny);
+  if (lines.size() != kTallyLines + 3 || lines.front() != kRecordHeader ||
+      lines.back() != kRecordEnd) {
+    return std::nullopt;
+  }
+  PendingVote vote{.voterLine = lines[1], .tallyText = {}};
+  for (size_t i = 2; i < 2 + kTallyLines; ++i) vote.tallyText += lines[i] + "\r\n";
+  return vote;
+}
 
 BallotLock::BallotLock() {
-  fd_ = open("tarvo.lck", O_RDWR | O_CREAT | O_CLOEXEC, 0664);
-  if (fd_ < 0) throw Fault(FaultNumberForErrno(errno), 5, FaultModule::kKernel, "tarvo.lck");
-  while (flock(fd_, LOCK_EX) != 0) {
+  fd_ = ::open(kLockFile, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0664);
+  if (fd_ < 0) LockFault(errno);
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    throw Fault(kPathFileAccessError, kLockStep, FaultModule::kKernel,
+                std::string(kLockFile) + ": not a regular file");
+  }
+  while (::flock(fd_, LOCK_EX) != 0) {
     if (errno == EINTR) continue;
     const int err = errno;
-    close(fd_);
-    throw Fault(FaultNumberForErrno(err), 5, FaultModule::kKernel, "tarvo.lck");
+    ::close(fd_);
+    LockFault(err);
+  }
+  try {
+    RemoveDeadTemporaries();
+    CompletePendingVote();
+  } catch (...) {
+    ::close(fd_);
+    throw;
   }
 }
 
-BallotLock::~BallotLock() { close(fd_); }
+BallotLock::~BallotLock() { ::close(fd_); }
+
+void BallotLock::Record(const PendingVote& vote) {
+  RequireWritable(kTallyFile, 6, FaultModule::kKernel);
+  RequireWritable(kVoterFile, 7, FaultModule::kKernel);
+  ReplaceFile(kPendingVoteFile, PendingVoteText(vote), kLockStep, FaultModule::kKernel);
+  Complete(vote);
+}
 
 }  // namespace tarvo

@@ -53,8 +53,8 @@ std::array<double, 10> CountsWithVote(double chosen) {
 bool RecordVote(Session& s, const std::string& answer) {
   BallotLock lock;
   if (HasVoted(s.caller.UserName)) return false;
-  SaveTallies(CountsWithVote(NumericValue(answer)));
-  AddVoter(s.caller.UserName);
+  lock.Record({.voterLine = VoterLine(s.caller.UserName),
+               .tallyText = TallyFileText(CountsWithVote(NumericValue(answer)))});
   return true;
 }
 

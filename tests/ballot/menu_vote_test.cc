@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "dropfile/fault.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
+#include "support/read_only_file.h"
 #include "support/vterm_screen.h"
 
 namespace tarvo {
@@ -248,6 +250,89 @@ TEST_F(BallotRun, AMillionVotesSurviveTheNextVote) {
   screen.Feed(sent.substr(0, sent.rfind("\x1b[2J", sent.rfind("CLOSING"))));
   EXPECT_EQ(screen.Text(9, 60, 7), "1000001");
 }
+
+struct VoterNameCase {
+  const char* title;
+  std::string name;
+  std::string line;  // as voters.dat holds it
+};
+
+std::ostream& operator<<(std::ostream& out, const VoterNameCase& c) { return out << c.title; }
+
+class VoterNames : public BallotRun, public ::testing::WithParamInterface<VoterNameCase> {};
+
+// A drop file's name with a line end in it is one voter, found again on the
+// next V, and never stands for the callers named by its halves.
+TEST_P(VoterNames, AreOneLineFoundAgain) {
+  const VoterNameCase& c = GetParam();
+  fake_.caller.UserName = c.name;
+  const std::string sent = RunMenuWith("v\r2\rv\r");
+  EXPECT_EQ(ReadFileBytes("voters.dat"), c.line + "\r\n");
+  EXPECT_EQ(ReadFileBytes("tarvo.vot"), Tallies("3|1|7|12|1|0|0|0|0|0"));
+  EXPECT_EQ(Count(sent, "You have already voted for a ANSI screen!"), 1u);
+  EXPECT_FALSE(HasVoted("EVE"));
+  EXPECT_FALSE(HasVoted("MALLORY"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vote, VoterNames,
+    ::testing::Values(
+        VoterNameCase{.title = "lf", .name = "EVE\nMALLORY", .line = "EVE MALLORY"},
+        VoterNameCase{.title = "cr", .name = "EVE\rMALLORY", .line = "EVE MALLORY"},
+        VoterNameCase{.title = "cr lf", .name = "EVE\r\nMALLORY", .line = "EVE  MALLORY"},
+        VoterNameCase{.title = "ctrl-z", .name = "EVE\x1aMALLORY", .line = "EVE MALLORY"},
+        VoterNameCase{
+            .title = "nul", .name = std::string("EVE\0MALLORY", 11), .line = "EVE MALLORY"},
+        VoterNameCase{.title = "del and esc", .name = "EVE\x7f\x1bMALLORY", .line = "EVE  MALLORY"},
+        VoterNameCase{.title = "pc text kept", .name = "\x8e\x99RN", .line = "\x8e\x99RN"}),
+    [](const ::testing::TestParamInfo<VoterNameCase>& info) {
+      std::string name = info.param.title;
+      for (char& ch : name) {
+        if (ch == ' ' || ch == '-') ch = '_';
+      }
+      return name;
+    });
+
+class UnwritableFiles : public BallotRun, public ::testing::WithParamInterface<const char*> {};
+
+// The door may not write one of the vote's files: the vote is refused with a
+// fault, nothing is counted, and once the file is mended the caller votes.
+TEST_P(UnwritableFiles, RefuseTheVoteWithNothingCounted) {
+  const std::string tallies = ReadFileBytes("tarvo.vot");
+  testing::ReadOnlyFile readOnly(GetParam());
+  if (!readOnly.held()) GTEST_SKIP() << "no way to make " << GetParam() << " read-only here";
+  try {
+    RunMenuWith("v\r4\r");
+    FAIL() << "the vote was taken";
+  } catch (const Fault& fault) {
+    EXPECT_EQ(fault.number(), kPermissionDenied) << fault.detail();
+  }
+  EXPECT_EQ(ReadFileBytes("tarvo.vot"), tallies);
+  EXPECT_EQ(ReadFileBytes("voters.dat"), "");
+  EXPECT_FALSE(std::filesystem::exists("tarvo.pending"));
+
+  readOnly.Release();
+  FakeSession next;
+  next.caller = fake_.caller;
+  next.line.Open(1, 0, 8, 0, 0, 2);
+  next.session.portOpened = true;
+  next.line.Type("v\r4\rq\r");
+  Ballot ballot;
+  try {
+    LoadBallot(next.session, ballot);
+    RunMenu(next.session, ballot);
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_EQ(ReadFileBytes("tarvo.vot"), Tallies("3|0|7|13|1|0|0|0|0|0"));
+  EXPECT_EQ(ReadFileBytes("voters.dat"), "JOHN SMITH\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Vote, UnwritableFiles, ::testing::Values("voters.dat", "tarvo.vot"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           name[name.find('.')] = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace tarvo

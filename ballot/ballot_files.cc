@@ -86,10 +86,10 @@ void LoadBallot(Session& s, Ballot& ballot) {
   } catch (const Fault& fault) {
     RefuseMissingBallot(s, fault);
   }
-  {
-    // A vote left half-recorded by a door that died is completed first, so
-    // the menu shows the counts as they stand.
-    BallotLock lock;
+  // A vote left half-recorded by a door that died is completed first, so
+  // the menu shows the counts as they stand.
+  if (LeftUnfinished()) {
+    BallotLock finishes;
   }
   LoadTallies(ballot);
 }

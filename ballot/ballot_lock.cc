@@ -43,17 +43,17 @@ bool IsTemporaryOf(const std::string& entry, std::string_view name) {
          AllDigits(rest.substr(dash + 1));
 }
 
-void RemoveDeadTemporaries() {
-  std::vector<std::string> dead;
+std::vector<std::string> TemporaryFiles() {
+  std::vector<std::string> found;
   if (DIR* dir = ::opendir(".")) {
     while (dirent* entry = ::readdir(dir)) {
       for (const char* name : {kTallyFile, kVoterFile, kPendingVoteFile}) {
-        if (IsTemporaryOf(entry->d_name, name)) dead.emplace_back(entry->d_name);
+        if (IsTemporaryOf(entry->d_name, name)) found.emplace_back(entry->d_name);
       }
     }
     ::closedir(dir);
   }
-  for (const std::string& name : dead) ::unlink(name.c_str());
+  return found;
 }
 
 // Steps 2 to 4, which a later holder repeats for a record it finds.
@@ -94,6 +94,8 @@ std::optional<PendingVote> ParsePendingVote(std::string_view text) {
   return vote;
 }
 
+bool LeftUnfinished() { return FileExists(kPendingVoteFile) || !TemporaryFiles().empty(); }
+
 BallotLock::BallotLock() {
   fd_ = ::open(kLockFile, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0664);
   if (fd_ < 0) LockFault(errno);
@@ -110,7 +112,7 @@ BallotLock::BallotLock() {
     LockFault(err);
   }
   try {
-    RemoveDeadTemporaries();
+    for (const std::string& name : TemporaryFiles()) ::unlink(name.c_str());
     CompletePendingVote();
   } catch (...) {
     ::close(fd_);

@@ -46,6 +46,10 @@ std::string PendingVoteText(const PendingVote& vote);
 // The vote a record holds; nothing when the text is not a whole record.
 std::optional<PendingVote> ParsePendingVote(std::string_view text);
 
+// Whether a program that died holding the lock left work for the next
+// holder: a pending vote or a temporary file. Looks without the lock.
+bool LeftUnfinished();
+
 class BallotLock {
  public:
   // Waits for the lock, then clears up after a program that died holding it:

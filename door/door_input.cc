@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "display/timing.h"
 #include "door/check_time.h"
+#include "door/enter_after_full_field.h"
 #include "door/operator_commands.h"
 
 namespace tarvo {
@@ -51,13 +52,15 @@ void RefreshStatus(Session& s, int32_t now) {
 }
 
 // The byte a local key won last pass, else one byte from the line; a NUL
-// byte cannot be told from none and counts as nothing.
+// byte cannot be told from none and counts as nothing. DEL is what most
+// terminal programs send for the Backspace key, so it is one.
 std::string TakeModemKey(Session& s) {
   if (s.caller.LocalMode) return {};
   unsigned char byte = s.keptModemByte;
   s.keptModemByte = 0;
   if (byte == 0) byte = s.line.Read();
   if (byte == 0) return {};
+  if (byte == 127) byte = '\b';
   return std::string(1, static_cast<char>(byte));
 }
 
@@ -136,6 +139,7 @@ bool AcceptCharacter(Session& s, const Pass& pass, std::string_view key, const E
   c.InputText.append(key);
   if (c.CursorCol >= kRightEdge && WrapLastWord(s, echo)) return true;
   if (echo.maxLength > 0 && c.InputText.size() >= static_cast<size_t>(echo.maxLength)) {
+    NoteFullField(s, pass.now, !pass.localKey.empty());
     Finish(s);
     return true;
   }
@@ -146,10 +150,12 @@ bool AcceptCharacter(Session& s, const Pass& pass, std::string_view key, const E
 bool Edit(Session& s, const Pass& pass, const Echo& echo) {
   const std::string& key = pass.localKey.empty() ? pass.modemKey : pass.localKey;
   if (key == "\b") {
+    s.caller.LastKeyTime = pass.now;
     Backspace(s);
     return false;
   }
   if (key == "\r") {
+    s.caller.LastKeyTime = pass.now;
     Finish(s);
     return true;
   }
@@ -175,14 +181,23 @@ bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
   if (!c.LocalMode && s.line.CarrierLost()) CarrierLost(s);
 
   pass.modemKey = TakeModemKey(s);
+  if (EnterOfFullField(s, pass.now, pass.modemKey, false)) {
+    c.LastKeyTime = pass.now;
+    pass.modemKey.clear();
+  }
   SetKeyCode(c, pass.modemKey);
   if (const char* cursorKey = CursorKeyText(c.LastKeyCode)) {
+    c.LastKeyTime = pass.now;
     c.InputText = cursorKey;
     Finish(s);
     return true;
   }
 
   pass.localKey = s.console.PollKey();
+  if (EnterOfFullField(s, pass.now, pass.localKey, true)) {
+    c.LastKeyTime = pass.now;
+    pass.localKey.clear();
+  }
   if (!pass.localKey.empty() && !pass.modemKey.empty()) {
     // The local key wins the tie; the caller's byte waits for the next pass.
     s.keptModemByte = static_cast<unsigned char>(pass.modemKey[0]);
@@ -218,8 +233,9 @@ void DoorInput(Session& s, int16_t maxLength, int32_t timeLimit, int16_t foregro
   const Echo echo{maxLength, foreground, background};
   s.console.ShowCursor(true);
   s.caller.InputText.clear();
+  // LastKeyTime runs on from the last key: a prompt asked again is no key,
+  // or an idle caller at a re-asked prompt would never time out.
   const int32_t start = SecondsOfDay(s.clock);
-  s.caller.LastKeyTime = start;
   while (!OnePass(s, start, timeLimit, echo)) {
   }
 }

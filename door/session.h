@@ -17,6 +17,15 @@
 
 namespace tarvo {
 
+// The last input that ended because its field was full, while the Enter that
+// may follow it is watched for (door/enter_after_full_field.h).
+struct FullFieldEnd {
+  bool pending = false;
+  bool local = false;   // the operator's keyboard filled it, not the caller
+  bool quiet = false;   // a pass has found no key since
+  int32_t endedAt = 0;  // SecondsOfDay
+};
+
 struct Session {
   Session(CallerRecord& c, Line& l, Console& con, Clock& clk, InputWait& w)
       : caller(c), line(l), console(con), clock(clk), wait(w) {}
@@ -46,6 +55,7 @@ struct Session {
   // A caller's byte read in an input pass that a local key won; the next pass
   // takes it before reading the line again, so no typed byte is lost.
   unsigned char keptModemByte = 0;
+  FullFieldEnd fullField;
 };
 
 }  // namespace tarvo

@@ -119,7 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"10", "00", 1, 0}, MenuCase{"10", "01", 1, 0},
                       MenuCase{"10", "\r", 1, 0}, MenuCase{"10", "X\r", 1, 0},
                       MenuCase{"10", " 5", 1, 0}, MenuCase{"5", "7\r", 0, 0},
-                      MenuCase{"5", "5\rx", 2, 5}, MenuCase{"12", "11", 1, 0}));
+                      MenuCase{"5", "5\rx", 2, 5}, MenuCase{"12", "11", 1, 0},
+                      // The Enter after a full field is that answer's, not the screen's.
+                      MenuCase{"10", "10\rx", 2, 10},
+                      // DEL is the caller's Backspace.
+                      MenuCase{"10",
+                               "4\x7F"
+                               "3\rx",
+                               2, 3}));
 
 TEST_F(BallotRun, MenuLinesLineUpInTheirColumns) {
   Ballot ballot;
@@ -180,7 +187,11 @@ INSTANTIATE_TEST_SUITE_P(Vote, VoteAnswers,
                                            VoteCase{"10", "0\r-111\r10", "3|0|7|12|1|0|0|0|0|1",
                                                     "10"},
                                            VoteCase{"5", "7\r5\r", "3|0|7|12|2|0|0|0|0|0", "5"},
-                                           VoteCase{"12", "11", "3|0|7|12|1|0|0|0|0|0", "11"}));
+                                           VoteCase{"12", "11", "3|0|7|12|1|0|0|0|0|0", "11"},
+                                           VoteCase{"10",
+                                                    "4\x7F"
+                                                    "3\r",
+                                                    "3|0|8|12|1|0|0|0|0|0", "3"}));
 
 TEST_F(BallotRun, SecondVoteIsRefusedAndWritesNothing) {
   LogEntry(fake_.session);

@@ -11,6 +11,7 @@
 
 #include "display/timing.h"
 #include "door/input_fixture.h"
+#include "support/dropfile_fixture.h"
 
 namespace tarvo::testing {
 namespace {
@@ -57,7 +58,17 @@ const InputCase kCases[] = {
     {"BackspaceOnEmptyTextDoesNothing", "\b\r", {}, 0, 0, "", 1, ""},
     {"BackspaceErasesOnBothSides", "ab\bc\r", {}, 0, 0, "ac", 1, "ac"},
     {"Byte200IsIgnored", "\xC8z\r", {}, 0, 0, "z", 1, "z"},
-    {"Byte127IsAccepted", "\x7F\r", {}, 0, 0, "\x7F", 1, ""},
+    // Most terminal programs send DEL for the Backspace key.
+    {"CallersDelIsBackspace",
+     "ab\x7F"
+     "c\r",
+     {},
+     0,
+     0,
+     "ac",
+     1,
+     "ac"},
+    {"CallersDelOnEmptyTextDoesNothing", "\x7F\r", {}, 0, 0, "", 1, ""},
     {"ControlBytesAddNothing", "\x01\x1B\tq\r", {}, 0, 0, "q", 1, "q"},
     {"ColourCodesAreEchoedAsTyped", "^x^\r", {}, 0, 0, "^x^", 1, "^x^"},
     {"WordWrapMovesTheLastWord", kWrapped, {}, 0, 0, kWrapped, 1, Repeat('a', 69)},
@@ -198,11 +209,120 @@ TEST_F(InputTest, TimeLimitIsAbsoluteAndCrossesMidnight) {
   for (const auto& tc : cases) {
     c.DoorStartMinute = c.LogonMinute = static_cast<int16_t>(tc.hour * 60 + tc.minute);
     fake.clock.SetTimeOfDay(tc.hour, tc.minute, tc.second);
+    c.LastKeyTime = SecondsOfDay(fake.clock);  // a key just before the call
     DoorInput(s, 0, tc.limit, 10, 0);
     EXPECT_EQ(c.InputText, "-1");
     EXPECT_EQ(SecondsOfDay(fake.clock), tc.endsAt);
   }
 }
+
+// Two answers in a row at a two-key field, the second after the bytes typed
+// at once and those typed three seconds later.
+struct FullFieldCase {
+  const char* name;
+  std::string typed;
+  std::string typedLater = {};
+  std::string first;
+  std::string second;
+};
+
+void PrintTo(const FullFieldCase& tc, std::ostream* os) { *os << tc.name; }
+
+class EnterAfterAFullField : public InputTest,
+                             public ::testing::WithParamInterface<FullFieldCase> {};
+
+TEST_P(EnterAfterAFullField, BelongsToThatAnswer) {
+  const FullFieldCase& tc = GetParam();
+  fake.line.Type(tc.typed);
+  AtWaits({[&] {
+    fake.clock.Advance(3000);
+    fake.line.Type(tc.typedLater);
+  }});
+  DoorInput(s, 2, 0, 10, 0);
+  EXPECT_EQ(c.InputText, tc.first);
+  DoorInput(s, 2, 0, 10, 0);
+  EXPECT_EQ(c.InputText, tc.second);
+  EXPECT_EQ(CallerLineEnds(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TypeAhead, EnterAfterAFullField,
+    ::testing::Values(
+        FullFieldCase{.name = "EnterRightAfter", .typed = "10\r5\r", .first = "10", .second = "5"},
+        FullFieldCase{.name = "CrLfRightAfter", .typed = "10\r\n5\r", .first = "10", .second = "5"},
+        FullFieldCase{.name = "EnterTypedAheadOfAWait",
+                      .typed = "10\r",
+                      .typedLater = "5\r",
+                      .first = "10",
+                      .second = "5"},
+        FullFieldCase{
+            .name = "SecondEnterAnswersTheNext", .typed = "10\r\r", .first = "10", .second = ""},
+        FullFieldCase{
+            .name = "OtherKeysAreKeptForTheNext", .typed = "105\r", .first = "10", .second = "5"},
+        FullFieldCase{.name = "EnterAfterAShortAnswerAnswersTheNext",
+                      .typed = "1\r\r",
+                      .first = "1",
+                      .second = ""},
+        FullFieldCase{.name = "EnterSecondsLaterIsANewAnswer",
+                      .typed = "10",
+                      .typedLater = "\r",
+                      .first = "10",
+                      .second = ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputTest, OperatorsEnterAfterAFullFieldBelongsToIt) {
+  for (const char* key : {"1", "0", "\r", "5", "\r"}) fake.console.Press(key);
+  DoorInput(s, 2, 0, 10, 0);
+  EXPECT_EQ(c.InputText, "10");
+  DoorInput(s, 2, 0, 10, 0);
+  EXPECT_EQ(c.InputText, "5");
+}
+
+// A prompt asked again and again, as the menu does every three minutes; the
+// key comes 200 seconds into the run.
+struct IdleCase {
+  const char* name;
+  std::string callerKey = {};
+  std::string operatorKey = {};
+  int32_t endsAfter;  // seconds from the start to the keyboard timeout
+};
+
+void PrintTo(const IdleCase& tc, std::ostream* os) { *os << tc.name; }
+
+class IdleAtARepeatedPrompt : public InputTest, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(IdleAtARepeatedPrompt, TimesOutOnlyFromTheLastKey) {
+  const IdleCase& tc = GetParam();
+  c.ComPort = 1;  // the idle re-opening of the line opens it again
+  c.LastKeyTime = SecondsOfDay(fake.clock);
+  const int32_t start = c.LastKeyTime;
+  int32_t lastWait = -1;
+  fake.wait.onWait = [&] {
+    lastWait = SecondsOfDay(fake.clock);
+    if (lastWait != start + 200 || c.LastKeyTime != start) return;
+    fake.line.Type(tc.callerKey);
+    if (!tc.operatorKey.empty()) fake.console.Press(tc.operatorKey);
+  };
+  const Outcome outcome = RunCaught(fake, [&] {
+    for (;;) DoorInput(s, 2, 180, 12, 0);
+  });
+  EXPECT_TRUE(outcome.programEnded());
+  EXPECT_EQ(Count(fake.line.sent, "Keyboard timeout after 4.0 minutes"), 1);
+  // The pass after the last idle wait ends the run.
+  EXPECT_EQ(lastWait + 1 - start, tc.endsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, IdleAtARepeatedPrompt,
+    ::testing::Values(IdleCase{.name = "NoKey", .endsAfter = 241},
+                      IdleCase{.name = "IgnoredByte", .callerKey = "\xC8", .endsAfter = 241},
+                      IdleCase{.name = "CallersDigit", .callerKey = "1", .endsAfter = 441},
+                      IdleCase{.name = "CallersEnter", .callerKey = "\r", .endsAfter = 441},
+                      IdleCase{.name = "CallersBackspace", .callerKey = "\b", .endsAfter = 441},
+                      IdleCase{.name = "CallersDel", .callerKey = "\x7F", .endsAfter = 441},
+                      IdleCase{.name = "CallersCursorByte", .callerKey = "H", .endsAfter = 441},
+                      IdleCase{.name = "OperatorsKey", .operatorKey = "x", .endsAfter = 441}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SetKeyCode, FirstTwoBytesLittleEndian) {
   struct {

@@ -40,6 +40,7 @@ InputTest::InputTest() {
   c.KeyboardTimeout = 240;
   fake.line.Open(1, 0, 8, 0, 0, 2);
   fake.clock.SetTimeOfDay(10, 0, 1);
+  c.LastKeyTime = 36001;  // as the door's start leaves it
   fake.wait.onWait = [this] {
     if (next_ < steps_.size()) steps_[next_++]();
   };

@@ -34,7 +34,10 @@ const MenuCase kMenuCases[] = {
     {"OperatorsHIsALetter", "", "H", "H", "H "},
     {"BackspaceOnNothingSendsNothing", "\b", "", "", ""},
     {"Byte200IsIgnored", "\xC8", "", "", ""},
-    {"Byte127IsEchoed", "\x7F", "", "\x7F", ""},
+    {"CallersDelIsBackspace",
+     "1\x7F"
+     "2",
+     "", "\b \b", "2 "},
     {"CallersEscIsNothing", "\x1B", "", "", ""},
     {"OperatorsEscOutsideAChatIsNothing", "", "\x1B", "", ""},
 };
@@ -69,6 +72,46 @@ TEST_P(MenuAnswer, BothSidesSeeTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(MenuKeys, MenuAnswer, ::testing::ValuesIn(kMenuCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The caller's terminal sends DEL for Backspace: 4, Backspace, 3 votes for 3.
+TEST(VoteAnswer, DelErasesTheDigitBeforeIt) {
+  BallotDir dir;
+  DoorProcess door(MenuRun(dir));
+  ASSERT_TRUE(ReachMenu(door));
+  door.CallerTypes("v\r");
+  ASSERT_TRUE(door.WaitForCaller("Which screen was your favorite"));
+  const size_t mark = door.callerBytes().size();
+  door.CallerTypes("4\x7F");
+  ASSERT_TRUE(WaitForCallerSince(door, mark, "\b \b"));
+  door.CallerTypes("3\r");
+  ASSERT_TRUE(door.WaitForCaller("Thank you for Voting!"));
+  ASSERT_TRUE(
+      door.WaitFor([&] { return door.caller().Text(8, 60, 4) == "8   "; }, "the new count"));
+  EXPECT_EQ(dir.Read("tarvo.vot"), "3\r\n0\r\n8\r\n12\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+// 10 and Enter: the field ends at the 0, and the Enter is part of that
+// answer, so screen 10 waits for a key of its own.
+TEST(MenuAnswerEnter, AfterAFullFieldDoesNotPassTheScreen) {
+  BallotDir dir;
+  DoorProcess door(MenuRun(dir));
+  ASSERT_TRUE(ReachMenu(door));
+  const size_t mark = door.callerBytes().size();
+  door.CallerTypes("10\r");
+  ASSERT_TRUE(WaitForCallerSince(door, mark, "Press <"));
+  door.CallerTypes("\r");
+  ASSERT_TRUE(WaitForCallerSince(door, mark, "ANSI Screen Description"));
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(door.Exit(), 0);
+  // One redraw: the one after screen 10's own Enter.
+  const std::string after = door.callerBytes().substr(mark);
+  EXPECT_EQ(after.find("ANSI Screen Description", after.find("ANSI Screen Description") + 1),
+            std::string::npos);
+}
 
 // Under a clock sixty times as fast: the menu's three minutes count from the
 // answer's start, and a key typed meanwhile does not restart them.

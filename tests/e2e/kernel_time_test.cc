@@ -1,6 +1,7 @@
 // The door's clocks end to end, on a clock the test steps by hand: the
-// keyboard timeout one second after 240 idle seconds and not at 240, the time
-// limit below two minutes, and the idle re-opening of the caller's line.
+// keyboard timeout one second after 240 idle seconds and not at 240 (also at
+// prompts that ask again every three minutes), the time limit below two
+// minutes, and the idle re-opening of the caller's line.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -8,6 +9,7 @@
 
 #include "dropfile/text.h"
 #include "e2e/harness.h"
+#include "e2e/input_door.h"
 #include "e2e/stepped_clock.h"
 
 namespace tarvo::testing {
@@ -71,6 +73,61 @@ TEST_F(KernelClock, KeyboardTimeoutAfter241IdleSecondsNotAt240) {
   clock_.Set("10:04:01");
   ASSERT_TRUE(door_->WaitForCaller("Keyboard timeout after 4.0 minutes . . ."));
   ExpectFarewellAndWriteBack("56");
+}
+
+// The menu's field is wiped each time its three minutes pass without an answer.
+bool FieldWipedSince(DoorProcess& door, size_t from) {
+  return WaitForCallerSince(door, from, "        ");
+}
+
+TEST_F(KernelClock, IdleAtTheMenuTimesOutThoughTheMenuAsksAgain) {
+  StartDoor(60);
+  ASSERT_TRUE(ReachMenu(*door_));
+  const size_t mark = door_->callerBytes().size();
+  clock_.Set("10:03:01");
+  ASSERT_TRUE(FieldWipedSince(*door_, mark));
+  SetAndSeeMinutesLeft("10:04:00", 56);
+  EXPECT_FALSE(CallerSaw("Keyboard timeout"));
+  clock_.Set("10:04:01");
+  ASSERT_TRUE(door_->WaitForCaller("Keyboard timeout after 4.0 minutes . . ."));
+  ExpectFarewellAndWriteBack("56");
+}
+
+TEST_F(KernelClock, IdleAtTheVoteQuestionTimesOutWithNoVote) {
+  StartDoor(60);
+  ASSERT_TRUE(ReachMenu(*door_));
+  door_->CallerTypes("v\r");
+  ASSERT_TRUE(door_->WaitForCaller("Which screen was your favorite"));
+  const size_t mark = door_->callerBytes().size();
+  clock_.Set("10:03:01");
+  ASSERT_TRUE(WaitForCallerSince(*door_, mark, "Which screen was your favorite"));
+  SetAndSeeMinutesLeft("10:04:00", 56);
+  EXPECT_FALSE(CallerSaw("Keyboard timeout"));
+  clock_.Set("10:04:01");
+  ASSERT_TRUE(door_->WaitForCaller("Keyboard timeout after 4.0 minutes . . ."));
+  ExpectFarewellAndWriteBack("56");
+  EXPECT_EQ(dir_.Read("voters.dat"), "");
+}
+
+TEST_F(KernelClock, ACallerWhoTypesWithinEveryFourMinutesStays) {
+  StartDoor(60);
+  ASSERT_TRUE(ReachMenu(*door_));
+  size_t mark = door_->callerBytes().size();
+  clock_.Set("10:03:59");
+  ASSERT_TRUE(FieldWipedSince(*door_, mark));
+  SetAndSeeMinutesLeft("10:04:00", 56);
+  door_->CallerTypes("1");
+  ASSERT_TRUE(door_->WaitFor([&] { return door_->caller().Text(kAnswerRow, kAnswerCol, 1) == "1"; },
+                             "the echo"));
+  // 240 seconds after the key: the menu asks again, and the caller stays.
+  mark = door_->callerBytes().size();
+  SetAndSeeMinutesLeft("10:08:00", 52);
+  ASSERT_TRUE(FieldWipedSince(*door_, mark));
+  EXPECT_FALSE(CallerSaw("Keyboard timeout"));
+  EXPECT_TRUE(door_->running());
+  clock_.Set("10:08:01");
+  ASSERT_TRUE(door_->WaitForCaller("Keyboard timeout after 4.0 minutes . . ."));
+  ExpectFarewellAndWriteBack("52");
 }
 
 TEST_F(KernelClock, TimeExpiresWhenLessThanTwoMinutesAreLeft) {

@@ -7,12 +7,12 @@
 namespace tarvo {
 
 struct LocalTime {
-  int year = 1970;   // four digits
-  int month = 1;     // 1-12
-  int day = 1;       // 1-31
-  int hour = 0;      // 0-23
-  int minute = 0;    // 0-59
-  int second = 0;    // 0-59
+  int year = 1970;  // four digits
+  int month = 1;    // 1-12
+  int day = 1;      // 1-31
+  int hour = 0;     // 0-23
+  int minute = 0;   // 0-59
+  int second = 0;   // 0-59
 };
 
 class Clock {
@@ -21,6 +21,8 @@ class Clock {
   virtual LocalTime Now() = 0;
   // Sleeps about the given number of milliseconds (a real sleep, never a busy wait).
   virtual void SleepMs(int64_t ms) = 0;
+  // Milliseconds of a clock that never jumps, for waits shorter than a second.
+  virtual int64_t SteadyMs() = 0;
 };
 
 }  // namespace tarvo

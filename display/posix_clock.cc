@@ -22,4 +22,10 @@ void SystemClock::SleepMs(int64_t ms) {
   }
 }
 
+int64_t SystemClock::SteadyMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace tarvo

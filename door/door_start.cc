@@ -1,5 +1,8 @@
 #include "door/door_start.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "display/display.h"
 #include "display/fixed_wait.h"
 #include "display/timing.h"
@@ -67,6 +70,36 @@ void OpenLineAndArm(Session& s) {
   s.carrierEventArmed = true;
 }
 
+constexpr int64_t kAnswerWindowMs = 2000;
+
+enum class Answer { kNone, kBracket, kComplete };
+
+// Reads what the terminal sends for up to the window. A "[" among it makes
+// the answer; the wait ends early once the report after it has ended at its
+// final byte (the first that is no parameter or intermediate byte), so that
+// the caller sees the first screen at once and none of the report is read
+// later as typing. A terminal that sends no "[" is waited for the whole window.
+// A hang-up ends the call at once; a carrier drop on a serial line wakes no
+// wait, so the carrier is looked at every slice.
+Answer AwaitAnswer(Session& s) {
+  const int64_t end = s.clock.SteadyMs() + kAnswerWindowMs;
+  Answer answer = Answer::kNone;
+  for (;;) {
+    while (s.line.Available()) {
+      const unsigned char b = s.line.Read();
+      if (answer == Answer::kNone) {
+        if (b == '[') answer = Answer::kBracket;
+      } else if (b < 0x20 || b > 0x3f) {
+        return Answer::kComplete;
+      }
+    }
+    if (s.line.CarrierLost()) CarrierLost(s);
+    const int64_t left = end - s.clock.SteadyMs();
+    if (left <= 0) return answer;
+    s.wait.WaitForLine(static_cast<int>(std::min(left, kWaitSliceMs)));
+  }
+}
+
 }  // namespace
 
 void DoorStart(Session& s) {
@@ -95,13 +128,9 @@ void DetectAnsi(Session& s) {
   s.line.Flush();
   s.line.Send(" ");
   s.line.Send("\x1b[6n");
-  WaitSecondsInCall(s, 2);
-  while (s.line.Available()) {
-    if (s.line.Read() == '[') {
-      c.AnsiDetected = true;
-      s.line.Flush();
-      return;
-    }
+  if (AwaitAnswer(s) != Answer::kNone) {
+    c.AnsiDetected = true;
+    s.line.Flush();
   }
 }
 

@@ -9,6 +9,9 @@ class InputWait {
  public:
   virtual ~InputWait() = default;
   virtual void Wait(int timeoutMs) = 0;
+  // The same for the line alone: keys the operator types meanwhile stay
+  // queued and do not end it.
+  virtual void WaitForLine(int timeoutMs) { Wait(timeoutMs); }
 };
 
 }  // namespace tarvo

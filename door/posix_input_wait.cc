@@ -9,7 +9,7 @@
 
 namespace tarvo {
 
-void PollInputWait::Wait(int timeoutMs) {
+void PollInputWait::WaitFor(int timeoutMs, bool keys) {
   line_.Pump();
   if (line_.Waiting()) return;
   if (!line_.Gone()) {
@@ -22,7 +22,7 @@ void PollInputWait::Wait(int timeoutMs) {
   pollfd fds[3];
   nfds_t n = 0;
   const int lineFd = line_.WaitFd();
-  const int consoleFd = console_gone_ ? -1 : console_.InputFd();
+  const int consoleFd = console_gone_ || !keys ? -1 : console_.InputFd();
   if (lineFd >= 0) fds[n++] = {lineFd, POLLIN, 0};
   const nfds_t consoleSlot = n;
   if (consoleFd >= 0) fds[n++] = {consoleFd, POLLIN, 0};

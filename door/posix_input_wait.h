@@ -14,9 +14,12 @@ namespace tarvo {
 class PollInputWait : public InputWait {
  public:
   PollInputWait(PosixLine& line, const Console& console) : line_(line), console_(console) {}
-  void Wait(int timeoutMs) override;
+  void Wait(int timeoutMs) override { WaitFor(timeoutMs, true); }
+  void WaitForLine(int timeoutMs) override { WaitFor(timeoutMs, false); }
 
  private:
+  void WaitFor(int timeoutMs, bool keys);
+
   PosixLine& line_;
   const Console& console_;
   bool console_gone_ = false;   // its terminal hung up: polling it would return at once, forever

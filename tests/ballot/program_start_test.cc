@@ -63,6 +63,7 @@ TEST_F(ProgramStart, IdentityIsSetBeforeTheDoorStarts) {
 
 TEST_F(ProgramStart, CallerWithoutAnsiIsSentBack) {
   Configure(false);
+  const int64_t start = fake_.clock.SteadyMs();
   Outcome outcome = Run();
   ASSERT_TRUE(outcome.programEnded());
   EXPECT_EQ(outcome.exitCode, 0);
@@ -70,7 +71,9 @@ TEST_F(ProgramStart, CallerWithoutAnsiIsSentBack) {
       CallerSaw("This Door requires ANSI.SYS compatibility!\r\n"
                 "Returning you to the BBS\r\n"));
   EXPECT_TRUE(CallerSaw("Thank you for using Tarvo"));
-  EXPECT_EQ(fake_.clock.sleptMs(), 2000 + 3000);
+  // The ANSI test's whole window on the line, then the refusal's pause.
+  EXPECT_EQ(fake_.clock.SteadyMs() - start, 2000 + 3000);
+  EXPECT_EQ(fake_.clock.sleptMs(), 3000);
   EXPECT_EQ(fake_.session.config, nullptr);
   EXPECT_FALSE(Logged());
   EXPECT_EQ(MinutesWrittenBack(), "60");
@@ -78,14 +81,15 @@ TEST_F(ProgramStart, CallerWithoutAnsiIsSentBack) {
 
 TEST_F(ProgramStart, HangUpWhileTheCallerWithoutAnsiIsSentBack) {
   Configure(false);
-  // A second into the pause after the refusal, which follows the ANSI test's two.
+  // A second into the pause after the refusal (the ANSI test waits on the
+  // line, not in a sleep).
   fake_.clock.onSleep = [&] {
-    if (fake_.clock.sleptMs() >= 2000 + 1000) fake_.line.SignalHangUp();
+    if (fake_.clock.sleptMs() >= 1000) fake_.line.SignalHangUp();
   };
   Outcome outcome = Run();
   ASSERT_TRUE(outcome.programEnded());
   EXPECT_TRUE(CallerSaw("Returning you to the BBS\r\n"));
-  EXPECT_LE(fake_.clock.sleptMs(), 2000 + 1100);
+  EXPECT_LE(fake_.clock.sleptMs(), 1100);
   EXPECT_FALSE(CallerSaw("Thank you for using"));
   EXPECT_TRUE(OperatorSaw("Carrier lost ..."));
   EXPECT_EQ(MinutesWrittenBack(), "60");
@@ -138,11 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramStart, CarrierLostOnAnOpeningScreenLeavesNoLogLine) {
   Configure(false);
   bool answered = false;
-  fake_.clock.onSleep = [&] {
-    if (!answered) fake_.line.Type("\x1b[24;80R");
+  fake_.wait.onWait = [&] {
+    if (answered) fake_.line.DropCarrier();
+    fake_.line.Type("\x1b[24;80R");
     answered = true;
   };
-  fake_.wait.onWait = [&] { fake_.line.DropCarrier(); };
   Outcome outcome = Run();
   ASSERT_TRUE(outcome.programEnded());
   EXPECT_TRUE(fake_.caller.AnsiDetected);

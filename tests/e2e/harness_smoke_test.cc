@@ -12,8 +12,9 @@
 namespace tarvo::testing {
 namespace {
 
-// The door's own waits (the ANSI test's two seconds) go ten times as fast.
-constexpr const char* kFastClock = "@2026-01-05 10:00:00 x10";
+// The door's own waits go ten times as fast. It starts clear of a second
+// divisible by 30, at which the status bar is redrawn over the help bar.
+constexpr const char* kFastClock = "@2026-01-05 10:00:02 x10";
 
 TEST(HarnessSmoke, NoConfigurationUnderAFastClock) {
   BallotDir dir;

@@ -107,8 +107,13 @@ TEST_P(SignallingHost, HangUpWritesTheDropFileBackWholeAndEndsBeforeSigterm) {
   dir.Write("screen10.ans", HugeScreen());
   DoorRun run = StdioRun(dir, "DOOR_LINE");
   run.fakeTime = "@2026-01-05 10:00:59";
+  const auto started = Clock::now();
   DoorProcess door(run);
   ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
+  // The door's clock, started at 10:00:59 just after started, passes into the
+  // next minute (with room for the door's own start).
+  ASSERT_TRUE(door.WaitFor([&] { return Clock::now() - started > milliseconds(1500); },
+                           "the door's clock to pass 10:01"));
   if (outputBacksUp) {
     door.StopReadingCaller();
     door.CallerTypes("10");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -112,6 +113,23 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnsiTest,
                                            AnsiAnswer{"Nothing", "", false},
                                            AnsiAnswer{"NoBracket", "24;80R", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Under the real clock the opening screen follows the answer at once, well
+// before the window of 2 seconds in which an answer counts has passed.
+TEST(AnsiTest, TheOpeningScreenFollowsTheAnswer) {
+  BallotDir dir;
+  DoorRun run = dir.Run();
+  run.callerAnswersAnsi = false;
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitFor([&] { return door.callerBytes().find(" \x1b[6n") != std::string::npos; },
+                           "the request"));
+  const auto answered = std::chrono::steady_clock::now();
+  door.CallerTypes("\x1b[24;80R");
+  ASSERT_TRUE(door.WaitForCaller("The ANSI Screen Ballot"));
+  EXPECT_LT(std::chrono::steady_clock::now() - answered, milliseconds(1500));
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
 
 TEST(AnsiTest, LocalCallerPassesWithNothingSent) {
   DoorSysCaller caller;

@@ -25,6 +25,7 @@ class FakeClock : public Clock {
   FakeClock();
   LocalTime Now() override;
   void SleepMs(int64_t ms) override;
+  int64_t SteadyMs() override { return epoch_ms_; }
 
   void Set(int year, int month, int day, int hour, int minute, int second);
   void SetTimeOfDay(int hour, int minute, int second);

@@ -300,12 +300,14 @@ INSTANTIATE_TEST_SUITE_P(
                                .how = HangUp::kSignal,
                                .run =
                                    [](LostCaller& l) {
+                                     l.fake.wait.countsAsSleep = true;
                                      return RunCaught(l.fake, [&] { DetectAnsi(l.fake.session); });
                                    }},
                       CallWait{.name = "AnsiTestCarrier",
                                .how = HangUp::kCarrier,
                                .run =
                                    [](LostCaller& l) {
+                                     l.fake.wait.countsAsSleep = true;
                                      return RunCaught(l.fake, [&] { DetectAnsi(l.fake.session); });
                                    }},
                       CallWait{.name = "MissingScreenFile",

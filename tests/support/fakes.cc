@@ -158,7 +158,11 @@ bool FakeConsole::RunShell() {
 void FakeInputWait::Wait(int timeoutMs) {
   ++waits;
   if (onWait) onWait();
-  clock_.Advance(timeoutMs);
+  if (countsAsSleep) {
+    clock_.SleepMs(timeoutMs);
+  } else {
+    clock_.Advance(timeoutMs);
+  }
 }
 
 FakeSession::FakeSession() { session.errors = &errors; }

@@ -100,6 +100,9 @@ class FakeInputWait : public InputWait {
   void Wait(int timeoutMs) override;
   std::function<void()> onWait;
   int waits = 0;
+  // Each wait passes as a sleep of the clock (counted in sleptMs, onSleep
+  // runs), for tests that hang up after so much time paused in all.
+  bool countsAsSleep = false;
 
  private:
   FakeClock& clock_;

@@ -52,6 +52,7 @@ void DrawMenu(Session& s, const Ballot& ballot) {
 
 void RunMenu(Session& s, Ballot& ballot) {
   for (;;) {
+    s.doing = "menu";
     PrintAt(s, "", 15, 0, 0, 0, kPromptRow, kFieldColumn, 0, 0, 0);
     DoorInput(s, 2, 180, 12, 0);
     PrintAt(s, kFieldWipe, 15, 0, 0, 0, kPromptRow, kFieldColumn, 0, 0, 0);
@@ -74,6 +75,7 @@ void RunMenu(Session& s, Ballot& ballot) {
 }
 
 void ViewScreen(Session& s, Ballot& ballot, int screen) {
+  s.doing = "viewing screen " + std::to_string(screen);
   ClearScreen(s, 0);
   ShowScreenFile(s, ballot.screenFile[screen - 1]);
   PressEnter(s);

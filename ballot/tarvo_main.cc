@@ -1,12 +1,15 @@
 // The program: the host's console, line, clock and wait around one door run.
 // The console is made before the line and so destroyed after it: when both
 // are on one terminal, the settings found before the door are the ones left.
+#include <optional>
 #include <string>
 
 #include "ballot/menu.h"
+#include "console/posix_socket_console.h"
 #include "display/display.h"
 #include "display/posix_clock.h"
 #include "display/posix_console.h"
+#include "door/console_choice.h"
 #include "door/posix_inherited_fds.h"
 #include "door/posix_input_wait.h"
 #include "door/posix_line.h"
@@ -27,6 +30,16 @@ std::string JoinArguments(int argc, char** argv) {
   return line;
 }
 
+// What tarvo-console --list shows of this node.
+tarvo::NodeStatus StatusOf(tarvo::Session& s) {
+  tarvo::UpdateTimeLeft(s);
+  const tarvo::CallerRecord& c = s.caller;
+  return {c.NodeNumber, c.UserName, c.MinutesLeft,
+          c.InChat != 0     ? "chat"
+          : s.doing.empty() ? "starting"
+                            : s.doing};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,12 +52,20 @@ int main(int argc, char** argv) {
     constexpr int16_t kConsoleStep = 0;
     tarvo::LogFault(clock, tarvo::kDeviceUnavailable, kConsoleStep, why);
   };
-  tarvo::PosixConsole console = tarvo::PosixConsole::FromEnvironment(logRefusal);
+  // A terminal, or none when the console is a socket.
+  tarvo::PosixConsole terminal = tarvo::PosixConsole::FromEnvironment(logRefusal);
+  std::optional<tarvo::SocketConsole> socket;
+  if (const tarvo::ConsoleTarget target = tarvo::ChooseConsole();
+      target.kind == tarvo::ConsoleKind::kSocket) {
+    socket.emplace(target.device, target.setting, logRefusal);
+  }
+  tarvo::Console& console = socket ? static_cast<tarvo::Console&>(*socket) : terminal;
   tarvo::CallerRecord caller;
   tarvo::PosixLine line(caller,
-                        [&console](int in, int out) { console.RefuseIfSameTerminal(in, out); });
+                        [&terminal](int in, int out) { terminal.RefuseIfSameTerminal(in, out); });
   tarvo::PollInputWait wait(line, console);
   tarvo::Session s(caller, line, console, clock, wait);
   s.commandLine = JoinArguments(argc, argv);
+  if (socket) socket->SetStatusSource([&s] { return StatusOf(s); });
   return tarvo::RunToProgramEnd(s, [&] { tarvo::RunTarvo(s); });
 }

@@ -61,6 +61,7 @@ bool RecordVote(Session& s, const std::string& answer) {
 }  // namespace
 
 void CastVote(Session& s, Ballot& ballot) {
+  s.doing = "voting";
   VoteText(s, std::string(45, ' '), kPromptRow, 15);
   VoteText(s, std::string(36, ' '), 19, 15);
   VoteText(s, "  Checking VOTER REGISTRATION -----------    ", kPromptRow, 15);

@@ -39,6 +39,10 @@ class Console {
 
   // A descriptor that becomes readable when a key is waiting, or -1.
   virtual int InputFd() const { return -1; }
+
+  // The drop file has named the node: a console found by the node's number
+  // (a socket named after it) opens now.
+  virtual void OpenForNode(int /*node*/) {}
 };
 
 }  // namespace tarvo

@@ -5,7 +5,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -17,9 +16,9 @@
 #include <optional>
 #include <utility>
 
+#include "display/posix_shell.h"
 #include "door/console_choice.h"
 #include "door/posix_io.h"
-#include "door/posix_signals.h"
 
 namespace tarvo {
 namespace {
@@ -59,87 +58,7 @@ std::optional<dev_t> TerminalDevice(int fd) {
   return st.st_rdev;
 }
 
-// The same open file or the same terminal: for standard error, which must
-// not carry the door's messages to the caller.
-bool SameEndpoint(int a, int b) {
-  if (SameTerminal(a, b)) return true;
-  struct stat sa {};
-  struct stat sb {};
-  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
 bool LocaleIsUtf8() { return Utf8Locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")); }
-
-// In the shell's child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void ExecShell(const char* shell, int inFd, int outFd, bool foreground, int report) {
-  if (foreground) {
-    // Its own process group in the terminal's foreground, so that Ctrl-C in
-    // the shell reaches the shell's jobs and never the door. SIGTTOU would
-    // stop a background group taking the terminal.
-    sigset_t ttou;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &ttou, nullptr);
-    setpgid(0, 0);
-    tcsetpgrp(inFd, getpid());
-  } else {
-    // A console other than the door's own terminal becomes the shell's
-    // controlling terminal where it is free, for job control.
-    setsid();
-    ioctl(inFd, TIOCSCTTY, 0);
-  }
-  ResetSignalsInChild();
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  dup2(inFd, STDIN_FILENO);
-  dup2(outFd, STDOUT_FILENO);
-  dup2(outFd, STDERR_FILENO);
-  execl(shell, shell, "-i", static_cast<char*>(nullptr));
-  execl("/bin/sh", "/bin/sh", "-i", static_cast<char*>(nullptr));
-  const int err = errno;
-  [[maybe_unused]] const ssize_t reported = write(report, &err, sizeof err);
-  _exit(127);
-}
-
-// Waits for the shell to end; a stopped shell is woken, since nobody else
-// could. The door's own signals (a hang-up) wait until it runs again.
-void WaitForShell(pid_t pid) {
-  int status = 0;
-  for (;;) {
-    const pid_t r = waitpid(pid, &status, WUNTRACED);
-    if (r < 0 && errno == EINTR) continue;
-    if (r == pid && WIFSTOPPED(status)) {
-      kill(pid, SIGCONT);
-      continue;
-    }
-    return;
-  }
-}
-
-// Whether the child got as far as exec: the report pipe closes on exec and
-// carries errno when both shells failed.
-bool ShellStarted(int report) {
-  int err = 0;
-  ssize_t n;
-  do {
-    n = read(report, &err, sizeof err);
-  } while (n < 0 && errno == EINTR);
-  return n == 0;
-}
-
-// The door's process group takes the terminal back; SIGTTOU would stop a
-// background group asking for it.
-void TakeForeground(int fd) {
-  sigset_t ttou;
-  sigset_t old;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &old);
-  tcsetpgrp(fd, getpgrp());
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-}
 
 }  // namespace
 
@@ -165,6 +84,14 @@ bool SameTerminal(int a, int b) {
   return da && da == TerminalDevice(b);
 }
 
+bool SameEndpoint(int a, int b) {
+  if (SameTerminal(a, b)) return true;
+  struct stat sa {};
+  struct stat sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 void PosixConsole::TellRefusal(const std::string& why, const RefusalLog& log, bool tellStderr) {
   const std::string line = why + "; running without a local console";
   if (tellStderr) std::fprintf(stderr, "tarvo: %s\n", line.c_str());
@@ -184,6 +111,7 @@ PosixConsole PosixConsole::FromEnvironment(const RefusalLog& log, const EnvLooku
   };
   switch (target.kind) {
     case ConsoleKind::kNone:
+    case ConsoleKind::kSocket:  // a console of its own kind (console/posix_socket_console.h)
       return PosixConsole();
     case ConsoleKind::kInvalid:
       return refused(target.error);
@@ -305,28 +233,13 @@ bool PosixConsole::ReadByte(char& byte) {
 bool PosixConsole::RunShell() {
   if (!present_) return false;
   ForgetCursor();
-  const char* shell = getenv("SHELL");
-  if (shell == nullptr || *shell == '\0') shell = "/bin/sh";
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return false;
   const bool foreground = tcgetpgrp(inFd_) == getpgrp();
   LeaveRawMode();
-  const pid_t pid = fork();
-  if (pid == 0) ExecShell(shell, inFd_, outFd_, foreground, report[1]);
-  close(report[1]);
-  bool started = false;
-  if (pid > 0) {
-    if (foreground) {
-      setpgid(pid, pid);
-      tcsetpgrp(inFd_, pid);
-    }
-    started = ShellStarted(report[0]);
-    WaitForShell(pid);
-    if (foreground) TakeForeground(inFd_);
-  }
-  close(report[0]);
+  const pid_t pid = StartShell(OperatorShellPath(), inFd_, outFd_, foreground);
+  if (pid > 0) WaitForShell(pid);
+  if (foreground) TakeForeground(inFd_);
   EnterRawMode();
-  return started;
+  return pid > 0;
 }
 
 }  // namespace tarvo

@@ -30,6 +30,9 @@ class PosixConsole : public AnsiConsole {
   static PosixConsole FromEnvironment(const RefusalLog& log = {},
                                       const EnvLookup& env = ProcessEnv);
 
+  // A console given up: why, on standard error when tellStderr, and in the log.
+  static void TellRefusal(const std::string& why, const RefusalLog& log, bool tellStderr);
+
   // No console: output goes nowhere, no keys.
   PosixConsole();
   // The terminal read on inFd and written on outFd (usually one descriptor),
@@ -66,7 +69,6 @@ class PosixConsole : public AnsiConsole {
   // Gives the console up, saying why on standard error (unless that is the
   // caller's line) and in the log.
   void Refuse(const std::string& why, bool tellStderr);
-  static void TellRefusal(const std::string& why, const RefusalLog& log, bool tellStderr);
 
   bool present_ = false;
   std::string setting_;
@@ -86,5 +88,9 @@ bool Utf8Locale(const char* lcAll, const char* lcCtype, const char* lang);
 // True when both descriptors are the same terminal, however each was opened;
 // a descriptor that is not a terminal is never one.
 bool SameTerminal(int a, int b);
+
+// The same open file or the same terminal: for standard error, which must
+// not carry the door's messages to the caller.
+bool SameEndpoint(int a, int b);
 
 }  // namespace tarvo

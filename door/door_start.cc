@@ -110,6 +110,7 @@ void DoorStart(Session& s) {
   if (configPath.empty()) RefuseMissingConfiguration(s);
   ReadConfiguration(s, configPath);
   GetSys(s);
+  s.console.OpenForNode(s.caller.NodeNumber);
   DecideLocalMode(s.caller);
   if (s.caller.LocalMode && !s.console.Present()) RefuseLocalRunWithoutConsole(s);
   if (!s.caller.LocalMode) OpenLineAndArm(s);

@@ -52,6 +52,10 @@ struct Session {
   bool carrierEventArmed = false;  // CarrierLost runs when the line reports loss
   bool dropFileWritten = false;    // PutSys runs once, whatever ends the door
 
+  // What the caller is doing, in the application's words ("menu", "viewing
+  // screen 3"), for the sysop's list of nodes; a chat is told by InChat.
+  std::string doing;
+
   // A caller's byte read in an input pass that a local key won; the next pass
   // takes it before reading the line again, so no typed byte is lost.
   unsigned char keptModemByte = 0;

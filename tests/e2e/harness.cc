@@ -504,17 +504,19 @@ int DoorProcess::Exit(milliseconds timeout) {
   return WEXITSTATUS(status_);
 }
 
-// True once the door has ended (its status kept).
-bool DoorProcess::Reap(bool block) {
-  if (pid_ <= 0) return true;
+bool ReapChild(pid_t& pid, int& status, bool block) {
+  if (pid <= 0) return true;
   pid_t r;
   do {
-    r = waitpid(pid_, &status_, block ? 0 : WNOHANG);
+    r = waitpid(pid, &status, block ? 0 : WNOHANG);
   } while (r < 0 && errno == EINTR);
   if (r == 0) return false;
-  pid_ = -1;
+  pid = -1;
   return true;
 }
+
+// True once the door has ended (its status kept).
+bool DoorProcess::Reap(bool block) { return ReapChild(pid_, status_, block); }
 
 std::string DoorProcess::Describe() {
   std::ostringstream out;

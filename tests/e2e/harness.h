@@ -101,6 +101,9 @@ class TelnetCaller {
   pid_t pid_ = -1;
 };
 
+// True once the child pid has ended (its status kept, pid -1 from then on).
+bool ReapChild(pid_t& pid, int& status, bool block);
+
 // libfaketime's preload library, or empty when it is not installed.
 std::string FakeTimeLibrary();
 

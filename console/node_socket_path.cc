@@ -1,0 +1,10 @@
+#include "console/node_socket_path.h"
+
+namespace tarvo {
+
+std::string NodeSocketPath(const std::string& path, int node) {
+  if (!path.empty() && path.back() == '/') return path + "node" + std::to_string(node) + ".sock";
+  return path;
+}
+
+}  // namespace tarvo

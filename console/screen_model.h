@@ -1,0 +1,59 @@
+// The operator's screen as the door keeps it: everything the console is sent
+// goes into a terminal model (libvterm), so that an operator who attaches late
+// gets the whole screen, and one whose terminal falls behind gets the screen
+// as it stands now rather than every step on the way. What reaches the
+// operator's terminal is drawn from the model's cells: text and this file's own
+// colour and cursor sequences only, never a control sequence from the stream.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace tarvo {
+
+class ScreenModel {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+
+  // The stream is UTF-8 (the console's PC text already translated).
+  ScreenModel();
+  ~ScreenModel();
+  ScreenModel(const ScreenModel&) = delete;
+  ScreenModel& operator=(const ScreenModel&) = delete;
+
+  void Feed(std::string_view bytes);
+
+  // The bytes that bring a terminal showing the last drawing up to date:
+  // the cells changed since, the bells rung, the cursor. Empty when nothing
+  // changed. utf8Terminal: otherwise each character outside ASCII is a "?".
+  std::string DrawChanges(bool utf8Terminal);
+  // The whole screen on a terminal in any state: attributes reset, cleared,
+  // every row, the cursor. What was changed counts as drawn.
+  std::string DrawAll(bool utf8Terminal);
+
+ private:
+  friend struct ScreenModelCallbacks;
+  void Damage(int startRow, int endRow, int startCol, int endCol);
+  std::string DrawRows(bool utf8Terminal);
+  void DrawRow(std::string& out, int row, int startCol, int endCol, bool utf8Terminal) const;
+  void DrawCursor(std::string& out) const;
+
+  VTerm* vt_;
+  VTermScreen* screen_;
+  // Per row, the columns [start, end) changed since the last drawing.
+  struct Span {
+    int start = kCols;
+    int end = 0;
+  };
+  std::array<Span, kRows> dirty_{};
+  bool cursorMoved_ = false;
+  bool cursorVisible_ = true;
+  int bells_ = 0;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,367 @@
+// The operator's console on a socket, end to end: a door on a host-style
+// line with DOOR_CONSOLE=socket:FOLDER/, and tarvo-console attached from a
+// pseudo-terminal of its own while the call runs. The caller's byte stream
+// never carries anything of the console's.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "e2e/console_client.h"
+#include "e2e/input_door.h"
+#include "e2e/stepped_clock.h"
+#include "support/fakes.h"
+
+namespace tarvo::testing {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// One node of a host that runs the door on standard input and output, its
+// console socket in a folder of its own.
+struct SocketNode {
+  explicit SocketNode(const DoorSysCaller& caller = {}) : dir(caller) {}
+
+  DoorRun Run(const std::string& consoleFolder) const {
+    DoorRun run = MenuRun(dir);
+    clock.Steer(run);
+    run.lineOnStdio = true;
+    run.linePipes = true;  // standard error apart from the caller
+    run.env.emplace_back("DOOR_LINE", "stdio");
+    GiveSocketConsole(run, consoleFolder);
+    return run;
+  }
+  // The drop file says this node number.
+  void SetNode(int number) const {
+    std::string doorSys = dir.Read("DOOR.SYS");
+    const size_t line4 = doorSys.find("\r\n", doorSys.find("\r\n", doorSys.find("\r\n") + 2) + 2);
+    const size_t end = doorSys.find("\r\n", line4 + 2);
+    doorSys.replace(line4 + 2, end - line4 - 2, std::to_string(number));
+    dir.Write("DOOR.SYS", doorSys);
+  }
+
+  BallotDir dir;
+  SteppedClock clock{dir.path()};
+};
+
+std::string SocketOf(const std::string& folder, int node) {
+  return folder + "/node" + std::to_string(node) + ".sock";
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// At the menu, with everything sent: the last line drawn and the cursor back
+// in the answer's field.
+bool AtTheMenu(DoorProcess& door) {
+  return ReachMenu(door) &&
+         door.WaitFor(
+             [&] {
+               return door.caller().Text(19, 5, 31) == "  Redraw/Quit/Vote/View 1 to 10" &&
+                      door.caller().CursorRow() == kAnswerRow &&
+                      door.caller().CursorCol() == kAnswerCol;
+             },
+             "the cursor in the answer's field");
+}
+
+// The operator's text window is the caller's screen, row for row.
+void ExpectTextWindowAsTheCallers(ConsoleClient& op, DoorProcess& door) {
+  for (int row = 1; row <= 23; ++row) {
+    EXPECT_EQ(op.screen().RowText(row), door.caller().RowText(row)) << "row " << row;
+  }
+}
+
+void ExpectStatusBar(ConsoleClient& op, std::string_view minutesLeft) {
+  EXPECT_EQ(op.screen().Text(24, 1, 21), "1 (38400) Demo Caller");
+  EXPECT_NE(op.screen().RowText(24).find("Tarvo v2.1"), std::string::npos);
+  EXPECT_EQ(op.screen().Text(24, 75, 5), "10:00");
+  EXPECT_EQ(op.screen().Text(25, 60, 9), "HOME=Help");
+  EXPECT_EQ(op.screen().Text(25, 71, 3), minutesLeft);
+  EXPECT_EQ(op.screen().CellAt(24, 1).bg, 4);
+  EXPECT_EQ(op.screen().CellAt(24, 5).bg, 7);
+}
+
+TEST(SocketConsole, AttachedHalfWayTheOperatorSeesTheScreenUsesTheKeysAndLeaves) {
+  SocketNode node;
+  const std::string folder = MakeTempDir();
+  DoorProcess door(node.Run(folder));
+  ASSERT_TRUE(AtTheMenu(door));
+  const std::string socket = SocketOf(folder, 1);
+  struct stat st {};
+  ASSERT_EQ(stat(socket.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const size_t callerHad = door.callerBytes().size();
+
+  {
+    ConsoleClient op({socket});
+    ASSERT_TRUE(op.WaitForScreen(door, "HOME=Help"));
+    ExpectTextWindowAsTheCallers(op, door);
+    ExpectStatusBar(op, " 60");
+    EXPECT_EQ(door.callerBytes().size(), callerHad)
+        << "the attach reached the caller: " << door.callerBytes().substr(callerHad);
+
+    for (int i = 0; i < 3; ++i) op.Types(xterm::kUp);
+    ASSERT_TRUE(door.WaitFor(
+        [&] {
+          op.Pump();
+          return op.screen().Text(25, 71, 3) == " 75";
+        },
+        "fifteen minutes more on the bar"));
+    EXPECT_EQ(door.callerBytes().size(), callerHad) << "the time keys reached the caller";
+
+    op.Types(xterm::kF10);
+    ASSERT_TRUE(door.WaitForCaller("Sysop CHAT active at 10:00"));
+    ASSERT_TRUE(op.WaitForScreen(door, "Sysop CHAT active at 10:00"));
+    door.CallerTypes("hello sysop\r");
+    ASSERT_TRUE(op.WaitForScreen(door, "hello sysop"));
+    op.Types("hi caller\r");
+    ASSERT_TRUE(door.WaitForCaller("hi caller"));
+    op.Types("\x1b");
+    ASSERT_TRUE(door.WaitForCaller("Sysop CHAT ended at 10:00"));
+    ASSERT_TRUE(op.WaitForScreen(door, "Sysop CHAT ended at 10:00"));
+    // The line's end has been sent too: the door waits at the menu again.
+    ASSERT_TRUE(
+        door.WaitFor([&] { return door.caller().CursorCol() == 1; }, "the chat's last line end"));
+    ExpectTextWindowAsTheCallers(op, door);
+
+    const size_t beforeDetach = door.callerBytes().size();
+    op.Types("\x1d");
+    EXPECT_EQ(op.Exit(door), 0);
+    EXPECT_NE(op.bytes().find("detached from " + socket), std::string::npos) << op.bytes();
+    EXPECT_EQ(door.callerBytes().size(), beforeDetach) << "the detach reached the caller";
+  }
+
+  const size_t beforeAttach = door.callerBytes().size();
+  ConsoleClient again({socket});
+  ASSERT_TRUE(again.WaitForScreen(door, "Sysop CHAT ended at 10:00"));
+  ASSERT_TRUE(again.WaitForScreen(door, "HOME=Help"));
+  ExpectTextWindowAsTheCallers(again, door);
+  ExpectStatusBar(again, " 75");
+  EXPECT_EQ(door.callerBytes().size(), beforeAttach) << "the second attach reached the caller";
+
+  // The chat took no minutes: the caller leaves with the fifteen given.
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(again.Exit(door), 0);
+  EXPECT_NE(again.bytes().find("the door has ended"), std::string::npos) << again.bytes();
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_NE(node.dir.Read("DOOR.SYS").find("\r\n75\r\n"), std::string::npos);
+  EXPECT_FALSE(Exists(socket)) << "the socket outlived the door";
+  EXPECT_EQ(door.errorBytes(), "");
+}
+
+TEST(SocketConsole, TheShellRunsInTheAttachedTerminal) {
+  SocketNode node;
+  const std::string folder = MakeTempDir();
+  DoorProcess door(node.Run(folder));
+  ASSERT_TRUE(AtTheMenu(door));
+  ConsoleClient op({SocketOf(folder, 1)});
+  ASSERT_TRUE(op.WaitForScreen(door, "HOME=Help"));
+  op.Types(xterm::kF5);
+  ASSERT_TRUE(door.WaitForCaller("Sysop has exited to DOS ..."));
+  ASSERT_TRUE(op.WaitForScreen(door, kShellPrompt));
+  // A terminal of its own, the attached one's size, with job control.
+  op.Types("echo in-the-$((6*7))-shell; stty size; tty\r");
+  ASSERT_TRUE(op.WaitForScreen(door, "in-the-42-shell"));
+  ASSERT_TRUE(op.WaitForScreen(door, "25 80"));
+  ASSERT_TRUE(op.WaitForScreen(door, "/dev/pts/"));
+  op.Types("exit\r");
+  ASSERT_TRUE(door.WaitForCaller("I'm back. Thanks for waiting!"));
+  ASSERT_TRUE(op.WaitForScreen(door, "I'm back. Thanks for waiting!"));
+  EXPECT_EQ(op.screen().Dump().find("in-the-42-shell"), std::string::npos)
+      << "the shell's screen was not drawn over";
+  EXPECT_EQ(door.callerBytes().find("in-the-42-shell"), std::string::npos);
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+// The operator's Up, and the bar shows the caller's 60 minutes and 5 more.
+bool GivesFiveMinutes(ConsoleClient& op, DoorProcess& door) {
+  op.Types(xterm::kUp);
+  return door.WaitFor(
+      [&] {
+        op.Pump();
+        return op.screen().Text(25, 71, 3) == " 65";
+      },
+      "five minutes more on the attached console's bar");
+}
+
+// Refused attaches say why and leave the operator who is attached, and the
+// caller, as they were.
+struct Refusal {
+  const char* name;
+  uid_t uid;
+  bool socketOpenToAll;  // the socket's and folder's modes let anyone connect
+  const char* says;
+};
+
+const Refusal kRefusals[] = {
+    {.name = "AnotherUserStoppedByTheSocketsMode",
+     .uid = kNobody,
+     .socketOpenToAll = false,
+     .says = "permission denied"},
+    {.name = "AnotherUserPastTheModeStoppedByHisCredentials",
+     .uid = kNobody,
+     .socketOpenToAll = true,
+     .says = "only root may use the console of node 1"},
+    {.name = "ASecondOperatorIsToldWhoHoldsTheNode",
+     .uid = 0,
+     .socketOpenToAll = false,
+     .says = "the console of node 1 is in use by root (process "},
+};
+
+class RefusedAttach : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedAttach, SaysWhyAndChangesNothing) {
+  const Refusal& tc = GetParam();
+  SocketNode node;
+  const std::string folder = MakeTempDir();
+  DoorProcess door(node.Run(folder));
+  ASSERT_TRUE(AtTheMenu(door));
+  const std::string socket = SocketOf(folder, 1);
+  ConsoleClient op({socket});
+  ASSERT_TRUE(op.WaitForScreen(door, "HOME=Help"));
+  if (tc.socketOpenToAll) {
+    ASSERT_EQ(chmod(folder.c_str(), 0711), 0);
+    ASSERT_EQ(chmod(socket.c_str(), 0666), 0);
+  }
+  const size_t callerHad = door.callerBytes().size();
+
+  ConsoleClient other({socket}, tc.uid);
+  EXPECT_EQ(other.Exit(door), 1);
+  EXPECT_NE(other.bytes().find(tc.says), std::string::npos) << other.bytes();
+  EXPECT_EQ(door.callerBytes().size(), callerHad);
+
+  // The operator attached still has the node.
+  EXPECT_TRUE(GivesFiveMinutes(op, door));
+}
+
+INSTANTIATE_TEST_SUITE_P(Attaches, RefusedAttach, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SocketConsole, AKilledDoorsSocketDoesNotStopTheNextAndALiveOneIsRefused) {
+  const std::string folder = MakeTempDir();
+  const std::string socket = SocketOf(folder, 1);
+  {
+    SocketNode killed;
+    DoorProcess door(killed.Run(folder));
+    ASSERT_TRUE(AtTheMenu(door));
+    door.Signal(SIGKILL);
+    EXPECT_EQ(door.Exit(), 128 + SIGKILL);
+  }
+  ASSERT_TRUE(Exists(socket)) << "a killed door cannot remove its socket";
+
+  SocketNode next;
+  DoorProcess door(next.Run(folder));
+  ASSERT_TRUE(AtTheMenu(door));
+  EXPECT_EQ(door.errorBytes(), "");
+  ConsoleClient op({socket});
+  ASSERT_TRUE(op.WaitForScreen(door, "HOME=Help"));
+
+  // A second door for the same node is told at start and runs without a
+  // console; the first keeps its operator.
+  SocketNode twin;
+  DoorProcess second(twin.Run(folder));
+  ASSERT_TRUE(AtTheMenu(second));
+  const std::string refusal = "DOOR_CONSOLE=socket:" + folder + "/: " + socket +
+                              ": another door is listening there; running without a local console";
+  EXPECT_NE(second.errorBytes().find(refusal), std::string::npos) << second.errorBytes();
+  EXPECT_NE(twin.dir.Read("SORREL.ERR").find(refusal), std::string::npos);
+  second.CallerTypes("q\r");
+  ASSERT_TRUE(second.WaitForCaller("reloads."));
+  EXPECT_EQ(second.Exit(), 0);
+  EXPECT_TRUE(Exists(socket)) << "the second door removed the first one's socket";
+  EXPECT_TRUE(GivesFiveMinutes(op, door)) << "the first door's operator";
+}
+
+// A socket file that no door listens on, as a killed door leaves it.
+void LeaveStaleSocket(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+TEST(SocketConsole, ListShowsTheRunningNodes) {
+  const std::string folder = MakeTempDir();
+  SocketNode first;
+  DoorProcess one(first.Run(folder));
+  ASSERT_TRUE(AtTheMenu(one));
+  DoorSysCaller other;
+  other.name = "Other Caller";
+  other.minutesLeft = 45;
+  SocketNode second(other);
+  second.SetNode(2);
+  DoorProcess two(second.Run(folder));
+  ASSERT_TRUE(AtTheMenu(two));
+  two.CallerTypes("3\r");
+  ASSERT_TRUE(two.WaitForCaller("Press <ENTER> to Continue"));
+  ASSERT_NO_FATAL_FAILURE(LeaveStaleSocket(SocketOf(folder, 3)));
+
+  ConsoleClient list({"--list", folder});
+  EXPECT_EQ(list.Exit(one), 0);
+  const std::string shown = list.screen().Dump();
+  EXPECT_TRUE(
+      shown.starts_with("Node  Caller                     Left  Doing\n"
+                        "   1  Demo Caller                  60  menu\n"
+                        "   2  Other Caller                 45  viewing screen 3\n\n"))
+      << shown;
+  EXPECT_EQ(shown.find("node3"), std::string::npos) << "a stale socket is no node: " << shown;
+}
+
+// A screen far larger than every buffer between the door and a terminal.
+std::string HugeScreen() {
+  // In one piece: it saves the cursor early, so it is not shown page by page.
+  std::string screen = "\x1b[s";
+  for (int i = 0; i < 4000; ++i)
+    screen += "line " + std::to_string(i) + std::string(70, 'x') + "\r\n";
+  return screen;
+}
+
+TEST(SocketConsole, AStalledOperatorTerminalDoesNotHoldTheCallerUp) {
+  SocketNode node;
+  node.dir.Write("screen10.ans", HugeScreen());
+  const std::string folder = MakeTempDir();
+  DoorProcess door(node.Run(folder));
+  ASSERT_TRUE(AtTheMenu(door));
+  ConsoleClient op({SocketOf(folder, 1)});
+  ASSERT_TRUE(op.WaitForScreen(door, "HOME=Help"));
+
+  op.StopReading();
+  const size_t mark = door.callerBytes().size();
+  door.CallerTypes("10");
+  ASSERT_TRUE(WaitForCallerSince(door, mark, "line 3999"));
+  door.CallerTypes("\r");
+  ASSERT_TRUE(door.WaitFor(
+      [&] { return door.caller().Text(kAnswerRow, 5, 24) == "  Enter your selection <"; },
+      "the menu again"));
+  door.CallerTypes("1");
+  ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(kAnswerRow, kAnswerCol, 1) == "1"; },
+                           "the echo while the operator's terminal is stalled"));
+
+  // Read again, the operator's terminal skips to the screen as it stands.
+  op.StartReading();
+  ASSERT_TRUE(door.WaitFor(
+      [&] {
+        op.Pump();
+        return op.screen().Text(kAnswerRow, kAnswerCol, 1) == "1" &&
+               op.screen().RowText(5) == door.caller().RowText(5);
+      },
+      "the operator's screen to catch up"));
+  ExpectTextWindowAsTheCallers(op, door);
+  ExpectStatusBar(op, " 60");
+}
+
+}  // namespace
+}  // namespace tarvo::testing

@@ -27,7 +27,9 @@ std::string Problem(const Fault& fault) {
 
 void RefuseMissingBallot(Session& s, const Fault& fault) {
   s.console.SetColor(12, 0);
-  s.console.Write("\r\n" + Problem(fault) + "\r\n");
+  s.console.Write("\r\n");
+  s.console.WriteText(Problem(fault));
+  s.console.Write("\r\n");
   LogFault(s.clock, fault.number(), fault.location(), fault.detail());
   NewLines(s, 1);
   PrintAt(s, "Sorry, the ballot is closed for maintenance. Please try again later.", 12, 0, 0, 0, 0,

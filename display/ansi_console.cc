@@ -10,6 +10,20 @@ namespace {
 // PC colour number to ANSI colour digit: bits 0 and 2 exchanged.
 int AnsiDigit(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
+constexpr std::array<std::string_view, 32> kControls = {
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+};
+
+constexpr std::string_view kDelete = "⌂";
+
+// Printable ASCII, each its own glyph.
+constexpr std::string_view kAscii =
+    " !\"#$%&'()*+,-./"
+    "0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+
+bool IsTerminalControl(unsigned char byte) { return byte < 32 || (byte >= 127 && byte < 160); }
+
 constexpr std::array<std::string_view, 128> kHighHalf = {
     "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
     "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
@@ -24,19 +38,15 @@ constexpr std::array<std::string_view, 128> kHighHalf = {
 }  // namespace
 
 std::string_view Cp437ToUtf8(unsigned char byte) {
-  switch (byte) {
-    case 24:
-      return "↑";
-    case 25:
-      return "↓";
-    case 26:
-      return "→";
-    case 27:
-      return "←";
-    default:
-      break;
-  }
+  if (byte >= 24 && byte <= 27) return kControls[byte];
   return byte >= 128 ? kHighHalf[byte - 128] : std::string_view();
+}
+
+std::string_view Cp437Glyph(unsigned char byte) {
+  if (byte < 32) return kControls[byte];
+  if (byte == 127) return kDelete;
+  if (byte >= 128) return kHighHalf[byte - 128];
+  return kAscii.substr(byte - 32, 1);
 }
 
 void AnsiConsole::EmitOutput(std::string_view bytes) {
@@ -49,17 +59,25 @@ void AnsiConsole::Write(std::string_view bytes) {
     EmitOutput(bytes);
     return;
   }
-  // The bars write the left arrow (27) by itself; anywhere else 27 is ESC.
-  if (bytes == "\x1b" && escape_ == Escape::kNone) {
-    EmitOutput(Cp437ToUtf8(27));
-    return;
-  }
   EmitText(bytes);
+}
+
+void AnsiConsole::WriteText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const unsigned char c : text) {
+    if (translate_) {
+      out.append(Cp437Glyph(c));
+    } else {
+      out.push_back(IsTerminalControl(c) ? '?' : static_cast<char>(c));
+    }
+  }
+  EmitOutput(out);
 }
 
 // Translates PC text but leaves escape sequences and control bytes intact:
 // ESC (27) starts a sequence, so only the arrows 24 to 26 are shown as glyphs
-// in running text; 27 as a glyph comes only through the bars' own writes.
+// in running text; 27 as a glyph comes only through WriteText.
 void AnsiConsole::EmitText(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -18,6 +18,10 @@ class AnsiConsole : public Console {
   explicit AnsiConsole(bool translateCp437) : translate_(translateCp437) {}
 
   void Write(std::string_view bytes) override;
+  // Each byte as its PC glyph when translating (the controls' glyphs too);
+  // otherwise the controls (C0, DEL, and C1, which a terminal outside UTF-8
+  // takes as controls) as "?" and the rest as they are.
+  void WriteText(std::string_view text) override;
   void MoveCursor(int row, int col) override;
   void ShowCursor(bool visible) override;
   void SetColor(int fg, int bg) override;
@@ -45,7 +49,13 @@ class AnsiConsole : public Console {
   enum class Escape { kNone, kEsc, kCsi } escape_ = Escape::kNone;
 };
 
-// The UTF-8 form of one byte of the PC character set (code page 437).
+// The UTF-8 form of a byte of the PC character set (code page 437) that a
+// console translates in the door's stream: 128 to 255 and the arrows 24 to
+// 27; empty for the others, which pass as they are.
 std::string_view Cp437ToUtf8(unsigned char byte);
+
+// The UTF-8 form of any byte as a PC shows it: the controls as their glyphs
+// (1 a face, 13 a note ...), 0 as a blank, printable ASCII as itself.
+std::string_view Cp437Glyph(unsigned char byte);
 
 }  // namespace tarvo

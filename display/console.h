@@ -16,9 +16,13 @@ class Console {
   // no operator keys).
   virtual bool Present() const = 0;
 
-  // The console stream: the caller's byte stream, written as it is (PC text;
-  // the console interprets ANSI sequences in it).
+  // The console stream: the door's own byte stream to the caller, written as
+  // it is (PC text; the console interprets ANSI sequences in it).
   virtual void Write(std::string_view bytes) = 0;
+  // Text from outside the door (a drop-file field, a file name, what the
+  // caller typed): every byte is shown as a character, none acts as a
+  // control, so nothing the caller sends can steer the operator's terminal.
+  virtual void WriteText(std::string_view text) = 0;
 
   // Direct screen control. Rows and columns count from 1.
   virtual void MoveCursor(int row, int col) = 0;

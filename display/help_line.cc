@@ -10,9 +10,9 @@ namespace tarvo {
 
 namespace {
 
-// The key list is text with the four arrows between its pieces; each arrow
-// is written on its own, so that a console can tell the left arrow (27) from
-// the start of an escape sequence and show both arrows as glyphs.
+// The key list is text with the four arrows (PC characters 24 to 27) between
+// its pieces, written as text so that the left arrow (27) is never taken for
+// the start of an escape sequence.
 constexpr std::string_view kArrows = "\x18\x19\x1a\x1b";
 
 constexpr std::string_view kPcboardKeys[] = {"ALT-N = NEXT   ALT-X = DOS    ", " = Time+   ",
@@ -24,10 +24,10 @@ constexpr std::string_view kSwitches =
     "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat";
 
 void WriteKeyList(Console& console, const std::string_view (&pieces)[5]) {
-  console.Write(pieces[0]);
+  console.WriteText(pieces[0]);
   for (size_t arrow = 0; arrow < kArrows.size(); ++arrow) {
-    console.Write(kArrows.substr(arrow, 1));
-    console.Write(pieces[arrow + 1]);
+    console.WriteText(kArrows.substr(arrow, 1));
+    console.WriteText(pieces[arrow + 1]);
   }
 }
 

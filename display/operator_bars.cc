@@ -6,7 +6,7 @@ namespace tarvo {
 
 void WriteAt(Console& console, int row, int col, std::string_view text) {
   console.MoveCursor(row, col);
-  console.Write(text);
+  console.WriteText(text);
 }
 
 void BlankOperatorBars(Console& console) {

@@ -13,6 +13,7 @@ inline constexpr int kTextBottomRow = 23;
 inline constexpr int kScreenBottomRow = 25;
 inline constexpr int kScreenWidth = 80;
 
+// The text is shown as text: the bars carry drop-file fields.
 void WriteAt(Console& console, int row, int col, std::string_view text);
 
 // Rows 24 and 25 blank in black on light grey; the colour stays 0 on 7.

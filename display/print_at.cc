@@ -1,7 +1,9 @@
 // PrintAt builds the caller's whole output in one string: the position, the
 // text with its inline colour codes turned into colour sequences, a reset.
 // Inline codes are a marker character around the coloured text, optionally
-// prefixed by "*" (dim colour), "%" (blinking) or both.
+// prefixed by "*" (dim colour), "%" (blinking) or both. The text may come from
+// outside (a name, what the caller typed): the operator's console shows it as
+// text, and only PrintAt's own sequences act there.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -18,6 +20,64 @@ namespace {
 
 constexpr std::string_view kMarkers = "@^|{}~`";
 constexpr std::string_view kReset = "\x1b[0m";
+
+// The output with, for each byte, whether it is one of PrintAt's own
+// sequences or a byte of the text. The caller gets the bytes; the console
+// gets the sequences as they are and the text as text.
+class Output {
+ public:
+  const std::string& bytes() const { return bytes_; }
+  size_t size() const { return bytes_.size(); }
+
+  void Own(std::string_view sequence) { Add(sequence, true); }
+  void Own(const std::array<char, kColorLength>& colour) {
+    Own(std::string_view(colour.data(), colour.size()));
+  }
+  void Text(std::string_view text) { Add(text, false); }
+  void Append(const Output& from, size_t at, size_t count = std::string::npos) {
+    bytes_.append(from.bytes_, at, count);
+    own_.append(from.own_, at, count);
+  }
+  void Append(const Output& from) { Append(from, 0); }
+  void InsertOwn(size_t at, std::string_view sequence) {
+    bytes_.insert(at, sequence);
+    own_.insert(at, sequence.size(), kOwn);
+  }
+  // Changes one byte of an own sequence.
+  void SetOwn(size_t at, char byte) { bytes_[at] = byte; }
+  void Resize(size_t size) {
+    bytes_.resize(size);
+    own_.resize(size);
+  }
+  void Reserve(size_t size) {
+    bytes_.reserve(size);
+    own_.reserve(size);
+  }
+
+  void WriteTo(Console& console) const {
+    for (size_t at = 0; at < bytes_.size();) {
+      const char kind = own_[at];
+      const size_t end = std::min(own_.find_first_not_of(kind, at), own_.size());
+      const std::string_view run(bytes_.data() + at, end - at);
+      if (kind == kOwn) {
+        console.Write(run);
+      } else {
+        console.WriteText(run);
+      }
+      at = end;
+    }
+  }
+
+ private:
+  static constexpr char kOwn = 1;
+  void Add(std::string_view bytes, bool own) {
+    bytes_.append(bytes);
+    own_.append(bytes.size(), own ? kOwn : 0);
+  }
+
+  std::string bytes_;
+  std::string own_;  // kOwn or 0 for each byte
+};
 
 bool IsMarker(char c) { return kMarkers.find(c) != std::string_view::npos; }
 bool IsPrefix(char c) { return c == '*' || c == '%'; }
@@ -50,13 +110,13 @@ void ApplyCase(std::string& text, int caseMode) {
 // Makes s (which starts with a colour sequence) blink in its colour: a bright
 // colour gets a second sequence with the blink attribute; a dim one has its
 // attribute digit replaced.
-void Blink(const CallerRecord& caller, std::string& s, int colour, int bg) {
+void Blink(const CallerRecord& caller, Output& s, int colour, int bg) {
   if (colour > 7) {
     const std::array<char, kColorLength> sequence = ColorSequence(caller, colour, bg);
-    s.insert(0, sequence.data(), sequence.size());
-    s[kColorLength + 2] = '5';
+    s.InsertOwn(0, std::string_view(sequence.data(), sequence.size()));
+    s.SetOwn(kColorLength + 2, '5');
   } else {
-    s[2] = '5';
+    s.SetOwn(2, '5');
   }
 }
 
@@ -94,13 +154,15 @@ bool FindPair(const std::string& h, size_t from, Pair& pair) {
 
 // Turns every marker pair of h into colour sequences and removes the pair's
 // bare markers from the visible text v.
-void ColourPairs(const CallerRecord& caller, std::string& h, std::string& v, int fg, int bg,
+void ColourPairs(const CallerRecord& caller, Output& out, std::string& v, int fg, int bg,
                  int blink) {
   Pair pair{};
   size_t from = 0;
   // A marker before the pair just found has no partner after it, and keeps
   // none once the pair is replaced, so each search starts behind the last.
-  while (FindPair(h, from, pair)) {
+  // No sequence holds a marker or a prefix, so the search runs on all bytes.
+  while (FindPair(out.bytes(), from, pair)) {
+    const std::string& h = out.bytes();
     const char marker = h[pair.open];
     int k = BrightColour(marker);
     EraseFirst(v, marker);
@@ -118,17 +180,20 @@ void ColourPairs(const CallerRecord& caller, std::string& h, std::string& v, int
       leftLength -= 1;
       segmentBlinks = true;
     }
-    std::string middle;
-    AppendColor(caller, k, bg, middle);
-    middle.append(h, pair.open + 1, pair.close - pair.open - 1);
+    Output middle;
+    middle.Own(ColorSequence(caller, k, bg));
+    middle.Append(out, pair.open + 1, pair.close - pair.open - 1);
     if (segmentBlinks) Blink(caller, middle, k, bg);
-    std::string right;
-    AppendColor(caller, fg, bg, right);
-    right.append(h, pair.close + 1);
+    Output right;
+    right.Own(ColorSequence(caller, fg, bg));
+    right.Append(out, pair.close + 1);
     if (blink != 0) Blink(caller, right, fg, bg);
 
-    h.resize(leftLength);
-    h.append(kReset).append(middle).append(kReset).append(right);
+    out.Resize(leftLength);
+    out.Own(kReset);
+    out.Append(middle);
+    out.Own(kReset);
+    out.Append(right);
     from = leftLength;
   }
 }
@@ -137,6 +202,16 @@ void AppendNumber(std::string& out, int value) {
   std::array<char, 12> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
   out.append(digits.data(), end);
+}
+
+// The cursor-position sequence ESC "[row;colf".
+std::string Position(int row, int col) {
+  std::string position = "\x1b[";
+  AppendNumber(position, row);
+  position += ';';
+  AppendNumber(position, col);
+  position += 'f';
+  return position;
 }
 
 }  // namespace
@@ -148,10 +223,10 @@ void PrintAt(Session& s, std::string& text, int fg, int bg, int blink, int bell,
   const int newCol = col != 0 ? col : caller.CursorCol;
   ApplyCase(text, caseMode);
 
-  std::string h;
-  h.reserve(kColorLength + text.size());
-  AppendColor(caller, fg, bg, h);
-  h += text;
+  Output h;
+  h.Reserve(kColorLength + text.size());
+  h.Own(ColorSequence(caller, fg, bg));
+  h.Text(text);
   if (blink != 0) Blink(caller, h, fg, bg);
 
   // Text without markers (every echoed keystroke) is its own visible form.
@@ -170,28 +245,27 @@ void PrintAt(Session& s, std::string& text, int fg, int bg, int blink, int bell,
     caller.CursorCol = static_cast<int16_t>(pad > 1 ? pad / 2 : 1);
   }
 
-  std::string out;
+  Output out;
   if (caller.AnsiDetected) {
-    const std::string_view shown = caller.ColorMode ? std::string_view(h) : visible;
-    out.reserve(16 + shown.size() + kReset.size() + 1);
-    out += "\x1b[";
-    AppendNumber(out, caller.CursorRow);
-    out += ';';
-    AppendNumber(out, caller.CursorCol);
-    out += 'f';
-    out += shown;
-    out += kReset;
+    out.Reserve(16 + h.size() + kReset.size() + 1);
+    out.Own(Position(caller.CursorRow, caller.CursorCol));
+    if (caller.ColorMode) {
+      out.Append(h);
+    } else {
+      out.Text(visible);
+    }
+    out.Own(kReset);
   } else {
-    out.reserve(visible.size() + 1);
-    out += visible;
+    out.Reserve(visible.size() + 1);
+    out.Text(visible);
   }
   if (caller.LocalDisplay) {
     s.console.MoveCursor(caller.CursorRow, caller.CursorCol);
-    s.console.Write(out);
+    out.WriteTo(s.console);
   }
   if (!caller.LocalMode) {
-    if (bell != 0) out += '\a';
-    s.line.Send(out);
+    if (bell != 0) out.Own("\a");
+    s.line.Send(out.bytes());
   }
 
   caller.CursorCol = static_cast<int16_t>(

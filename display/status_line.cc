@@ -53,7 +53,7 @@ void DrawCallerRow(Console& console, const CallerRecord& caller) {
   if (!caller.LocalMode && caller.ErrorCorrected) who += "E";
   who += ") " + caller.UserName;
   console.SetColor(0, 7);
-  console.Write(who);
+  console.WriteText(who);
   column += static_cast<int>(who.size());
 
   const int titleLength = static_cast<int>(caller.ProgramTitle.size() + caller.VersionText.size());
@@ -62,7 +62,7 @@ void DrawCallerRow(Console& console, const CallerRecord& caller) {
   int start = (79 - titleLength) / 2;
   if (column > start) start = column + 2;
   WriteAt(console, 24, start, caller.ProgramTitle);
-  console.Write(caller.VersionText);
+  console.WriteText(caller.VersionText);
 
   WriteMinutes(console, 24, caller.MinutesUsed);
   if (caller.DropFileKind == kPcboardSys || caller.DropFileKind == kUsersSys) {
@@ -81,8 +81,8 @@ void DrawRecordRow(Console& console, const CallerRecord& caller, const LocalTime
   // The number in the parentheses has no source in the door.
   WriteAt(console, 25, 15, "Sec(0)=" + std::to_string(caller.SecurityLevel));
   WriteAt(console, 25, 27, "Times On=" + TimesOnText(caller.TimesOn));
-  console.Write("  Up:Dn=" + std::to_string(caller.Uploads) + ":" +
-                std::to_string(caller.Downloads));
+  console.WriteText("  Up:Dn=" + std::to_string(caller.Uploads) + ":" +
+                    std::to_string(caller.Downloads));
   WriteAt(console, 25, 60, "HOME=Help");
   WriteMinutes(console, 25, caller.MinutesLeft);
   WriteTimeOfDay(console, now);

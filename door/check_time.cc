@@ -75,7 +75,8 @@ void CarrierLost(Session& s) {
     s.console.MoveCursor(10, 20);
     s.console.Write("Carrier lost ...");
     s.console.SetColor(11, 0);
-    s.console.Write(" Loading " + c.BbsName + "\r\n");
+    s.console.WriteText(" Loading " + c.BbsName);
+    s.console.Write("\r\n");
   }
   ExitDoor(s, "N");
 }

@@ -38,7 +38,8 @@ std::vector<std::string> DropFileLines(std::string_view bytes, size_t count) {
 
 void EndWithReadError(Session& s, const std::string& text, int waitSeconds) {
   s.console.Bell();
-  s.console.Write(text + "\r\n");
+  s.console.WriteText(text);
+  s.console.Write("\r\n");
   // The operator's key cuts the pause short, and so does a caller who hangs up.
   SleepUnless(s.clock, int64_t{waitSeconds} * 1000,
               [&s] { return !s.console.PollKey().empty() || s.line.CarrierLost(); });

@@ -1,5 +1,7 @@
 #include "door/cursor_report_filter.h"
 
+#include <algorithm>
+
 namespace tarvo {
 namespace {
 
@@ -10,8 +12,16 @@ bool IsDigit(unsigned char b) { return b >= '0' && b <= '9'; }
 
 }  // namespace
 
+// Outside a started request only an ESC matters: the search jumps to the
+// next one in a single call, so a screen costs a scan, not a step per byte.
 void CursorReportFilter::NoteSent(std::string_view bytes, int64_t nowMs) {
-  for (const char c : bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    if (request_matched_ == 0) {
+      at = bytes.find(kRequest[0], at);
+      if (at == std::string_view::npos) return;
+    }
+    const char c = bytes[at++];
     if (c == kRequest[request_matched_]) {
       ++request_matched_;
     } else {
@@ -25,8 +35,18 @@ void CursorReportFilter::NoteSent(std::string_view bytes, int64_t nowMs) {
 }
 
 void CursorReportFilter::Receive(std::string_view received, int64_t nowMs, std::string& out) {
-  for (const char c : received) Take(static_cast<unsigned char>(c), nowMs, out);
   if (!received.empty()) last_byte_ms_ = nowMs;
+  while (!received.empty()) {
+    // Up to the next ESC nothing can be held: those bytes go on in one piece.
+    if (held_.empty()) {
+      const size_t esc = std::min(received.find(static_cast<char>(kEsc)), received.size());
+      out.append(received.substr(0, esc));
+      received.remove_prefix(esc);
+      if (received.empty()) return;
+    }
+    Take(static_cast<unsigned char>(received.front()), nowMs, out);
+    received.remove_prefix(1);
+  }
 }
 
 void CursorReportFilter::Take(unsigned char b, int64_t nowMs, std::string& out) {

@@ -70,11 +70,16 @@ void TelnetFilter::TakeCommand(unsigned char b, std::string& out) {
   }
 }
 
+// Whole runs between two 255s are appended at once.
 void TelnetFilter::EscapeOutput(std::string_view bytes, std::string& out) {
-  for (const char c : bytes) {
-    out.push_back(c);
-    if (static_cast<unsigned char>(c) == kIac) out.push_back(c);
+  const char iac = static_cast<char>(kIac);
+  out.reserve(out.size() + bytes.size());
+  for (size_t at = bytes.find(iac); at != std::string_view::npos; at = bytes.find(iac)) {
+    out.append(bytes.substr(0, at + 1));
+    out.push_back(iac);
+    bytes.remove_prefix(at + 1);
   }
+  out.append(bytes);
 }
 
 }  // namespace tarvo

@@ -32,11 +32,14 @@ void PollInputWait::WaitFor(int timeoutMs, bool keys) {
   if (const int64_t release = line_.MsUntilRelease(); release >= 0) {
     timeout = std::min(timeout, release);
   }
-  if (WaitReady(fds, n, static_cast<int>(timeout)) <= 0) {
+  const int ready = WaitReady(fds, n, static_cast<int>(timeout));
+  const bool lineReady = ready > 0 && lineFd >= 0 && fds[0].revents != 0;
+  if (lineFd >= 0 && ready >= 0) line_.NoteReadiness(lineReady, MonotonicMs());
+  if (ready <= 0) {
     line_.Pump();  // a held partial report may be due
     return;
   }
-  if (lineFd >= 0 && fds[0].revents) {
+  if (lineReady) {
     line_.Pump();
     loss_reported_ = line_.Gone();
   }

@@ -99,6 +99,7 @@ void PosixLine::Open(int port, int, int, int, long, int handshake) {
   OpenTarget(target, handshake);
   open_ = true;
   gone_ = false;
+  drained_ms_ = -1;
   if (on_open_) on_open_(in_fd_, out_fd_);
 }
 
@@ -204,6 +205,7 @@ void PosixLine::Pump() {
   if (!open_ || gone_) return;
   const int64_t now = MonotonicMs();
   report_filter_.Release(now, buffer_);
+  if (DrainedRecently(now)) return;
   char chunk[kBufferSize];
   for (;;) {
     UpdateFlowHold();
@@ -212,13 +214,24 @@ void PosixLine::Pump() {
     const IoResult r = ReadSome(in_fd_, chunk, room);
     if (r.ok() && r.count > 0) {
       Accept(chunk, static_cast<size_t>(r.count), now);
-      continue;
+      // Less than asked for: the descriptor had no more (a tty, socket or
+      // pipe gives what it holds), so no read that ends in EAGAIN.
+      if (static_cast<size_t>(r.count) == room) continue;
+      drained_ms_ = now;
+      return;
     }
     // End of file, or an error other than "nothing yet": the caller is gone.
     if (!r.wouldBlock()) gone_ = true;
+    drained_ms_ = now;
     return;
   }
 }
+
+bool PosixLine::DrainedRecently(int64_t nowMs) const {
+  return drained_ms_ >= 0 && nowMs - drained_ms_ < kDrainedMs;
+}
+
+void PosixLine::NoteReadiness(bool readable, int64_t nowMs) { drained_ms_ = readable ? -1 : nowMs; }
 
 void PosixLine::Accept(const char* bytes, size_t count, int64_t nowMs) {
   if (head_ == buffer_.size() || head_ >= kBufferSize) {
@@ -251,6 +264,7 @@ bool PosixLine::CarrierGone() {
 }
 
 void PosixLine::Flush() {
+  drained_ms_ = -1;  // everything the caller has sent so far goes
   Pump();
   buffer_.clear();
   head_ = 0;
@@ -283,13 +297,12 @@ void PosixLine::Send(std::string_view bytes) {
     return;
   }
   if (!open_ || bytes.empty()) return;
-  Pump();
   if (CarrierGone()) {
     event_pending_ = true;
     return;
   }
   report_filter_.NoteSent(bytes, MonotonicMs());
-  if (!telnet_) {
+  if (!telnet_ || bytes.find(static_cast<char>(0xff)) == std::string_view::npos) {
     WriteAll(bytes);
     return;
   }
@@ -338,6 +351,9 @@ bool PosixLine::WaitWritable(int64_t lastProgressMs) {
       gone_ = true;
       return false;
     }
+    const bool inReady =
+        inFd == out_fd_ ? (fds[0].revents & POLLIN) != 0 : inFd >= 0 && fds[1].revents != 0;
+    if (inFd >= 0) NoteReadiness(inReady, MonotonicMs());
     if (fds[0].revents & POLLOUT) return true;
   }
 }

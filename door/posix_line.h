@@ -18,8 +18,13 @@
 //   only the port and the handshake count: the host has no interrupt lines to choose, the line is
 //   always eight bits without parity, and the speed is always left as the BBS set it (the door
 //   passes 0, "keep").
-// - All I/O is non-blocking. The 2048-byte receive buffer is filled at every
-//   operation and in the input wait. Above 1536 waiting bytes the line stops
+// - All I/O is non-blocking. The 2048-byte receive buffer is filled by the
+//   operations that read (Available, Read, CarrierLost, Flush) and in the
+//   waits, but the descriptor is asked only when it may hold something: a
+//   read that came back short or empty stands for kDrainedMs (as a UART's
+//   receive FIFO signals a few character times late), unless a wait has seen
+//   the descriptor readable since. Sending never reads first: a write finds a
+//   gone caller by itself (EPIPE, EIO). Above 1536 waiting bytes the line stops
 //   reading the descriptor until fewer than 512 wait: the host's own flow
 //   control then holds the far end (the tty driver drops RTS under CRTSCTS or
 //   sends XOFF under IXOFF when its queue fills; a socket's window closes; a
@@ -66,6 +71,8 @@ class PosixLine : public Line {
   static constexpr size_t kLowMark = 512;
   // A caller who paused the output with XOFF for this long is taken for gone.
   static constexpr int64_t kSendStallMs = 60000;
+  // How long a read that found the descriptor empty answers for it.
+  static constexpr int64_t kDrainedMs = 2;
 
   // Called with the line's input and output descriptors each time the line
   // opens (the program refuses a local console that is the same terminal).
@@ -89,6 +96,8 @@ class PosixLine : public Line {
 
   // For the input wait: moves what the descriptor has into the buffer.
   void Pump();
+  // For the waits: poll() found the descriptor readable, or not.
+  void NoteReadiness(bool readable, int64_t nowMs);
   // Bytes are waiting in the buffer.
   bool Waiting() const { return head_ < buffer_.size(); }
   // End of file or an error has been seen on the open line.
@@ -118,6 +127,7 @@ class PosixLine : public Line {
   void RestoreSettings() noexcept;
   void Accept(const char* bytes, size_t count, int64_t nowMs);
   void UpdateFlowHold();
+  bool DrainedRecently(int64_t nowMs) const;
   bool CarrierGone();
   // Waits until the output descriptor takes bytes; false when the line is gone.
   bool WaitWritable(int64_t lastProgressMs);
@@ -135,6 +145,7 @@ class PosixLine : public Line {
   bool gone_ = false;  // end of file or an error seen on the descriptor
   bool event_pending_ = false;
   bool flow_held_ = false;
+  int64_t drained_ms_ = -1;  // when a read last found the descriptor empty, -1: ask it
   int in_fd_ = -1;
   int out_fd_ = -1;
   std::vector<Endpoint> found_;

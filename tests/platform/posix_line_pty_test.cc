@@ -252,6 +252,23 @@ TEST(PosixLinePty, WaitReturnsWhenAByteArrives) {
   EXPECT_TRUE(t.line.Available());
 }
 
+// The line asks the descriptor again only after a read found it empty a
+// moment ago; a byte that came while the door slept outside the input wait
+// (the ANSI test's pause) is there when the door looks.
+TEST(PosixLinePty, ByteThatCameDuringASleepIsAvailableAfterIt) {
+  PtyPair pty;
+  LineUnderTest t(DeviceLine(pty));
+  t.Open();
+  EXPECT_FALSE(t.line.Available());
+  t.line.Send("\x1b[6n");
+  WriteFully(pty.master, "k");
+  ASSERT_TRUE(ReadableWithin(pty.slave, 1000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the door sleeps, not waits
+  ASSERT_TRUE(t.line.Available());
+  EXPECT_EQ(t.line.Read(), 'k');
+  EXPECT_FALSE(t.line.Available());
+}
+
 TEST(PosixLinePty, BadLinesEndWithAFault) {
   struct Case {
     std::map<std::string, std::string> env;

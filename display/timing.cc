@@ -1,17 +1,13 @@
 #include "display/timing.h"
 
+#include "dropfile/day_clock.h"
+
 namespace tarvo {
 
 namespace {
 
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr int32_t kMinutesPerDay = 1440;
-
-int32_t ForwardWithinDay(int32_t a, int32_t b, int32_t day) {
-  int32_t diff = (b - a) % day;
-  if (diff < 0) diff += day;
-  return diff > day / 2 ? 0 : diff;
-}
 
 }  // namespace
 

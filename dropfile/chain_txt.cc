@@ -1,10 +1,11 @@
 // CHAIN.TXT (kind 5, WWIV's drop file): the first 29 lines are read; times are
-// in seconds. Never written back.
+// in seconds, the log-on time (line 24) too. Never written back.
 #include <string>
 
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
 #include "dropfile/text.h"
+#include "dropfile/time_text.h"
 
 namespace tarvo {
 namespace {
@@ -21,6 +22,21 @@ constexpr LineField kLines[] = {
     {29, &CallerRecord::Downloads},
 };
 
+constexpr int32_t kSecondsPerDay = 86400;
+
+// WWIV writes the log-on time as seconds since midnight on line 24; anything
+// else there leaves the log-on time unknown.
+void TakeLogonSeconds(CallerRecord& c, const std::string& line) {
+  if (line.empty() || line.size() > 5 ||
+      line.find_first_not_of("0123456789") != std::string::npos) {
+    return;
+  }
+  const int32_t seconds = std::stoi(line);
+  if (seconds >= kSecondsPerDay) return;
+  c.LogonMinute = static_cast<int16_t>(seconds / 60);
+  c.LogonTime = HhMm(LocalTime{.hour = seconds / 3600, .minute = seconds / 60 % 60});
+}
+
 }  // namespace
 
 void ReadChainTxt(Session& s) {
@@ -34,6 +50,7 @@ void ReadChainTxt(Session& s) {
   // WWIV writes KB for a caller at the local keyboard.
   c.ConnectSpeed = lines[19].find("KB") != std::string::npos ? "LOCAL" : lines[19];
   c.MinutesUsed = MinutesOfSeconds(lines[24]);
+  TakeLogonSeconds(c, lines[23]);
   c.LocalDisplay = true;
   c.NodeNumber = 1;
 }

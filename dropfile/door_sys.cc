@@ -142,11 +142,14 @@ int TwelveHourSuffix(std::string_view& hhmm) {
 
 }  // namespace
 
+// Only hours 1 to 11 move with pm, and only hour 12 with am: a host that
+// writes "13:05 PM" means 13:05.
 int16_t DoorSysLogonMinute(std::string_view logonTime) {
-  int suffix = TwelveHourSuffix(logonTime);
+  const int suffix = TwelveHourSuffix(logonTime);
   int minute = MinuteOfHhMm(logonTime);
-  if (suffix != 0 && minute >= 12 * 60 && minute < 13 * 60) minute -= 12 * 60;
-  if (suffix > 0) minute += 12 * 60;
+  const int hour = minute / 60;
+  if (suffix < 0 && hour == 12) minute -= 12 * 60;
+  if (suffix > 0 && hour >= 1 && hour <= 11) minute += 12 * 60;
   return static_cast<int16_t>(minute);
 }
 

@@ -61,12 +61,6 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-[[noreturn]] void ThrowErrno(int err, const std::string& what, const std::string& path,
-                             int16_t location, FaultModule module) {
-  throw Fault(FaultNumberForErrno(err), location, module,
-              what + " " + path + ": " + std::strerror(err));
-}
-
 // Writes every byte, retrying short writes and interrupted calls.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -83,6 +77,23 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// A missing file in a folder that exists is "File not found"; a missing
+// folder on the way is "Path not found".
+int16_t FaultNumberFor(int err, const std::string& path) {
+  struct stat st;
+  const std::string dir = DirectoryOf(path);
+  if (err == ENOENT && !(::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+    return kPathNotFound;
+  }
+  return FaultNumberForErrno(err);
+}
+
+[[noreturn]] void ThrowErrno(int err, const std::string& what, const std::string& path,
+                             int16_t location, FaultModule module) {
+  throw Fault(FaultNumberFor(err, path), location, module,
+              what + " " + path + ": " + std::strerror(err));
 }
 
 // The file a writer writes: the one a reader would open; for a new file, the

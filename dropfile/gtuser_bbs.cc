@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dropfile/day_clock.h"
 #include "dropfile/fault.h"
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
@@ -68,11 +69,11 @@ void SetSpeeds(CallerRecord& c, const std::string& field) {
 }
 
 // Minutes since the log-on, across midnight too (a log-on at 23:50 is 15
-// minutes before 00:05, not a day after it).
+// minutes before 00:05, not a day after it), and none for a log-on a few
+// minutes ahead of this machine's clock.
 int MinutesSinceLogon(const CallerRecord& c, Clock& clock) {
   LocalTime now = clock.Now();
-  int elapsed = (now.hour * 60 + now.minute - c.LogonMinute) % kMinutesPerDay;
-  return elapsed < 0 ? elapsed + kMinutesPerDay : elapsed;
+  return ForwardWithinDay(c.LogonMinute, now.hour * 60 + now.minute, kMinutesPerDay);
 }
 
 }  // namespace

@@ -38,8 +38,37 @@ TEST(ChainTxt, ReadsItsLines) {
   EXPECT_EQ(c.Downloads, 8);
   EXPECT_TRUE(c.LocalDisplay);
   EXPECT_EQ(c.NodeNumber, 1);
-  EXPECT_EQ(c.LogonTime, "");
-  EXPECT_EQ(c.LogonMinute, 0);
+  EXPECT_EQ(c.LogonTime, "22:38");  // line 24: 81497 seconds after midnight
+  EXPECT_EQ(c.LogonMinute, 22 * 60 + 38);
+}
+
+// Line 24 is the log-on time in seconds since midnight when it is one.
+struct LogonSecondsCase {
+  const char* line24;
+  const char* logonTime;
+  int16_t logonMinute;
+};
+
+TEST(ChainTxt, LogonTimeFromLine24) {
+  const LogonSecondsCase cases[] = {
+      {.line24 = "81497", .logonTime = "22:38", .logonMinute = 1358},
+      {.line24 = "0", .logonTime = "00:00", .logonMinute = 0},
+      {.line24 = "59", .logonTime = "00:00", .logonMinute = 0},
+      {.line24 = "86399", .logonTime = "23:59", .logonMinute = 1439},
+      {.line24 = "86400", .logonTime = "", .logonMinute = 0},
+      {.line24 = "-60", .logonTime = "", .logonMinute = 0},
+      {.line24 = "", .logonTime = "", .logonMinute = 0},
+      {.line24 = "Sysop", .logonTime = "", .logonMinute = 0},
+      {.line24 = "99999999999", .logonTime = "", .logonMinute = 0},
+  };
+  for (const LogonSecondsCase& tc : cases) {
+    std::vector<std::string> lines = ChainLines();
+    lines[23] = tc.line24;
+    FakeSession fake;
+    ASSERT_TRUE(ReadLinesAs(fake, "CHAIN.TXT", lines, ReadChainTxt).returned()) << tc.line24;
+    EXPECT_EQ(fake.caller.LogonTime, tc.logonTime) << tc.line24;
+    EXPECT_EQ(fake.caller.LogonMinute, tc.logonMinute) << tc.line24;
+  }
 }
 
 TEST(ChainTxt, LineRules) {

@@ -215,6 +215,33 @@ TEST_F(DoorSysTest, LineEdgeCases) {
   }
 }
 
+// Hours 1 to 11 with pm gain 12 hours, 12 am is hour 0; a 24-hour time with
+// a suffix keeps its hour.
+struct TwelveHourCase {
+  const char* logonTime;
+  int16_t logonMinute;
+};
+
+TEST(DoorSysLogonMinute, TwelveHourTimesStayWithinTheDay) {
+  const TwelveHourCase cases[] = {
+      {.logonTime = "13:05 PM", .logonMinute = 13 * 60 + 5},
+      {.logonTime = "16:59 pm", .logonMinute = 16 * 60 + 59},
+      {.logonTime = "23:59pm", .logonMinute = 23 * 60 + 59},
+      {.logonTime = "4:59 pm", .logonMinute = 16 * 60 + 59},
+      {.logonTime = "01:00 PM", .logonMinute = 13 * 60},
+      {.logonTime = "11:59 pm", .logonMinute = 23 * 60 + 59},
+      {.logonTime = "12:10 PM", .logonMinute = 12 * 60 + 10},
+      {.logonTime = "12:10am", .logonMinute = 10},
+      {.logonTime = "12:00 AM", .logonMinute = 0},
+      {.logonTime = "09:15 am", .logonMinute = 9 * 60 + 15},
+      {.logonTime = "00:30 pm", .logonMinute = 30},
+      {.logonTime = "14:05", .logonMinute = 14 * 60 + 5},
+  };
+  for (const TwelveHourCase& tc : cases) {
+    EXPECT_EQ(DoorSysLogonMinute(tc.logonTime), tc.logonMinute) << tc.logonTime;
+  }
+}
+
 TEST_F(DoorSysTest, ReadsEveryLineEnding) {
   std::string crlf = CrLfLines(kCanonical);
   std::string lf, cr;
@@ -330,7 +357,7 @@ TEST_F(DoorSysTest, AWriteIntoAVanishedFolderFaults) {
   c.DropFileOpenPath = "/nonexistent-tarvo/DOOR.SYS";
   Outcome outcome = RunPutSys(fake);
   ASSERT_TRUE(outcome.faulted());
-  EXPECT_EQ(outcome.faultNumber, kFileNotFound);
+  EXPECT_EQ(outcome.faultNumber, kPathNotFound);
 }
 
 }  // namespace

@@ -132,8 +132,41 @@ TEST_F(FilesTest, ReplaceIntoAMissingDirectoryFaults) {
     ReplaceFile(dir + "/nowhere/door.sys", "x", 4, FaultModule::kDropFile);
     FAIL() << "no fault";
   } catch (const Fault& f) {
-    EXPECT_EQ(f.number(), kFileNotFound);
+    EXPECT_EQ(f.number(), kPathNotFound);
     EXPECT_EQ(f.location(), 4);
+  }
+}
+
+// A missing file in a folder that exists is "File not found"; a folder that
+// does not exist (or is a file) is "Path not found", for reads and writes alike.
+struct MissingPathCase {
+  const char* path;  // under the test's folder, which holds the file "plain"
+  int16_t number;
+};
+
+TEST_F(FilesTest, MissingFileAndMissingFolderAreTwoFaults) {
+  Write(dir + "/plain", "x");
+  const MissingPathCase cases[] = {
+      {.path = "/missing.sys", .number = kFileNotFound},
+      {.path = "/nowhere/door.sys", .number = kPathNotFound},
+      {.path = "/nowhere/deeper/door.sys", .number = kPathNotFound},
+      {.path = "/plain/door.sys", .number = kPathNotFound},
+  };
+  const std::function<void(const std::string&)> operations[] = {
+      [](const std::string& p) { ReadWholeFile(p, 1, FaultModule::kDropFile); },
+      [](const std::string& p) { AppendToFile(p, "x", 1, FaultModule::kDropFile); },
+      [](const std::string& p) { ReplaceFile(p, "x", 1, FaultModule::kDropFile); },
+  };
+  for (const MissingPathCase& tc : cases) {
+    for (size_t op = 0; op < std::size(operations); ++op) {
+      if (tc.number == kFileNotFound && op > 0) continue;  // a write creates the file
+      try {
+        operations[op](dir + tc.path);
+        ADD_FAILURE() << tc.path << ": no fault from operation " << op;
+      } catch (const Fault& f) {
+        EXPECT_EQ(f.number(), tc.number) << tc.path << ", operation " << op;
+      }
+    }
   }
 }
 

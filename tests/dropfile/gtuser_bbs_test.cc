@@ -88,6 +88,33 @@ TEST(GtuserBbs, MinutesLeftAcrossMidnight) {
   EXPECT_EQ(fake.caller.MinutesRemaining, 45);
 }
 
+// The minutes since the log-on as the kernel counts idle time: only more than
+// half a day backwards is a night in between; a log-on a little ahead of the
+// clock (skew between two machines, the clock set back in autumn) is no time.
+struct LogonClockCase {
+  const char* logon;
+  int hour, minute;     // the door's clock
+  int16_t minutesLeft;  // of 60 allowed
+};
+
+TEST(GtuserBbs, MinutesUsedFromTheLogonTime) {
+  const LogonClockCase cases[] = {
+      {.logon = "23:16", .hour = 23, .minute = 14, .minutesLeft = 60},
+      {.logon = "10:01", .hour = 10, .minute = 0, .minutesLeft = 60},
+      {.logon = "10:00", .hour = 10, .minute = 0, .minutesLeft = 60},
+      {.logon = "09:50", .hour = 10, .minute = 0, .minutesLeft = 50},
+      {.logon = "23:50", .hour = 0, .minute = 5, .minutesLeft = 45},
+      {.logon = "01:30", .hour = 1, .minute = 0, .minutesLeft = 60},
+  };
+  for (const LogonClockCase& tc : cases) {
+    FakeSession fake;
+    fake.clock.SetTimeOfDay(tc.hour, tc.minute, 0);
+    const std::string line = std::string("A John Smith x 2400 ANSI 01/01/95 60 60 x ") + tc.logon;
+    ASSERT_TRUE(ReadLine(fake, line).returned()) << tc.logon;
+    EXPECT_EQ(fake.caller.MinutesRemaining, tc.minutesLeft) << tc.logon;
+  }
+}
+
 TEST(GtuserBbs, LinesWithTooFewFieldsAreFaults) {
   for (const char* line : {"", "A John Smith x 2400 ANSI 01/01/95 60 45", "A", "A John Smith"}) {
     FakeSession fake;

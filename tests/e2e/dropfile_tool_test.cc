@@ -95,9 +95,12 @@ TEST(DropfileInspector, RefusesAsTheDoorDoes) {
   EXPECT_NE(short37.exitCode, 0);
   EXPECT_NE(short37.err.find("Input Past End"), std::string::npos) << short37.err;
 
-  InspectorRun missing = Inspect(dir + "/nothing/DOOR.SYS");
+  InspectorRun missing = Inspect(MakeTempDir() + "/DOOR.SYS");
   EXPECT_NE(missing.exitCode, 0);
   EXPECT_NE(missing.err.find("File not found"), std::string::npos) << missing.err;
+  InspectorRun noFolder = Inspect(dir + "/nothing/DOOR.SYS");
+  EXPECT_NE(noFolder.exitCode, 0);
+  EXPECT_NE(noFolder.err.find("Path not found"), std::string::npos) << noFolder.err;
 
   // Sped up for its 3-second wait.
   InspectorRun unknown = Inspect(dir + "/EXITINFO.BBS", "@2024-01-01 10:00:00 x100");

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "display/display.h"
 #include "display/timing.h"
@@ -139,7 +140,7 @@ bool AcceptCharacter(Session& s, const Pass& pass, std::string_view key, const E
   c.InputText.append(key);
   if (c.CursorCol >= kRightEdge && WrapLastWord(s, echo)) return true;
   if (echo.maxLength > 0 && c.InputText.size() >= static_cast<size_t>(echo.maxLength)) {
-    NoteFullField(s, pass.now, !pass.localKey.empty());
+    TakeEnterAfterFullField(s, !pass.localKey.empty());
     Finish(s);
     return true;
   }
@@ -181,10 +182,6 @@ bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
   if (!c.LocalMode && s.line.CarrierLost()) CarrierLost(s);
 
   pass.modemKey = TakeModemKey(s);
-  if (EnterOfFullField(s, pass.now, pass.modemKey, false)) {
-    c.LastKeyTime = pass.now;
-    pass.modemKey.clear();
-  }
   SetKeyCode(c, pass.modemKey);
   if (const char* cursorKey = CursorKeyText(c.LastKeyCode)) {
     c.LastKeyTime = pass.now;
@@ -193,11 +190,7 @@ bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
     return true;
   }
 
-  pass.localKey = s.console.PollKey();
-  if (EnterOfFullField(s, pass.now, pass.localKey, true)) {
-    c.LastKeyTime = pass.now;
-    pass.localKey.clear();
-  }
+  pass.localKey = s.keptLocalKey.empty() ? s.console.PollKey() : std::exchange(s.keptLocalKey, {});
   if (!pass.localKey.empty() && !pass.modemKey.empty()) {
     // The local key wins the tie; the caller's byte waits for the next pass.
     s.keptModemByte = static_cast<unsigned char>(pass.modemKey[0]);

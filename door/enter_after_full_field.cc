@@ -1,31 +1,42 @@
 #include "door/enter_after_full_field.h"
 
+#include <string>
+
 #include "display/timing.h"
 
 namespace tarvo {
 namespace {
 
-// Seconds of the door's clock (whole seconds, so one to two real ones) in
-// which an Enter that was not yet waiting still goes with the field.
-constexpr int32_t kGraceSeconds = 2;
+// Long enough for the Enter of a caller typing at speed, short enough that a
+// caller who meant the two keys alone does not feel the wait.
+constexpr int kTypistPauseMs = 400;
+
+// The next key from one side, as a text ("" when none).
+std::string NextKey(Session& s, bool local) {
+  if (local) return s.console.PollKey();
+  const unsigned char byte = s.line.Read();
+  return byte == 0 ? std::string() : std::string(1, static_cast<char>(byte));
+}
 
 }  // namespace
 
-void NoteFullField(Session& s, int32_t now, bool local) {
-  s.fullField = {.pending = true, .local = local, .quiet = false, .endedAt = now};
-}
-
-bool EnterOfFullField(Session& s, int32_t now, std::string_view key, bool local) {
-  FullFieldEnd& f = s.fullField;
-  if (!f.pending || f.local != local) return false;
-  const bool inGrace = SecondsSince(f.endedAt, now) < kGraceSeconds;
+void TakeEnterAfterFullField(Session& s, bool local) {
+  if (local ? !s.keptLocalKey.empty() : s.caller.LocalMode || s.keptModemByte != 0) return;
+  std::string key = NextKey(s, local);
   if (key.empty()) {
-    f.quiet = true;
-    f.pending = inGrace;
-    return false;
+    s.wait.Wait(kTypistPauseMs);
+    key = NextKey(s, local);
   }
-  f.pending = false;
-  return key == "\r" && (!f.quiet || inGrace);
+  if (key == "\r") {
+    s.caller.LastKeyTime = SecondsOfDay(s.clock);
+    key = NextKey(s, local);
+    if (key == "\n") key.clear();
+  }
+  if (local) {
+    s.keptLocalKey = key;
+  } else {
+    s.keptModemByte = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+  }
 }
 
 }  // namespace tarvo

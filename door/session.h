@@ -17,15 +17,6 @@
 
 namespace tarvo {
 
-// The last input that ended because its field was full, while the Enter that
-// may follow it is watched for (door/enter_after_full_field.h).
-struct FullFieldEnd {
-  bool pending = false;
-  bool local = false;   // the operator's keyboard filled it, not the caller
-  bool quiet = false;   // a pass has found no key since
-  int32_t endedAt = 0;  // SecondsOfDay
-};
-
 struct Session {
   Session(CallerRecord& c, Line& l, Console& con, Clock& clk, InputWait& w)
       : caller(c), line(l), console(con), clock(clk), wait(w) {}
@@ -56,10 +47,12 @@ struct Session {
   // screen 3"), for the sysop's list of nodes; a chat is told by InChat.
   std::string doing;
 
-  // A caller's byte read in an input pass that a local key won; the next pass
-  // takes it before reading the line again, so no typed byte is lost.
+  // A caller's byte read in an input pass that a local key won, or read after
+  // a full field while looking for its Enter; the next pass takes it before
+  // reading the line again, so no typed byte is lost.
   unsigned char keptModemByte = 0;
-  FullFieldEnd fullField;
+  // The operator's key read after a full field while looking for its Enter.
+  std::string keptLocalKey;
 };
 
 }  // namespace tarvo

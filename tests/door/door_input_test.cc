@@ -216,11 +216,13 @@ TEST_F(InputTest, TimeLimitIsAbsoluteAndCrossesMidnight) {
   }
 }
 
-// Two answers in a row at a two-key field, the second after the bytes typed
-// at once and those typed three seconds later.
+// Two answers in a row at a two-key field: the bytes typed at once, those
+// that arrive while the door waits for the first answer's Enter, and those
+// that come after that wait.
 struct FullFieldCase {
   const char* name;
   std::string typed;
+  std::string typedInThePause = {};
   std::string typedLater = {};
   std::string first;
   std::string second;
@@ -234,10 +236,7 @@ class EnterAfterAFullField : public InputTest,
 TEST_P(EnterAfterAFullField, BelongsToThatAnswer) {
   const FullFieldCase& tc = GetParam();
   fake.line.Type(tc.typed);
-  AtWaits({[&] {
-    fake.clock.Advance(3000);
-    fake.line.Type(tc.typedLater);
-  }});
+  AtWaits({[&] { fake.line.Type(tc.typedInThePause); }, [&] { fake.line.Type(tc.typedLater); }});
   DoorInput(s, 2, 0, 10, 0);
   EXPECT_EQ(c.InputText, tc.first);
   DoorInput(s, 2, 0, 10, 0);
@@ -250,9 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FullFieldCase{.name = "EnterRightAfter", .typed = "10\r5\r", .first = "10", .second = "5"},
         FullFieldCase{.name = "CrLfRightAfter", .typed = "10\r\n5\r", .first = "10", .second = "5"},
-        FullFieldCase{.name = "EnterTypedAheadOfAWait",
-                      .typed = "10\r",
-                      .typedLater = "5\r",
+        FullFieldCase{.name = "EnterInTheTypistsPause",
+                      .typed = "10",
+                      .typedInThePause = "\r5\r",
                       .first = "10",
                       .second = "5"},
         FullFieldCase{
@@ -263,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                       .typed = "1\r\r",
                       .first = "1",
                       .second = ""},
-        FullFieldCase{.name = "EnterSecondsLaterIsANewAnswer",
+        FullFieldCase{.name = "EnterAfterThePauseIsANewAnswer",
                       .typed = "10",
                       .typedLater = "\r",
                       .first = "10",

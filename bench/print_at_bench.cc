@@ -24,6 +24,8 @@ class CountingLine : public tarvo::Line {
   void Send(std::string_view bytes) override { bytes_ += bytes.size(); }
   bool CarrierLost() override { return false; }
   bool TakeCarrierEvent() override { return false; }
+  void Drain(int64_t) override {}
+  void Linger(int64_t) override {}
   size_t bytes_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "door/exit_door.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,19 @@ void SayFarewell(Session& s) {
   PrintAt(s, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0);
 }
 
+// A host may stop reading the line the moment the door has exited (WWIV's
+// relay checks for that before each byte it reads) or draw its own screen
+// over the farewell at once: the farewell is drained and then left on the
+// caller's screen for a moment, the drop file already written back. A
+// hang-up ends either wait at once.
+constexpr int64_t kDrainBoundMs = 1000;
+constexpr int64_t kFarewellShownMs = 1000;
+
+void LetTheFarewellBeRead(Session& s) {
+  s.line.Drain(kDrainBoundMs);
+  s.line.Linger(kFarewellShownMs);
+}
+
 // Once only: a carrier lost during the farewell starts ExitDoor again.
 void WriteDropFileOnce(Session& s) {
   if (s.dropFileWritten) return;
@@ -61,12 +75,15 @@ void WriteDropFileOnce(Session& s) {
 
 void ExitDoor(Session& s, const std::string& farewell) {
   CloseFiles(s);
-  if (UpperCase(farewell) == "Y") {
+  const bool saysFarewell = UpperCase(farewell) == "Y";
+  if (saysFarewell) {
     SayFarewell(s);
     HandleCarrierEvent(s);
   }
   WriteDropFileOnce(s);
-  if (!s.caller.LocalMode && s.portOpened) s.line.Close();
+  const bool remote = !s.caller.LocalMode && s.portOpened;
+  if (remote && saysFarewell) LetTheFarewellBeRead(s);
+  if (remote) s.line.Close();
   throw ProgramEnd{0};
 }
 

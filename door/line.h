@@ -3,6 +3,7 @@
 // standard input and output; tests use a fake.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace tarvo {
@@ -33,6 +34,15 @@ class Line {
   // The carrier-lost event: set by the operations above, taken (and cleared)
   // by the door at its own step boundaries.
   virtual bool TakeCarrierEvent() = 0;
+
+  // Waits at most boundMs until what was sent has left the door's side, as
+  // far as the line can show it; ends at once when the caller is gone or a
+  // hang-up signal came.
+  virtual void Drain(int64_t boundMs) = 0;
+  // Keeps the line for ms without reading it, so that what was sent last
+  // stays on the caller's screen before the BBS takes the line back; ends at
+  // once when the caller is gone or a hang-up signal came.
+  virtual void Linger(int64_t ms) = 0;
 
   // A descriptor that becomes readable when a byte may be waiting, or -1.
   virtual int InputFd() const { return -1; }

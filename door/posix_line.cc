@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,8 @@ namespace {
 // While a send waits, the carrier is looked at this often (a DCD drop on a
 // line with CLOCAL set wakes nothing).
 constexpr int kSendPollSliceMs = 100;
+// A send queue empties with no event to wake a wait: it is looked at this often.
+constexpr int kDrainSliceMs = 10;
 
 // The line's termios: raw 8-bit, speed and stop bits as found.
 termios RawSettings(termios t, int handshake) {
@@ -369,6 +372,48 @@ bool PosixLine::TakeCarrierEvent() {
   const bool pending = event_pending_ || HangupSignalled();
   event_pending_ = false;
   return pending;
+}
+
+int PosixLine::Unsent() const {
+  struct stat st {};
+  if (::fstat(out_fd_, &st) != 0) return 0;
+  int queued = 0;
+  // TIOCOUTQ is SIOCOUTQ on a socket; a pipe counts its unread bytes for
+  // either end.
+  const unsigned long request = S_ISFIFO(st.st_mode) ? FIONREAD : TIOCOUTQ;
+  if (!S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && !S_ISCHR(st.st_mode)) return 0;
+  return ::ioctl(out_fd_, request, &queued) == 0 ? queued : 0;
+}
+
+bool PosixLine::PauseWatchingTheCaller(int64_t ms) {
+  if (HangupSignalled() || CarrierGone()) return false;
+  // Only the far end's going is asked for: POLLHUP and POLLERR always come,
+  // POLLRDHUP when a socket's peer has shut down.
+  pollfd fds[2];
+  nfds_t n = 0;
+  fds[n++] = {out_fd_, static_cast<short>(out_socket_ ? POLLRDHUP : 0), 0};
+  if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
+  if (WaitReady(fds, n, static_cast<int>(ms)) != 0 && fds[0].revents) gone_ = true;
+  return !gone_ && !HangupSignalled() && !CarrierGone();
+}
+
+void PosixLine::Drain(int64_t boundMs) {
+  if (!open_) return;
+  // The slices are summed, not read off the clock: a pause the caller ends is
+  // the end of the drain anyway.
+  for (int64_t waited = 0; Unsent() > 0; waited += kDrainSliceMs) {
+    if (waited >= boundMs) return;
+    if (!PauseWatchingTheCaller(std::min<int64_t>(kDrainSliceMs, boundMs - waited))) return;
+  }
+  // A serial port's own FIFO; its driver bounds the wait by the line's speed.
+  if (modem_lines_ && !HangupSignalled()) ::tcdrain(out_fd_);
+}
+
+void PosixLine::Linger(int64_t ms) {
+  if (!open_) return;
+  for (int64_t waited = 0; waited < ms; waited += kSendPollSliceMs) {
+    if (!PauseWatchingTheCaller(std::min<int64_t>(kSendPollSliceMs, ms - waited))) return;
+  }
 }
 
 int PosixLine::InputFd() const { return open_ ? in_fd_ : -1; }

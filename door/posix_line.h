@@ -44,6 +44,12 @@
 //   hang-up signal came, and gives a line that accepts nothing for
 //   kSendStallMs up as lost, so that a dead connection never holds the door.
 //   A closed socket never raises SIGPIPE (MSG_NOSIGNAL).
+// - At the end of a call the door drains what it sent (a serial device's
+//   output queue and then its FIFO, a socket's send queue, a pipe's unread
+//   bytes; a pseudo-terminal shows nothing, TIOCOUTQ reads 0 there) and then
+//   lingers a moment, both bounded and both without reading the line, so
+//   that what the caller types for the BBS stays for the BBS. Either ends at
+//   once when the caller goes (hang-up of the descriptor, DCD, SIGHUP).
 #pragma once
 
 #include <termios.h>
@@ -92,6 +98,8 @@ class PosixLine : public Line {
   void Send(std::string_view bytes) override;
   bool CarrierLost() override;
   bool TakeCarrierEvent() override;
+  void Drain(int64_t boundMs) override;
+  void Linger(int64_t ms) override;
   int InputFd() const override;
 
   // For the input wait: moves what the descriptor has into the buffer.
@@ -131,6 +139,11 @@ class PosixLine : public Line {
   bool CarrierGone();
   // Waits until the output descriptor takes bytes; false when the line is gone.
   bool WaitWritable(int64_t lastProgressMs);
+  // Sent bytes the far side has not taken yet, as far as the descriptor shows.
+  int Unsent() const;
+  // Sleeps up to ms without reading the line; false when the caller has gone
+  // or a hang-up signal came meanwhile.
+  bool PauseWatchingTheCaller(int64_t ms);
   void WriteAll(std::string_view bytes);
 
   const CallerRecord& caller_;

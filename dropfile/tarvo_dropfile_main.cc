@@ -49,6 +49,8 @@ class NoLine : public Line {
   void Send(std::string_view) override {}
   bool CarrierLost() override { return false; }
   bool TakeCarrierEvent() override { return false; }
+  void Drain(int64_t) override {}
+  void Linger(int64_t) override {}
 };
 
 class SleepingWait : public InputWait {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 #include "door/door_start.h"
 #include "support/door_setup.h"
@@ -120,6 +121,58 @@ TEST(ExitDoor, CarrierLostDuringTheFarewellWritesTheDropFileOnce) {
   EXPECT_TRUE(leaving.fake.line.sent.empty());
   EXPECT_EQ(leaving.fake.line.closes, 1);
 }
+
+// The farewell must reach the caller and stay readable before the door ends
+// (a host may stop reading the line once the door has gone, or draw over it
+// at once): after the drop file is written back, the line is drained and held
+// a moment, in all at most 2 seconds. Nothing waits when there was no
+// farewell or the caller has gone.
+struct EndCase {
+  const char* name;
+  const char* farewell = "Y";
+  bool local = false;
+  bool carrierGone = false;
+  bool waits = true;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class FarewellEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(FarewellEnd, TheLineIsDrainedAndHeldOnlyAfterAFarewell) {
+  const EndCase& c = GetParam();
+  LeavingCaller leaving;
+  FakeLine& line = leaving.fake.line;
+  leaving.fake.caller.LocalMode = c.local;
+  if (c.carrierGone) line.DropCarrier();
+  std::string sentAtDrain;
+  bool writtenAtDrain = false;
+  line.onDrain = [&] {
+    sentAtDrain = line.sent;
+    writtenAtDrain = leaving.fake.session.dropFileWritten;
+  };
+  ASSERT_TRUE(leaving.Exit(c.farewell).programEnded());
+  EXPECT_EQ(line.drains, c.waits ? 1 : 0);
+  if (!c.waits) {
+    EXPECT_EQ(line.lingeredMs, 0);
+    return;
+  }
+  EXPECT_NE(sentAtDrain.find("reloads."), std::string::npos);
+  EXPECT_EQ(sentAtDrain, line.sent);  // nothing after the farewell
+  EXPECT_TRUE(writtenAtDrain);
+  EXPECT_GE(line.lingeredMs, 800);
+  EXPECT_LE(line.drainBoundMs + line.lingeredMs, 2000);
+  EXPECT_EQ(line.closes, 1);  // released after the wait
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FarewellEnd,
+    ::testing::Values(
+        EndCase{.name = "Farewell"}, EndCase{.name = "LowerCaseY", .farewell = "y"},
+        EndCase{.name = "NoFarewell", .farewell = "N", .waits = false},
+        EndCase{.name = "CarrierGoneDuringTheFarewell", .carrierGone = true, .waits = false},
+        EndCase{.name = "LocalRun", .local = true, .waits = false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExitDoor, DoorSysIsWrittenBackWithTheMinutesLeft) {
   FakeSession fake;

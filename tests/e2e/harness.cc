@@ -44,7 +44,8 @@ void SetVar(std::vector<std::string>& env, const std::string& name, const std::s
   env.push_back(prefix + value);
 }
 
-std::vector<std::string> ChildEnvironment(const DoorRun& run, const std::string& linePath) {
+std::vector<std::string> ChildEnvironment(const DoorRun& run, const std::string& linePath,
+                                          const std::string& consolePath) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     if (!Steers(*e)) env.emplace_back(*e);
@@ -64,6 +65,7 @@ std::vector<std::string> ChildEnvironment(const DoorRun& run, const std::string&
   }
   for (const auto& [name, value] : run.env) SetVar(env, name, value);
   if (run.consoleOnLinePath) SetVar(env, "DOOR_CONSOLE", linePath);
+  if (run.lineOnStdio && run.consoleBesideStdio) SetVar(env, "DOOR_CONSOLE", consolePath);
   // A sanitizer build would refuse to start with a library (libfaketime)
   // preloaded before its runtime.
   if (std::any_of(env.begin(), env.end(),
@@ -286,6 +288,8 @@ void TelnetCaller::Quit() {
 
 DoorProcess::DoorProcess(const DoorRun& run)
     : lineOnStdio_(run.lineOnStdio),
+      consoleBeside_(run.lineOnStdio && run.consoleBesideStdio),
+      relaysByteByByte_(run.relaysByteByByte),
       linePipes_(run.lineOnStdio && run.linePipes),
       answersAnsi_(run.callerAnswersAnsi) {
   if (!run.fakeTime.empty() && FakeTimeLibrary().empty()) {
@@ -327,7 +331,8 @@ void DoorProcess::OpenPipes() {
 void DoorProcess::Start(const DoorRun& run) {
   std::vector<std::string> argStrings{run.exe};
   argStrings.insert(argStrings.end(), run.args.begin(), run.args.end());
-  std::vector<std::string> envStrings = ChildEnvironment(run, linePty_.slavePath);
+  std::vector<std::string> envStrings =
+      ChildEnvironment(run, linePty_.slavePath, consolePty_.slavePath);
   std::vector<char*> argv = Pointers(argStrings);
   std::vector<char*> envp = Pointers(envStrings);
   const int terminal = run.lineOnStdio ? linePty_.slave : consolePty_.slave;
@@ -367,7 +372,7 @@ void DoorProcess::CallerTypes(std::string_view bytes) {
 }
 
 void DoorProcess::OperatorTypes(std::string_view bytes) {
-  ASSERT_FALSE(lineOnStdio_) << "a host-style run has no console";
+  ASSERT_TRUE(!lineOnStdio_ || consoleBeside_) << "this host-style run has no console";
   WriteAll(consolePty_.master, bytes);
 }
 
@@ -415,6 +420,10 @@ void DoorProcess::Pump(milliseconds wait) {
   std::array<char, 4096> buffer{};
   for (const pollfd& p : fds) {
     if (p.fd < 0 || p.revents == 0) continue;
+    if (relaysByteByByte_ && p.fd == callerIn_) {
+      RelayBytes();
+      continue;
+    }
     const ssize_t n = read(p.fd, buffer.data(), buffer.size());
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0) {
@@ -432,6 +441,25 @@ void DoorProcess::Pump(milliseconds wait) {
       errorBytes_.append(bytes);
     }
   }
+}
+
+// Pass after pass as the relay makes them, the bytes passed on to the caller's
+// terminal together (a terminal takes an escape sequence whole).
+void DoorProcess::RelayBytes() {
+  std::string relayed;
+  while (callerIn_ >= 0 && relayed.size() < 4096) {
+    pollfd p{callerIn_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || Reap(false)) break;
+    char byte = 0;
+    const ssize_t n = read(callerIn_, &byte, 1);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (n <= 0) {
+      callerIn_ = -1;
+      break;
+    }
+    relayed += byte;
+  }
+  if (!relayed.empty()) TakeCaller(relayed);
 }
 
 void DoorProcess::TakeConsole(std::string_view bytes) {
@@ -516,7 +544,11 @@ bool ReapChild(pid_t& pid, int& status, bool block) {
 }
 
 // True once the door has ended (its status kept).
-bool DoorProcess::Reap(bool block) { return ReapChild(pid_, status_, block); }
+bool DoorProcess::Reap(bool block) {
+  if (!ReapChild(pid_, status_, block)) return false;
+  if (relaysByteByByte_) callerIn_ = -1;  // the relay reads no more
+  return true;
+}
 
 std::string DoorProcess::Describe() {
   std::ostringstream out;

@@ -133,6 +133,13 @@ struct DoorRun {
   std::vector<std::string> unset;
   // DOOR_CONSOLE names the line's pseudo-terminal by its path.
   bool consoleOnLinePath = false;
+  // With lineOnStdio: a sysop watches the node on the console
+  // pseudo-terminal, which DOOR_CONSOLE names by its path.
+  bool consoleBesideStdio = false;
+  // The host relays the line as WWIV's does: each pass it waits for the
+  // door's output, stops as soon as the door has exited (what the door wrote
+  // and it has not read yet is lost), and reads one byte.
+  bool relaysByteByByte = false;
   // libfaketime's FAKETIME when not empty, e.g. "@2026-01-05 10:00:00 x60".
   std::string fakeTime;
   // The caller's terminal answers the cursor-position request ESC [ 6 n, as
@@ -198,6 +205,7 @@ class DoorProcess {
  private:
   void Start(const DoorRun& run);
   void Pump(milliseconds wait);
+  void RelayBytes();
   void TakeConsole(std::string_view bytes);
   void TakeCaller(std::string_view bytes);
   void OpenPipes();
@@ -206,6 +214,8 @@ class DoorProcess {
   PtyPair consolePty_;
   PtyPair linePty_;
   bool lineOnStdio_;
+  bool consoleBeside_;
+  bool relaysByteByByte_;
   bool linePipes_;
   bool answersAnsi_;
   // The door's standard input, output and error on a run on pipes.

@@ -143,6 +143,14 @@ bool FakeLine::TakeCarrierEvent() {
   return pending;
 }
 
+void FakeLine::Drain(int64_t boundMs) {
+  ++drains;
+  drainBoundMs = boundMs;
+  if (onDrain) onDrain();
+}
+
+void FakeLine::Linger(int64_t ms) { lingeredMs += ms; }
+
 std::string FakeConsole::PollKey() {
   if (keys.empty()) return {};
   std::string key = keys.front();

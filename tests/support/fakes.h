@@ -51,6 +51,8 @@ class FakeLine : public Line {
   void Send(std::string_view bytes) override;
   bool CarrierLost() override;
   bool TakeCarrierEvent() override;
+  void Drain(int64_t boundMs) override;
+  void Linger(int64_t ms) override;
 
   void Type(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
   void DropCarrier() { carrier = false; }
@@ -65,6 +67,10 @@ class FakeLine : public Line {
   bool eventPending = false;
   int opens = 0;
   int closes = 0;
+  int drains = 0;
+  int64_t drainBoundMs = 0;
+  int64_t lingeredMs = 0;
+  std::function<void()> onDrain;
   int sends = 0;
   int lastPort = -1;
   int lastHandshake = -1;

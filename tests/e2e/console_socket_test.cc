@@ -340,8 +340,9 @@ TEST(SocketConsole, AStalledOperatorTerminalDoesNotHoldTheCallerUp) {
 
   op.StopReading();
   const size_t mark = door.callerBytes().size();
-  door.CallerTypes("10");
+  door.CallerTypes("10\r");
   ASSERT_TRUE(WaitForCallerSince(door, mark, "line 3999"));
+  ASSERT_TRUE(WaitForCallerSince(door, door.callerBytes().find("line 3999", mark), "to Continue"));
   door.CallerTypes("\r");
   ASSERT_TRUE(door.WaitFor(
       [&] { return door.caller().Text(kAnswerRow, 5, 24) == "  Enter your selection <"; },

@@ -58,9 +58,9 @@ std::string CountText(double count) {
 
 void WriteLogLine(Session& s, const std::string& line) {
   if (!s.doorLog) return;
-  *s.doorLog << line << "\r\n";
-  s.doorLog->flush();
-  if (!*s.doorLog) throw Fault(kDeviceIoError, 0, FaultModule::kKernel, kLogFile);
+  if (!s.doorLog->Append(line + "\r\n")) {
+    throw Fault(kDeviceIoError, 0, FaultModule::kKernel, kLogFile);
+  }
 }
 
 void ReadBallotList(Ballot& ballot) {
@@ -143,9 +143,8 @@ void AddVoter(const std::string& name) {
 
 void LogEntry(Session& s) {
   // Found like every other ballot file, so a DOS copy's TARVO.LOG gets the lines.
-  s.doorLog =
-      std::make_unique<std::ofstream>(ResolveReadPath(kLogFile), std::ios::binary | std::ios::app);
-  if (!*s.doorLog) throw Fault(kPathFileAccessError, 7, FaultModule::kKernel, kLogFile);
+  s.doorLog = AppendFile::Open(ResolveReadPath(kLogFile));
+  if (!s.doorLog) throw Fault(kPathFileAccessError, 7, FaultModule::kKernel, kLogFile);
   const LocalTime t = s.clock.Now();
   WriteLogLine(s, s.caller.UserName + " entered door at " + HhMmSs(t) + " on " + MmDdYyyy(t));
 }

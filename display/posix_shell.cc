@@ -1,6 +1,7 @@
 #include "display/posix_shell.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,9 @@ namespace {
   dup2(inFd, STDIN_FILENO);
   dup2(outFd, STDOUT_FILENO);
   dup2(outFd, STDERR_FILENO);
+  // The shell gets its terminal and nothing else of the door's, whatever
+  // opened a descriptor and however (the report pipe closes on exec anyway).
+  close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
   execl(shell, shell, "-i", static_cast<char*>(nullptr));
   execl("/bin/sh", "/bin/sh", "-i", static_cast<char*>(nullptr));
   const int err = errno;

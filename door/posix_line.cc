@@ -121,6 +121,9 @@ void PosixLine::OpenTarget(const LineTarget& target, int handshake) {
     }
     case LineKind::kDescriptor:
       RequireOpen(target.fd, target.source);
+      // The caller's connection is the door's from now on: nothing the door
+      // starts (the operator's shell, its jobs) may keep it open.
+      ::fcntl(target.fd, F_SETFD, ::fcntl(target.fd, F_GETFD) | FD_CLOEXEC);
       in_fd_ = out_fd_ = target.fd;
       break;
     default:  // kStdio

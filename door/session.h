@@ -3,7 +3,6 @@
 // everything above the platform so that tests can build their own.
 #pragma once
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "door/input_wait.h"
 #include "door/line.h"
 #include "dropfile/caller_record.h"
+#include "dropfile/files.h"
 #include "dropfile/text_reader.h"
 
 namespace tarvo {
@@ -37,7 +37,7 @@ struct Session {
   // reads lines 5 and 6) and closed by the program start-up.
   std::unique_ptr<TextReader> config;
   // The ballot's log, open from the entry line to the end of the run.
-  std::unique_ptr<std::ofstream> doorLog;
+  std::unique_ptr<AppendFile> doorLog;
 
   bool portOpened = false;         // DoorStart opened the line
   bool carrierEventArmed = false;  // CarrierLost runs when the line reports loss

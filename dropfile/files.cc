@@ -312,6 +312,17 @@ void AppendToFile(const std::string& path, std::string_view bytes, int16_t locat
   }
 }
 
+std::unique_ptr<AppendFile> AppendFile::Open(const std::string& path) {
+  bool created = false;
+  const int fd = OpenToAppend(WritePath(path), &created);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<AppendFile>(new AppendFile(fd));
+}
+
+AppendFile::~AppendFile() { ::close(fd_); }
+
+bool AppendFile::Append(std::string_view bytes) { return WriteAll(fd_, bytes); }
+
 void RemoveFile(const std::string& path, int16_t location, FaultModule module) {
   std::string actual = ResolveReadPath(path);
   if (::unlink(actual.c_str()) != 0) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,24 @@ void ReplaceFile(const std::string& path, std::string_view bytes, int16_t locati
 // the bytes could not be written, so a full disk leaves no empty file behind.
 void AppendToFile(const std::string& path, std::string_view bytes, int16_t location,
                   FaultModule module);
+
+// A file held open to append to (a log), created when missing, its
+// descriptor closed on exec like every other the door opens.
+class AppendFile {
+ public:
+  // Nothing when the file cannot be opened to append.
+  static std::unique_ptr<AppendFile> Open(const std::string& path);
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  // False when not every byte could be written.
+  bool Append(std::string_view bytes);
+
+ private:
+  explicit AppendFile(int fd) : fd_(fd) {}
+  int fd_;
+};
 
 // Removes the file, found as for reading, and makes the removal last; a
 // missing file is no fault.

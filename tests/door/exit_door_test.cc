@@ -87,7 +87,7 @@ TEST(ExitDoor, WithoutFarewellTheCallerAndOperatorSeeNothing) {
 TEST(ExitDoor, ClosesTheFilesAndOnlyTheLineItOpened) {
   LeavingCaller leaving;
   leaving.fake.session.config = std::make_unique<TextReader>("x", LineEnds::kAny);
-  leaving.fake.session.doorLog = std::make_unique<std::ofstream>();
+  leaving.fake.session.doorLog = AppendFile::Open(MakeTempDir() + "/tarvo.log");
   leaving.fake.session.portOpened = false;
   leaving.Exit("N");
   EXPECT_EQ(leaving.fake.session.config, nullptr);

@@ -2,6 +2,8 @@
 // faults, and the writer that changes only its own fields.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "dropfile/formats.h"
 #include "pcboard_fixture.h"
 #include "support/dropfile_fixture.h"

@@ -162,9 +162,11 @@ TEST(PosixLinePty, OpenTellsTheDescriptorToTheHook) {
   PtyPair pty;
   int seen = -2;
   LineUnderTest t(DescriptorLine(pty), [&](int fd, int) { seen = fd; });
+  fcntl(pty.slave, F_SETFD, 0);
   t.Open();
   EXPECT_EQ(seen, pty.slave);
   EXPECT_EQ(t.line.InputFd(), pty.slave);
+  EXPECT_NE(fcntl(pty.slave, F_GETFD) & FD_CLOEXEC, 0) << "handed over, never passed on";
 }
 
 struct HandshakeCase {

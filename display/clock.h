@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace tarvo {
 
@@ -21,6 +22,9 @@ class Clock {
   virtual LocalTime Now() = 0;
   // Sleeps about the given number of milliseconds (a real sleep, never a busy wait).
   virtual void SleepMs(int64_t ms) = 0;
+  // Milliseconds until the time of day turns to its next whole second (1 to
+  // 1000), where the clock can tell.
+  virtual std::optional<int64_t> MsToNextSecond() { return std::nullopt; }
   // Milliseconds of a clock that never jumps, for waits shorter than a second.
   virtual int64_t SteadyMs() = 0;
 };

@@ -3,6 +3,8 @@
 // and the local keyboard. The real one is a raw-mode terminal; tests use a fake.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,10 @@ class Console {
 
   // A descriptor that becomes readable when a key is waiting, or -1.
   virtual int InputFd() const { return -1; }
+  // Milliseconds until held bytes of the keyboard (a lone ESC, which may
+  // start a sequence) count as keys, while some are held: a wait for keys
+  // must come back by then.
+  virtual std::optional<int64_t> MsUntilHeldKey() const { return std::nullopt; }
 
   // The drop file has named the node: a console found by the node's number
   // (a socket named after it) opens now.

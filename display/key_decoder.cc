@@ -167,6 +167,11 @@ std::string KeyDecoder::Next(std::optional<int64_t> nowMs) {
   return {};
 }
 
+std::optional<int64_t> KeyDecoder::MsUntilExpiry(int64_t nowMs) const {
+  if (pending_.empty()) return std::nullopt;
+  return std::max<int64_t>(lastByteMs_ + kSequenceWaitMs - nowMs, 0);
+}
+
 bool KeyDecoder::Expired(std::optional<int64_t> nowMs) const {
   return nowMs && *nowMs - lastByteMs_ >= kSequenceWaitMs;
 }

@@ -33,6 +33,8 @@ class KeyDecoder {
   // The next key, or empty; a prefix held kSequenceWaitMs since its last byte
   // gives up its bytes as keys (a lone ESC gives 27).
   std::string Next(int64_t nowMs) { return Next(std::optional<int64_t>(nowMs)); }
+  // Milliseconds until Next gives up a held prefix's bytes, while one is held.
+  std::optional<int64_t> MsUntilExpiry(int64_t nowMs) const;
 
  private:
   std::string Next(std::optional<int64_t> nowMs);

@@ -14,6 +14,13 @@ LocalTime SystemClock::Now() {
                    local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
+// Rounded up, so that a wait of this long ends inside the next second.
+std::optional<int64_t> SystemClock::MsToNextSecond() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return (1000000000L - now.tv_nsec + 999999L) / 1000000L;
+}
+
 // A signal cuts nanosleep short; the rest of the wait is slept after it.
 void SystemClock::SleepMs(int64_t ms) {
   if (ms <= 0) return;

@@ -13,6 +13,7 @@ class SystemClock : public Clock {
  public:
   LocalTime Now() override;
   void SleepMs(int64_t ms) override;
+  std::optional<int64_t> MsToNextSecond() override;
   int64_t SteadyMs() override;
 };
 

@@ -203,6 +203,10 @@ void PosixConsole::Emit(std::string_view bytes) {
   }
 }
 
+std::optional<int64_t> PosixConsole::MsUntilHeldKey() const {
+  return decoder_.MsUntilExpiry(MonotonicMs());
+}
+
 // Reads one byte at a time, and only until a key is whole, so the bytes of
 // the next key stay in the terminal and the input wait sees them.
 std::string PosixConsole::PollKey() {

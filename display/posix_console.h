@@ -50,6 +50,7 @@ class PosixConsole : public AnsiConsole {
   // terminal's foreground with the default signal actions; raw mode after.
   bool RunShell() override;
   int InputFd() const override { return present_ ? inFd_ : -1; }
+  std::optional<int64_t> MsUntilHeldKey() const override;
 
   // Told the caller's line descriptors when the line opens: a console on the
   // same terminal (whatever path named either: /dev/tty is the controlling

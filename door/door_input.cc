@@ -18,8 +18,9 @@
 namespace tarvo {
 namespace {
 
-// Short enough that no second of the status refresh and no time check is
-// missed, long enough that an idle door does not show up in top.
+// An idle pass's wait where the clock cannot tell where in its second it
+// stands: short enough that no second of the status refresh and no time
+// check is missed.
 constexpr int kIdleWaitMs = 50;
 constexpr int kRightEdge = 80;
 
@@ -164,6 +165,13 @@ bool Edit(Session& s, const Pass& pass, const Echo& echo) {
   return false;
 }
 
+// The time checks and the status refresh go by whole seconds: an idle pass
+// sleeps until the next one begins (a key, the operator, a signal or a held
+// ESC ends the wait sooner), so one pass falls in every second.
+int IdleWaitMs(Clock& clock) {
+  return static_cast<int>(clock.MsToNextSecond().value_or(kIdleWaitMs));
+}
+
 bool TimeLimitPassed(Session& s, int32_t start, int32_t timeLimit) {
   if (timeLimit == 0) return false;
   return SecondsSince(start, SecondsOfDay(s.clock)) > std::llabs(timeLimit);
@@ -209,7 +217,7 @@ bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
     c.InputText = "-1";
     return true;
   }
-  if (pass.modemKey.empty() && pass.localKey.empty()) s.wait.Wait(kIdleWaitMs);
+  if (pass.modemKey.empty() && pass.localKey.empty()) s.wait.Wait(IdleWaitMs(s.clock));
   return false;
 }
 

@@ -8,6 +8,12 @@
 #include "door/posix_signals.h"
 
 namespace tarvo {
+namespace {
+
+// A serial line's DCD is looked at this often while the door waits.
+constexpr int64_t kCarrierLookMs = 100;
+
+}  // namespace
 
 void PollInputWait::WaitFor(int timeoutMs, bool keys) {
   line_.Pump();
@@ -32,6 +38,10 @@ void PollInputWait::WaitFor(int timeoutMs, bool keys) {
   if (const int64_t release = line_.MsUntilRelease(); release >= 0) {
     timeout = std::min(timeout, release);
   }
+  if (const std::optional<int64_t> key = console_.MsUntilHeldKey()) {
+    timeout = std::min(timeout, *key);
+  }
+  if (line_.WatchesModemLines()) timeout = std::min(timeout, kCarrierLookMs);
   const int ready = WaitReady(fds, n, static_cast<int>(timeout));
   const bool lineReady = ready > 0 && lineFd >= 0 && fds[0].revents != 0;
   if (lineFd >= 0 && ready >= 0) line_.NoteReadiness(lineReady, MonotonicMs());

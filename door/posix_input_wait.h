@@ -1,8 +1,10 @@
 // The input loop's wait on the host: poll() on the line's descriptor, the
 // console's keyboard and the hang-up signals' wake descriptor, with the
 // loop's timeout. It comes back at once when received bytes are already
-// waiting or the line has just been found gone, and early enough to release
-// a held partial cursor report.
+// waiting or the line has just been found gone, early enough to release a
+// held partial cursor report or a held ESC of the keyboard, and, on a line
+// with modem lines (whose carrier drop may wake nothing), often enough to
+// look at the carrier.
 #pragma once
 
 #include "display/console.h"

@@ -116,6 +116,9 @@ class PosixLine : public Line {
   // Milliseconds within which the wait must come back to release held bytes,
   // or -1.
   int64_t MsUntilRelease() const;
+  // The carrier is the DCD signal, which must be looked at: its drop may
+  // wake no wait.
+  bool WatchesModemLines() const { return open_ && modem_lines_; }
 
  private:
   // One descriptor as found at open.

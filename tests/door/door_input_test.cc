@@ -187,6 +187,31 @@ TEST_F(InputTest, IdlePassesSleepBriefly) {
   EXPECT_LE(fake.wait.waits, 1100);  // at least 10 ms a wait
 }
 
+// A clock that tells where in its second it stands, as the host's does: an
+// idle pass sleeps to the start of the next second, so every second still
+// gets its pass (the status refresh's second 30 among them) and no more.
+TEST_F(InputTest, IdlePassesSleepToTheNextWholeSecond) {
+  struct Case {
+    int64_t msIntoSecond;
+    int firstWaitMs;
+  };
+  for (const Case& tc :
+       {Case{.msIntoSecond = 0, .firstWaitMs = 1000}, Case{.msIntoSecond = 300, .firstWaitMs = 700},
+        Case{.msIntoSecond = 999, .firstWaitMs = 1}}) {
+    fake.wait.timeouts.clear();
+    c.MinutesLeft = 60;
+    fake.clock.tellsMsToNextSecond = true;
+    fake.clock.SetTimeOfDay(10, 5, 29);
+    fake.clock.Advance(tc.msIntoSecond);
+    c.LastKeyTime = SecondsOfDay(fake.clock);
+    DoorInput(s, 0, 2, 10, 0);
+    EXPECT_EQ(c.InputText, "-1");
+    EXPECT_EQ(fake.wait.timeouts, (std::vector<int>{tc.firstWaitMs, 1000, 1000}))
+        << tc.msIntoSecond;
+    EXPECT_EQ(c.MinutesLeft, 55) << "refreshed in second 30, at " << tc.msIntoSecond;
+  }
+}
+
 TEST_F(InputTest, TimeLimitCountsFromTheCallsStartNotTheLastKey) {
   AtWaits({[&] {
     fake.clock.Advance(100'000);

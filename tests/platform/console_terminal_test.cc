@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "display/posix_console.h"
+#include "door/posix_input_wait.h"
+#include "door/posix_line.h"
 #include "support/pty_pair.h"
 #include "support/vterm_screen.h"
 
@@ -93,6 +95,24 @@ TEST(ConsoleTerminal, KeysAsTheTerminalSendsThem) {
   EXPECT_EQ(NextKey(console), "\x1b");
   // Nothing was echoed.
   EXPECT_EQ(pty.ReadFor(std::chrono::milliseconds(100)), "");
+}
+
+// A lone ESC is held in case a sequence follows; the input wait comes back
+// for it, so that it counts as a key (and ends a chat) about when it was
+// pressed, however long the door meant to sleep.
+TEST(ConsoleTerminal, TheInputWaitComesBackForAHeldEscape) {
+  Pty pty;
+  PosixConsole console(pty.slave, pty.slave, false, false);
+  CallerRecord caller;
+  PosixLine line(caller);  // never opened: the door waits for its operator only
+  PollInputWait wait(line, console);
+  pty.Type("\x1b");
+  wait.Wait(5000);
+  EXPECT_EQ(console.PollKey(), "") << "held: a sequence may follow";
+  const auto start = std::chrono::steady_clock::now();
+  wait.Wait(5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(console.PollKey(), "\x1b");
 }
 
 TEST(ConsoleTerminal, UnreadKeysKeepTheInputDescriptorReady) {

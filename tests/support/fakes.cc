@@ -72,12 +72,20 @@ TempDirs& MadeTempDirs() {
 
 FakeClock::FakeClock() { Set(1995, 7, 3, 10, 0, 0); }
 
-LocalTime FakeClock::Now() { return CivilFromMs(epoch_ms_); }
+LocalTime FakeClock::Now() {
+  ++readings;
+  return CivilFromMs(epoch_ms_);
+}
 
 void FakeClock::SleepMs(int64_t ms) {
   slept_ms_ += ms;
   Advance(ms);
   if (onSleep) onSleep();
+}
+
+std::optional<int64_t> FakeClock::MsToNextSecond() {
+  if (!tellsMsToNextSecond) return std::nullopt;
+  return 1000 - epoch_ms_ % 1000;
 }
 
 void FakeClock::Set(int year, int month, int day, int hour, int minute, int second) {
@@ -165,6 +173,7 @@ bool FakeConsole::RunShell() {
 
 void FakeInputWait::Wait(int timeoutMs) {
   ++waits;
+  timeouts.push_back(timeoutMs);
   if (onWait) onWait();
   if (countsAsSleep) {
     clock_.SleepMs(timeoutMs);

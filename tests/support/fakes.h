@@ -26,6 +26,7 @@ class FakeClock : public Clock {
   LocalTime Now() override;
   void SleepMs(int64_t ms) override;
   int64_t SteadyMs() override { return epoch_ms_; }
+  std::optional<int64_t> MsToNextSecond() override;
 
   void Set(int year, int month, int day, int hour, int minute, int second);
   void SetTimeOfDay(int hour, int minute, int second);
@@ -33,6 +34,10 @@ class FakeClock : public Clock {
   int64_t sleptMs() const { return slept_ms_; }
   // Called after every sleep, so a test can act at a given moment.
   std::function<void()> onSleep;
+  // Whether the clock tells where in its second it stands, as the host's does.
+  bool tellsMsToNextSecond = false;
+  // Every reading of the time of day so far.
+  int readings = 0;
 
  private:
   int64_t epoch_ms_ = 0;  // milliseconds since 1970-01-01 00:00, local time
@@ -106,6 +111,7 @@ class FakeInputWait : public InputWait {
   void Wait(int timeoutMs) override;
   std::function<void()> onWait;
   int waits = 0;
+  std::vector<int> timeouts;  // of every wait, in order
   // Each wait passes as a sleep of the clock (counted in sleptMs, onSleep
   // runs), for tests that hang up after so much time paused in all.
   bool countsAsSleep = false;

@@ -401,7 +401,7 @@ int DoorProcess::SignalUntilGone(const std::vector<int>& signals, milliseconds s
     const auto end = Clock::now() + spacing;
     while (!Reap(false) && Clock::now() < end) Pump(milliseconds(20));
     if (pid_ <= 0) {
-      Settle(milliseconds(50));
+      Drain();
       return sig;
     }
   }
@@ -412,12 +412,13 @@ int DoorProcess::SignalUntilGone(const std::vector<int>& signals, milliseconds s
 
 // An end that reports end of file or an error is read no more (a pipe's
 // read end is closed).
-void DoorProcess::Pump(milliseconds wait) {
+bool DoorProcess::Pump(milliseconds wait) {
   std::array<pollfd, 3> fds{pollfd{consolePty_.master, POLLIN, 0},
                             pollfd{callerRead_ ? callerIn_ : -1, POLLIN, 0},
                             pollfd{doorErrors_.read, POLLIN, 0}};
-  if (poll(fds.data(), fds.size(), static_cast<int>(wait.count())) <= 0) return;
+  if (poll(fds.data(), fds.size(), static_cast<int>(wait.count())) <= 0) return false;
   std::array<char, 4096> buffer{};
+  bool came = false;
   for (const pollfd& p : fds) {
     if (p.fd < 0 || p.revents == 0) continue;
     if (relaysByteByByte_ && p.fd == callerIn_) {
@@ -427,11 +428,13 @@ void DoorProcess::Pump(milliseconds wait) {
     const ssize_t n = read(p.fd, buffer.data(), buffer.size());
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0) {
+      came = came || p.fd != consolePty_.master;  // the console's end stays open
       if (p.fd == callerIn_) callerIn_ = -1;
       if (p.fd == fromDoor_.read) Pipe::Close(fromDoor_.read);
       if (p.fd == doorErrors_.read) Pipe::Close(doorErrors_.read);
       continue;
     }
+    came = true;
     const std::string_view bytes(buffer.data(), static_cast<size_t>(n));
     if (p.fd == consolePty_.master) {
       TakeConsole(bytes);
@@ -441,6 +444,7 @@ void DoorProcess::Pump(milliseconds wait) {
       errorBytes_.append(bytes);
     }
   }
+  return came;
 }
 
 // Pass after pass as the relay makes them, the bytes passed on to the caller's
@@ -510,6 +514,11 @@ bool DoorProcess::WaitForCaller(std::string_view text, milliseconds timeout) {
                  "the caller's screen to show \"" + std::string(text) + "\"", timeout);
 }
 
+void DoorProcess::Drain() {
+  while (Pump(milliseconds(0))) {
+  }
+}
+
 void DoorProcess::Settle(milliseconds time) {
   const auto end = Clock::now() + time;
   while (Clock::now() < end) Pump(milliseconds(10));
@@ -526,8 +535,7 @@ int DoorProcess::Exit(milliseconds timeout) {
     }
     Pump(milliseconds(20));
   }
-  // What the door wrote before it ended is still in the masters.
-  Settle(milliseconds(50));
+  Drain();
   if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
   return WEXITSTATUS(status_);
 }
@@ -548,6 +556,24 @@ bool DoorProcess::Reap(bool block) {
   if (!ReapChild(pid_, status_, block)) return false;
   if (relaysByteByByte_) callerIn_ = -1;  // the relay reads no more
   return true;
+}
+
+size_t DoorProcess::CallerUnread() const {
+  int waiting = 0;
+  if (callerIn_ < 0 || ioctl(callerIn_, FIONREAD, &waiting) != 0) return 0;
+  return static_cast<size_t>(waiting);
+}
+
+bool DoorProcess::DoorHasOpen(const std::string& path) const {
+  if (pid_ <= 0) return false;
+  std::error_code error;
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid_) + "/fd";
+  // Without exceptions: the door may end while its descriptors are listed.
+  for (std::filesystem::directory_iterator fd(fds, error), end; !error && fd != end;
+       fd.increment(error)) {
+    if (std::filesystem::read_symlink(fd->path(), error) == path) return true;
+  }
+  return false;
 }
 
 std::string DoorProcess::Describe() {

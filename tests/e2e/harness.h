@@ -170,6 +170,8 @@ class DoorProcess {
   // The caller's end is read no more (a host that has stopped reading a
   // caller who is gone): the door's output backs up.
   void StopReadingCaller() { callerRead_ = false; }
+  // Bytes the door has sent to the caller that are not read yet.
+  size_t CallerUnread() const;
 
   // Reads both sides until done() holds; false, with a failure that shows
   // both screens, when the time runs out.
@@ -199,12 +201,21 @@ class DoorProcess {
   // The settings both terminals had when the door started.
   const termios& consoleAtStart() const { return consoleAtStart_; }
   const termios& lineAtStart() const { return lineAtStart_; }
+  // The line's pseudo-terminal slave, as DOOR_COM1 names it.
+  const std::string& linePath() const { return linePty_.slavePath; }
+  // The running door has the file at path open (seen in /proc).
+  bool DoorHasOpen(const std::string& path) const;
   // Both screens and the exit status so far, for failure messages.
   std::string Describe();
 
  private:
   void Start(const DoorRun& run);
-  void Pump(milliseconds wait);
+  // Reads what the door has sent, waiting up to wait for it; false when
+  // nothing came (no bytes, no end).
+  bool Pump(milliseconds wait);
+  // Once the door has ended, what it wrote is all in the masters and pipes:
+  // reads it to the end, however long the test was kept from running.
+  void Drain();
   void RelayBytes();
   void TakeConsole(std::string_view bytes);
   void TakeCaller(std::string_view bytes);

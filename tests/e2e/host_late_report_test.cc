@@ -59,15 +59,20 @@ TEST_P(LateCursorReport, DoesNotEndTheOpeningScreensPrompt) {
   ASSERT_TRUE(door.WaitForCaller("Press <ENTER> to Continue"));
   ASSERT_TRUE(door.WaitFor([&] { return Clock::now() - asked >= kLate; }, "the late moment"));
 
+  // The caller's own Enter, right after the report, ends the prompt: nothing
+  // but the prompt's erasing comes before the next screen's clearing (a
+  // report taken as a key would have been echoed there, and would have ended
+  // the prompt itself).
   const size_t before = door.callerBytes().size();
   door.CallerTypes("\x1b[24;80R");
-  door.Settle(milliseconds(400));
-  EXPECT_EQ(door.callerBytes().substr(before), "") << "the prompt took the report";
-  EXPECT_EQ(door.caller().Dump().find("How it works"), std::string::npos) << door.Describe();
-
-  // The caller's own Enter ends the prompt.
   door.CallerTypes("\r");
-  EXPECT_TRUE(door.WaitForCaller("How it works"));
+  ASSERT_TRUE(door.WaitForCaller("How it works"));
+  EXPECT_EQ(door.caller().Dump().find("Enter your selection"), std::string::npos)
+      << door.Describe();
+  const size_t cleared = door.callerBytes().find("\x1b[2J", before);
+  ASSERT_NE(cleared, std::string::npos);
+  EXPECT_EQ(PlainText(door.callerBytes().substr(before, cleared - before)), "")
+      << "the prompt took the report";
   door.Signal(SIGTERM);
   EXPECT_EQ(door.Exit(), 0);
 }

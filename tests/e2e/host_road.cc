@@ -4,33 +4,26 @@
 
 #include <vector>
 
+#include "e2e/input_door.h"
+
 namespace tarvo::testing {
 namespace {
-
-using std::chrono::milliseconds;
 
 bool Shows(VtermScreen& screen, std::string_view text) {
   return screen.Dump().find(text) != std::string::npos;
 }
 
-// Until the door has sent nothing for a tenth of a second.
-void WaitForQuiet(DoorProcess& door) {
-  for (size_t seen = std::string::npos; seen != door.callerBytes().size();) {
-    seen = door.callerBytes().size();
-    door.Settle(milliseconds(100));
-  }
-}
-
 // The door's whole echo of the key is the key itself: a line that echoed as
-// well would show it twice.
+// well would show it twice. The line's own echo comes at once, so it is in
+// before the door's, which ends with the colour reset.
 void TypeEchoedKey(DoorProcess& door, char key) {
-  WaitForQuiet(door);
+  ASSERT_TRUE(WaitForAnswerField(door, door.caller()));
   const size_t before = door.callerBytes().size();
   door.CallerTypes(std::string(1, key));
-  ASSERT_TRUE(door.WaitFor(
-      [&] { return PlainText(door.callerBytes().substr(before)).find(key) != std::string::npos; },
-      "the echo of " + std::string(1, key)));
-  door.Settle(milliseconds(100));
+  const std::string echo = std::string(1, key) + "\x1b[0m";
+  ASSERT_TRUE(
+      door.WaitFor([&] { return door.callerBytes().find(echo, before) != std::string::npos; },
+                   "the echo of " + std::string(1, key)));
   EXPECT_EQ(PlainText(door.callerBytes().substr(before)), std::string(1, key));
 }
 

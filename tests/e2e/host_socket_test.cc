@@ -9,11 +9,10 @@
 
 #include "e2e/harness.h"
 #include "e2e/host_road.h"
+#include "e2e/input_door.h"
 
 namespace tarvo::testing {
 namespace {
-
-using std::chrono::milliseconds;
 
 // The door's number for the handed connection.
 constexpr int kSocketFd = 5;
@@ -54,16 +53,19 @@ INSTANTIATE_TEST_SUITE_P(Namings, TelnetHost,
 
 // The client reports a new window size (IAC SB NAWS 0 100 0 30 IAC SE: a "d"
 // among its bytes) while the menu waits: no byte of it is taken as typed,
-// and the menu's answer that follows is the caller's alone.
+// and the menu's answer that follows is the caller's alone. The report may
+// reach the door before the caller's key or after it; neither echoes it.
 TEST_F(TelnetHost, NegotiationAtAPromptIsNoTypedText) {
   DoorProcess door(TelnetRun(Naming::kDoorCom1));
   ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
-  door.Settle(milliseconds(300));
+  ASSERT_TRUE(WaitForAnswerField(door, door.caller()));
   const size_t before = door.callerBytes().size();
   telnet_.Resize(30, 100);
-  door.Settle(milliseconds(300));
-  EXPECT_EQ(door.callerBytes().substr(before), "") << "the door echoed part of the report";
-  door.CallerTypes("3\r");
+  door.CallerTypes("3");
+  ASSERT_TRUE(WaitForCallerSince(door, before, "3\x1b[0m"));
+  EXPECT_EQ(PlainText(door.callerBytes().substr(before)), "3")
+      << "the door echoed part of the report";
+  door.CallerTypes("\r");
   ASSERT_TRUE(door.WaitFor([&] { return door.caller().Dump().find("VOTES") == std::string::npos; },
                            "screen 3"));
   EXPECT_TRUE(door.WaitForCaller("Pine forest"));

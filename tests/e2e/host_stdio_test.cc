@@ -16,7 +16,6 @@ namespace tarvo::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 // The line on the door's standard input and output, named by variable.
@@ -117,7 +116,9 @@ TEST_P(SignallingHost, HangUpWritesTheDropFileBackWholeAndEndsBeforeSigterm) {
   if (outputBacksUp) {
     door.StopReadingCaller();
     door.CallerTypes("10");
-    door.Settle(milliseconds(300));
+    // Far more than the echo and the menu's wipe (a pseudo-terminal holds
+    // about 4 KB for its reader): the screen is on its way and backs up.
+    ASSERT_TRUE(door.WaitFor([&] { return door.CallerUnread() > 2048; }, "the screen backing up"));
   }
   const auto hangUp = Clock::now();
   EXPECT_EQ(door.SignalUntilGone({SIGHUP, SIGTERM, SIGKILL}, seconds(5)), SIGHUP);

@@ -12,6 +12,17 @@
 namespace tarvo::testing {
 namespace {
 
+// The chat's next line has begun on both screens: the line before was ended
+// by its Enter, so what is typed next goes to the new line.
+bool ChatLineBegun(DoorProcess& door, int row) {
+  return door.WaitFor(
+      [&] {
+        return door.caller().CursorRow() == row && door.caller().CursorCol() == 1 &&
+               door.console().CursorRow() == row && door.console().CursorCol() == 1;
+      },
+      "chat line " + std::to_string(row));
+}
+
 TEST(OperatorChat, BothSidesTypeAndTheMinutesAreGivenBack) {
   BallotDir dir;
   SteppedClock clock(dir.path());
@@ -25,8 +36,10 @@ TEST(OperatorChat, BothSidesTypeAndTheMinutesAreGivenBack) {
   EXPECT_TRUE(door.WaitForConsole("Sysop CHAT active at 10:00"));
   door.CallerTypes("hello sysop\r");
   ASSERT_TRUE(door.WaitForConsole("hello sysop"));
+  ASSERT_TRUE(ChatLineBegun(door, 4));
   door.OperatorTypes("hi caller\r");
   ASSERT_TRUE(door.WaitForCaller("hi caller"));
+  ASSERT_TRUE(ChatLineBegun(door, 5));
   EXPECT_EQ(door.caller().Text(3, 1, 11), "hello sysop");
   EXPECT_EQ(door.caller().Text(4, 1, 9), "hi caller");
   EXPECT_EQ(door.caller().CellAt(3, 1).fg, 10);
@@ -52,8 +65,9 @@ TEST(OperatorChat, BothSidesTypeAndTheMinutesAreGivenBack) {
     ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(6, 9, 4).starts_with(dots); },
                              "the activity"));
   }
-  OperatorPresses(door, xterm::kF10);
-  OperatorPresses(door, "\x1b");
+  // F10 is complete at its last byte, so the ESC after it is a key of its own.
+  door.OperatorTypes(xterm::kF10);
+  door.OperatorTypes("\x1b");
   ASSERT_TRUE(door.WaitForCaller("Sysop CHAT ended at 10:12"));
   EXPECT_EQ(door.callerBytes().find("CHAT active"), door.callerBytes().rfind("CHAT active"));
   EXPECT_TRUE(door.WaitFor([&] { return door.console().Text(25, 71, 3) == " 60"; },

@@ -25,8 +25,17 @@ bool ReachMenu(DoorProcess& door, bool atTheConsole) {
       door.CallerTypes("\r");
     }
   }
-  return door.WaitFor([&] { return screen.Text(kAnswerRow, 5, 24) == "  Enter your selection <"; },
-                      "the menu");
+  return WaitForAnswerField(door, screen);
+}
+
+bool WaitForAnswerField(DoorProcess& door, VtermScreen& screen) {
+  // The cursor reaches the field with the menu's last bytes.
+  return door.WaitFor(
+      [&] {
+        return screen.Text(kAnswerRow, 5, 24) == "  Enter your selection <" &&
+               screen.CursorRow() == kAnswerRow && screen.CursorCol() == kAnswerCol;
+      },
+      "the menu waiting on its answer");
 }
 
 bool SentSince(DoorProcess& door, size_t from, std::string_view text) {
@@ -35,12 +44,6 @@ bool SentSince(DoorProcess& door, size_t from, std::string_view text) {
 
 bool WaitForCallerSince(DoorProcess& door, size_t from, std::string_view text) {
   return door.WaitFor([&] { return SentSince(door, from, text); }, text);
-}
-
-void OperatorPresses(DoorProcess& door, std::string_view key) {
-  door.OperatorTypes(key);
-  // Longer than the console's wait for the rest of an escape sequence.
-  door.Settle(std::chrono::milliseconds(250));
 }
 
 }  // namespace tarvo::testing

@@ -35,16 +35,15 @@ inline constexpr std::string_view kShellPrompt = "tarvo-shell>";
 DoorRun MenuRun(const BallotDir& dir);
 
 // Passes the two opening screens, answered by the caller or, for a local
-// caller, by the operator; true at the menu.
+// caller, by the operator; true once the menu is drawn whole and waits.
 bool ReachMenu(DoorProcess& door, bool atTheConsole = false);
+
+// The menu is drawn whole on the screen and its answer's field waits.
+bool WaitForAnswerField(DoorProcess& door, VtermScreen& screen);
 
 // Whether the caller was sent text after the given offset into callerBytes.
 bool SentSince(DoorProcess& door, size_t from, std::string_view text);
 // Waits until the caller is sent text after the given offset.
 bool WaitForCallerSince(DoorProcess& door, size_t from, std::string_view text);
-
-// Operator keys whose bytes could run into the next key's (a lone ESC, ESC
-// plus a letter) are typed with a pause after them.
-void OperatorPresses(DoorProcess& door, std::string_view key);
 
 }  // namespace tarvo::testing

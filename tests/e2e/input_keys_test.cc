@@ -6,19 +6,20 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/host_road.h"
 #include "e2e/input_door.h"
+#include "e2e/stepped_clock.h"
 #include "support/pcboard_samples.h"
 
 namespace tarvo::testing {
 namespace {
 
-using std::chrono::milliseconds;
-
 struct MenuCase {
   const char* name;
   std::string callerTypes;
   std::string operatorTypes;
-  // The caller's next text after the keys; empty: nothing is sent at all.
+  // The caller's next text after the keys; empty: nothing at all is sent
+  // before the echo of a key typed after them on the same side.
   std::string callerGets;
   // What stands in the answer field then ("" when not checked).
   std::string field;
@@ -49,13 +50,20 @@ TEST_P(MenuAnswer, BothSidesSeeTheKey) {
   BallotDir dir;
   DoorProcess door(MenuRun(dir));
   ASSERT_TRUE(ReachMenu(door));
-  door.Settle(milliseconds(100));
   const size_t mark = door.callerBytes().size();
   if (!tc.callerTypes.empty()) door.CallerTypes(tc.callerTypes);
-  if (!tc.operatorTypes.empty()) OperatorPresses(door, tc.operatorTypes);
+  if (!tc.operatorTypes.empty()) door.OperatorTypes(tc.operatorTypes);
   if (tc.callerGets.empty()) {
-    door.Settle(milliseconds(400));
-    EXPECT_EQ(door.callerBytes().substr(mark), "");
+    // Keys are taken in the order typed: once the door has echoed the next
+    // one, it has done all it does with these.
+    const std::string next = "R";
+    if (tc.callerTypes.empty()) {
+      door.OperatorTypes(next);
+    } else {
+      door.CallerTypes(next);
+    }
+    EXPECT_TRUE(WaitForCallerSince(door, mark, next + "\x1b[0m"));
+    EXPECT_EQ(PlainText(door.callerBytes().substr(mark)), next);
   } else {
     EXPECT_TRUE(WaitForCallerSince(door, mark, tc.callerGets));
   }
@@ -113,24 +121,23 @@ TEST(MenuAnswerEnter, AfterAFullFieldDoesNotPassTheScreen) {
             std::string::npos);
 }
 
-// Under a clock sixty times as fast: the menu's three minutes count from the
-// answer's start, and a key typed meanwhile does not restart them.
+// On a clock the test sets: the menu's three minutes count from the answer's
+// start at 10:00:00, and a key typed at 10:02:30 does not restart them.
 TEST(MenuAnswerTime, LimitCountsFromTheStartNotTheLastKey) {
   BallotDir dir;
+  SteppedClock clock(dir.path());
   DoorRun run = dir.Run();
-  run.fakeTime = "@2026-01-05 10:00:00 x60";
+  clock.Steer(run);
   DoorProcess door(run);
   ASSERT_TRUE(ReachMenu(door));
-  // 150 of the 180 seconds.
-  door.Settle(milliseconds(2500));
+  clock.Set("10:02:30");
   door.CallerTypes("1");
   ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(kAnswerRow, kAnswerCol, 1) == "1"; },
                            "the echo"));
-  const auto typed = std::chrono::steady_clock::now();
+  clock.Set("10:03:01");
   // The limit ends the answer ("-1"): the field is wiped and the menu waits again.
   ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(kAnswerRow, kAnswerCol, 1) == " "; },
-                           "the wipe", milliseconds(2000)));
-  EXPECT_LT(std::chrono::steady_clock::now() - typed, milliseconds(1500));
+                           "the wipe"));
   door.Signal(SIGTERM);
   EXPECT_EQ(door.Exit(), 0);
 }
@@ -203,11 +210,16 @@ TEST(OperatorHelpBar, HomeShowsItAndF3SwitchesThePrinter) {
 
 // DOOR.SYS carries no sysop-next flag: the keys only redraw the status bar.
 TEST_F(OperatorKeys, AltNAndAltXOnDoorSysRedrawTheStatusBar) {
-  door.Settle(milliseconds(100));
   const size_t mark = door.consoleBytes().size();
-  OperatorPresses(door, xterm::kAltN);
-  OperatorPresses(door, xterm::kAltX);
-  EXPECT_NE(door.consoleBytes().find("Demo Caller", mark), std::string::npos);
+  door.OperatorTypes(xterm::kAltN);
+  EXPECT_TRUE(door.WaitFor(
+      [&] { return door.consoleBytes().find("Demo Caller", mark) != std::string::npos; },
+      "the status bar drawn again"));
+  const size_t second = door.consoleBytes().size();
+  door.OperatorTypes(xterm::kAltX);
+  EXPECT_TRUE(door.WaitFor(
+      [&] { return door.consoleBytes().find("Demo Caller", second) != std::string::npos; },
+      "the status bar drawn again"));
   EXPECT_EQ(door.console().Text(24, 74, 1), " ");
 }
 
@@ -230,7 +242,7 @@ TEST(OperatorKeysOnPcboard, AltNAndAltXSwitchTheSysopNextFlag) {
   std::string shown;
   for (std::string_view key : {xterm::kAltX, xterm::kAltX, xterm::kAltN, xterm::kAltX}) {
     const std::string before = flag();
-    OperatorPresses(door, key);
+    door.OperatorTypes(key);
     EXPECT_TRUE(door.WaitFor([&] { return flag() != before; }, "the flag to change"));
     shown += flag();
   }
@@ -246,8 +258,10 @@ TEST_F(OperatorKeys, F9SwitchesTheDisplayOffAndOn) {
   ASSERT_TRUE(door.WaitFor(
       [&] { return door.console().Dump().find_first_not_of('\n') == std::string::npos; },
       "a blank console"));
-  door.CallerTypes("r");  // the menu is drawn again for the caller only
-  door.Settle(milliseconds(400));
+  // The caller's echo reaches the caller only; the operator's screen stays blank.
+  door.CallerTypes("r");
+  ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(kAnswerRow, kAnswerCol, 1) == "r"; },
+                           "the echo"));
   EXPECT_EQ(door.console().Dump().find_first_not_of('\n'), std::string::npos);
   door.OperatorTypes(xterm::kF9);
   EXPECT_TRUE(ConsoleShows(25, 60, "HOME=Help"));

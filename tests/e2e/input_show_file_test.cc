@@ -47,9 +47,9 @@ class ViewedFile : public ::testing::Test {
     door.Signal(SIGTERM);
     EXPECT_EQ(door.Exit(), 0);
   }
-  // Views a screen; returns where its bytes begin in callerBytes.
+  // Views a screen from the menu, which SetUp saw waiting; returns where its
+  // bytes begin in callerBytes.
   size_t View(const char* number) {
-    door.Settle(std::chrono::milliseconds(100));
     const size_t mark = door.callerBytes().size();
     door.CallerTypes(number);
     door.CallerTypes("\r");
@@ -60,6 +60,12 @@ class ViewedFile : public ::testing::Test {
     return door.WaitFor(
         [&] { return door.caller().Text(23, 26, 27) == " Press <ENTER> to Continue "; },
         "the prompt after the view");
+  }
+  // The operator's screen, which follows the caller's, shows text at (row, 1).
+  bool ConsoleLine(int row, std::string_view text) {
+    return door.WaitFor(
+        [&] { return door.console().Text(row, 1, text.size()) == text; },
+        "the console's row " + std::to_string(row) + " to show " + std::string(text));
   }
   size_t Count(std::string_view text, size_t from) {
     size_t n = 0;
@@ -78,29 +84,30 @@ class ViewedFile : public ::testing::Test {
 TEST_F(ViewedFile, FiftyLinesPageAfter21And42) {
   const size_t from = View("1");
   ASSERT_TRUE(door.WaitForConsole(kPagePrompt));
-  EXPECT_EQ(door.console().Text(21, 1, 7), "line 21");
+  EXPECT_TRUE(ConsoleLine(21, "line 21"));
   EXPECT_FALSE(SentSince(door, from, "line 22"));
   door.CallerTypes("\r");
   ASSERT_TRUE(WaitForCallerSince(door, from, "line 42"));
   ASSERT_TRUE(
       door.WaitFor([&] { return Count(kPagePromptBytes, from) == 2; }, "the second prompt"));
-  EXPECT_EQ(door.console().Text(1, 1, 7), "line 22");
-  EXPECT_EQ(door.console().Text(21, 1, 7), "line 42");
+  EXPECT_TRUE(ConsoleLine(1, "line 22"));
+  EXPECT_TRUE(ConsoleLine(21, "line 42"));
   EXPECT_FALSE(SentSince(door, from, "line 43"));
   door.CallerTypes("\r");
   ASSERT_TRUE(WaitForCallerSince(door, from, std::string("line 50\0\r\n", 10)));
   // The last page has no prompt of its own; the view's own prompt follows.
   ASSERT_TRUE(ViewPromptShown());
   EXPECT_EQ(Count(kPagePromptBytes, from), 2u);
-  EXPECT_EQ(door.console().Text(8, 1, 7), "line 50");
+  EXPECT_TRUE(ConsoleLine(8, "line 50"));
 }
 
 TEST_F(ViewedFile, EAtThePagePromptStopsTheFile) {
   const size_t from = View("1");
   ASSERT_TRUE(door.WaitForCaller(kPagePrompt));
   door.CallerTypes("E");
+  // The view's own prompt comes once the file has ended: any further line
+  // would have come before it.
   ASSERT_TRUE(ViewPromptShown());
-  door.Settle(std::chrono::milliseconds(200));
   EXPECT_FALSE(SentSince(door, from, "line 22"));
 }
 

@@ -15,8 +15,6 @@
 namespace tarvo::testing {
 namespace {
 
-using std::chrono::milliseconds;
-
 class KernelClock : public ::testing::Test {
  protected:
   // A remote caller with this many minutes, logged on at 10:00, waiting at
@@ -38,7 +36,6 @@ class KernelClock : public ::testing::Test {
     ASSERT_TRUE(door_->WaitFor(
         [&] { return Trim(door_->console().Text(25, 70, 4)) == std::to_string(minutesLeft); },
         "the status bar's minutes left"));
-    door_->Settle(milliseconds(200));
   }
 
   bool CallerSaw(std::string_view text) const {
@@ -150,10 +147,11 @@ TEST_F(KernelClock, IdleReopeningKeepsTheCallerConnected) {
   StartDoor(60);
   // Frozen inside the window, the door closes and reopens the line pass after pass.
   clock_.Set("10:00:52");
-  door_->Settle(milliseconds(1000));
+  ASSERT_TRUE(door_->WaitFor([&] { return !door_->DoorHasOpen(door_->linePath()); },
+                             "the line closed for its re-opening"));
   clock_.Set("10:01:00");
-  door_->Settle(milliseconds(300));
-  ASSERT_TRUE(door_->running());
+  ASSERT_TRUE(
+      door_->WaitFor([&] { return door_->DoorHasOpen(door_->linePath()); }, "the line open again"));
   door_->CallerTypes("\r");
   ASSERT_TRUE(door_->WaitForCaller("How it works"));
   door_->Signal(SIGTERM);

@@ -83,8 +83,12 @@ int SumOfCounts(const std::string& votes) {
 void RunAllNodes(const BallotDir& dir, bool expectRefusal) {
   std::vector<std::thread> nodes;
   for (int n = 1; n <= kNodes; ++n) {
-    nodes.emplace_back(Visit, NodeRun(dir, n, "Caller " + std::to_string(n)), n % 10 + 1,
-                       expectRefusal);
+    DoorRun run = NodeRun(dir, n, "Caller " + std::to_string(n));
+    // Twice as fast, not ten times: with twenty doors at once on a loaded
+    // machine, the answer to each door's ANSI test must still come within
+    // the test's two seconds (one here).
+    run.fakeTime = "@2026-01-05 10:00:00 x2";
+    nodes.emplace_back(Visit, run, n % 10 + 1, expectRefusal);
   }
   for (std::thread& node : nodes) node.join();
 }

@@ -10,6 +10,7 @@
 
 #include "dropfile/files.h"
 #include "dropfile/text.h"
+#include "e2e/harness.h"
 #include "support/dropfile_fixture.h"
 
 namespace tarvo {
@@ -29,13 +30,17 @@ struct InspectorRun {
 };
 
 // Runs the inspector with the arguments, under libfaketime when a clock is
-// given (a fixed time, or a start with a speed-up for the waits).
+// given (a fixed time, or a start with a speed-up for the waits). The library
+// is preloaded directly: the faketime command's semaphore, named after its
+// process number, is refused when a killed run left one of that number.
 InspectorRun Inspect(const std::string& args, const std::string& fakeTime = "") {
   std::string dir = MakeTempDir();
   // A sanitizer build's runtime must let libfaketime's preload come first.
   std::string command =
-      fakeTime.empty() ? ""
-                       : "ASAN_OPTIONS=verify_asan_link_order=0 faketime -f '" + fakeTime + "' ";
+      fakeTime.empty()
+          ? ""
+          : "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + testing::FakeTimeLibrary() +
+                " FAKETIME='" + fakeTime + "' FAKETIME_NO_CACHE=1 ";
   command += std::string(TARVO_DROPFILE_EXE) + " " + args + " >" + dir + "/out 2>" + dir + "/err";
   int status = std::system(command.c_str());
   InspectorRun run;

@@ -29,10 +29,12 @@ bool ReachMenu(DoorProcess& door, bool atTheConsole) {
 }
 
 bool WaitForAnswerField(DoorProcess& door, VtermScreen& screen) {
-  // The cursor reaches the field with the menu's last bytes.
+  // The prompt's own text ends at the field too: the cursor is back there for
+  // the answer only after the line below it.
   return door.WaitFor(
       [&] {
         return screen.Text(kAnswerRow, 5, 24) == "  Enter your selection <" &&
+               screen.Text(kAnswerRow + 1, 5, 31) == "  Redraw/Quit/Vote/View 1 to 10" &&
                screen.CursorRow() == kAnswerRow && screen.CursorCol() == kAnswerCol;
       },
       "the menu waiting on its answer");

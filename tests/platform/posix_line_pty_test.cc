@@ -96,13 +96,18 @@ TEST(PosixLinePty, SendOnADeadLineReturnsAtOnce) {
 }
 
 // A caller whose terminal takes nothing (XOFF for good, a dead connection):
-// the send gives up after the stall bound, run under a fast fake clock.
+// the send gives up after the stall bound, run under a fast fake clock. The
+// send looks at the line every 100 ms of that clock, and each look's real
+// cost is magnified as much: the clock is only as fast as a loaded machine
+// still keeps within the upper bound.
 TEST(PosixLinePty, SendGivesUpOnALineThatTakesNothing) {
   if (std::getenv("TARVO_LINE_FAKETIME_CHILD") == nullptr) {
-    // (A sanitizer runtime must be told that faketime's library comes first.)
+    // (A sanitizer runtime must be told that faketime's library comes first.
+    // The library is preloaded directly: the faketime command's semaphore,
+    // named after its process number, is refused when a killed run left one.)
     const std::string command =
         "TARVO_LINE_FAKETIME_CHILD=1 ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" "
-        "faketime -f '+0 x200' /proc/" +
+        "LD_PRELOAD=$(echo /usr/lib/*/faketime/libfaketime.so.1) FAKETIME='+0 x50' /proc/" +
         std::to_string(getpid()) +
         "/exe --gtest_filter=PosixLinePty.SendGivesUpOnALineThatTakesNothing >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
@@ -115,7 +120,7 @@ TEST(PosixLinePty, SendGivesUpOnALineThatTakesNothing) {
   t.line.Send(std::string(1024 * 1024, 'x'));  // far more than the pty holds
   const int64_t waited = MsSince(start);
   EXPECT_GE(waited, PosixLine::kSendStallMs);
-  EXPECT_LT(waited, 2 * PosixLine::kSendStallMs);  // the fast clock magnifies real overhead
+  EXPECT_LT(waited, 3 * PosixLine::kSendStallMs);
   EXPECT_TRUE(t.line.TakeCarrierEvent());
   EXPECT_TRUE(t.line.CarrierLost());
 }

@@ -519,11 +519,6 @@ void DoorProcess::Drain() {
   }
 }
 
-void DoorProcess::Settle(milliseconds time) {
-  const auto end = Clock::now() + time;
-  while (Clock::now() < end) Pump(milliseconds(10));
-}
-
 int DoorProcess::Exit(milliseconds timeout) {
   const auto end = Clock::now() + timeout;
   while (pid_ > 0 && !Reap(false)) {

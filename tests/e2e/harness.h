@@ -179,8 +179,6 @@ class DoorProcess {
                milliseconds timeout = kPatience);
   bool WaitForConsole(std::string_view text, milliseconds timeout = kPatience);
   bool WaitForCaller(std::string_view text, milliseconds timeout = kPatience);
-  // Reads both sides for a while (to see that nothing more comes).
-  void Settle(milliseconds time);
 
   // The exit code (128 + the signal for a door killed by one) once the door
   // has ended, everything it wrote read; on timeout the door is killed, the

@@ -240,6 +240,14 @@ SocketLine::~SocketLine() {
   Pipe::Close(caller);
 }
 
+LoopbackListener::LoopbackListener() {
+  sockaddr_in address{};
+  fd = ListenOnLoopback(address);
+  port = ntohs(address.sin_port);
+}
+
+LoopbackListener::~LoopbackListener() { Pipe::Close(fd); }
+
 TelnetCaller::TelnetCaller() {
   sockaddr_in address{};
   const int listener = ListenOnLoopback(address);
@@ -314,6 +322,11 @@ DoorProcess::DoorProcess(const DoorRun& run)
     callerIn_ = callerOut_ = linePty_.master;
   }
   Start(run);
+  if (run.connectBackListener >= 0) {
+    connectedBack_ = AcceptWithin(run.connectBackListener, kPatience);
+    if (connectedBack_ < 0) ADD_FAILURE() << "the door did not connect back\n" << Describe();
+    callerIn_ = callerOut_ = connectedBack_;
+  }
 }
 
 void DoorProcess::OpenPipes() {
@@ -364,6 +377,7 @@ DoorProcess::~DoorProcess() {
     kill(pid_, SIGKILL);
     Reap(true);
   }
+  Pipe::Close(connectedBack_);
 }
 
 void DoorProcess::CallerTypes(std::string_view bytes) {

@@ -72,6 +72,17 @@ struct SocketLine {
   int caller = -1;
 };
 
+// A TCP socket listening on 127.0.0.1 at a port of the system's choice, as
+// a host that has the door connect back to it.
+struct LoopbackListener {
+  LoopbackListener();
+  ~LoopbackListener();
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+  int fd = -1;
+  int port = 0;
+};
+
 // A caller on a real telnet client (the system's telnet) over TCP on
 // 127.0.0.1, on a pseudo-terminal of 80x25 of its own. The test plays the
 // host: it accepts the connection and asks what a telnet BBS asks before it
@@ -129,6 +140,9 @@ struct DoorRun {
   // far end, or a telnet client's terminal. The harness reads the door's
   // bytes and types the caller's there; the test keeps it open for the run.
   int callerFd = -1;
+  // A host that gives the door a TCP port to connect back to: this listener's.
+  // The connection the harness accepts from the door is the caller's end.
+  int connectBackListener = -1;
   // Left out of the door's environment (the harness's own DOOR_COM1 too).
   std::vector<std::string> unset;
   // DOOR_CONSOLE names the line's pseudo-terminal by its path.
@@ -231,8 +245,9 @@ class DoorProcess {
   Pipe toDoor_;
   Pipe fromDoor_;
   Pipe doorErrors_;
-  int callerIn_ = -1;   // where the door's bytes to the caller are read, -1 once ended
-  int callerOut_ = -1;  // where the caller's bytes go, -1 once hung up
+  int connectedBack_ = -1;  // the connection accepted from the door, closed with it
+  int callerIn_ = -1;       // where the door's bytes to the caller are read, -1 once ended
+  int callerOut_ = -1;      // where the caller's bytes go, -1 once hung up
   bool callerRead_ = true;
   termios consoleAtStart_{};
   termios lineAtStart_{};

@@ -23,6 +23,8 @@ namespace {
 // check is missed.
 constexpr int kIdleWaitMs = 50;
 constexpr int kRightEdge = 80;
+// The most bytes a pass takes from the line: its receive buffer.
+constexpr int kMostBytesAPass = 2048;
 
 struct Echo {
   int16_t maxLength;
@@ -53,14 +55,33 @@ void RefreshStatus(Session& s, int32_t now) {
   }
 }
 
+// A byte from the caller that no input takes: a control byte other than
+// Backspace and Enter, or one above DEL (a NUL counts as none).
+bool IgnoredByte(unsigned char byte) {
+  return byte > 127 || (byte < 32 && byte != '\b' && byte != '\r');
+}
+
 // The byte a local key won last pass, else one byte from the line; a NUL
 // byte cannot be told from none and counts as nothing. DEL is what most
 // terminal programs send for the Backspace key, so it is one.
+// A run of ignored bytes already waiting is taken in this one pass, up to the
+// first byte that counts, which is kept for the next pass: a pass for each
+// would end the same (nothing echoed or typed, the last one's key code kept),
+// and a flood of them would cost a pass a byte. At most a receive buffer's
+// worth goes in one pass, so the time checks still run while it lasts.
 std::string TakeModemKey(Session& s) {
   if (s.caller.LocalMode) return {};
   unsigned char byte = s.keptModemByte;
   s.keptModemByte = 0;
   if (byte == 0) byte = s.line.Read();
+  for (int taken = 1; IgnoredByte(byte) && taken < kMostBytesAPass && s.line.Available(); ++taken) {
+    const unsigned char next = s.line.Read();
+    if (!IgnoredByte(next)) {
+      s.keptModemByte = next;
+      break;
+    }
+    byte = next;
+  }
   if (byte == 0) return {};
   if (byte == 127) byte = '\b';
   return std::string(1, static_cast<char>(byte));
@@ -200,8 +221,10 @@ bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
 
   pass.localKey = s.keptLocalKey.empty() ? s.console.PollKey() : std::exchange(s.keptLocalKey, {});
   if (!pass.localKey.empty() && !pass.modemKey.empty()) {
-    // The local key wins the tie; the caller's byte waits for the next pass.
-    s.keptModemByte = static_cast<unsigned char>(pass.modemKey[0]);
+    // The local key wins the tie; the caller's byte waits for the next pass,
+    // unless a run of ignored bytes left the byte after it there: the run's
+    // last byte then goes, ignored as its own pass would have ignored it.
+    if (s.keptModemByte == 0) s.keptModemByte = static_cast<unsigned char>(pass.modemKey[0]);
     pass.modemKey.clear();
   }
   if (Edit(s, pass, echo)) return true;

@@ -179,6 +179,43 @@ TEST_F(InputTest, AcceptedKeysCountAsActivityIgnoredBytesDoNot) {
   EXPECT_EQ(c.InputText, "q");
 }
 
+// Bytes no input takes, however many, change nothing: what is typed between
+// them counts as it would alone, a local key still wins its pass, and a
+// flood of them is taken a bufferful a pass, not a pass a byte.
+TEST_F(InputTest, IgnoredBytesAreTakenInRunsAndChangeNothing) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string pressed;  // the operator's keys, there from the start
+    std::string text;
+  };
+  const std::string flood(5000, '\xC8');
+  const std::string mixed =
+      "\x01\xC8"
+      "a"
+      "\x1b\xC8\xC8"
+      "b"
+      "\xFF\x7f"
+      "c\r";  // DEL erases b
+  for (const Case& tc : {
+           Case{.name = "mixed", .typed = mixed, .pressed = "", .text = "ac"},
+           Case{.name = "tie", .typed = "\xC8\xC8y\r", .pressed = "x", .text = "xy"},
+           Case{.name = "flood", .typed = flood + "q" + flood + "\r", .pressed = "", .text = "q"},
+       }) {
+    fake.line.sent.clear();
+    fake.clock.readings = 0;
+    const int row = c.CursorRow;
+    const int col = c.CursorCol;
+    fake.line.Type(tc.typed);
+    for (const char key : tc.pressed) fake.console.Press(std::string(1, key));
+    DoorInput(s, 0, 0, 10, 0);
+    EXPECT_EQ(c.InputText, tc.text) << tc.name;
+    EXPECT_EQ(CallerScreen()->Text(row, col, 3), tc.text + std::string(3 - tc.text.size(), ' '))
+        << tc.name;
+    EXPECT_LT(fake.clock.readings, 200) << tc.name << ": a pass a byte";
+  }
+}
+
 // Eleven idle seconds: each idle pass sleeps in the wait, but briefly, so
 // that every second of the status refresh still gets its passes.
 TEST_F(InputTest, IdlePassesSleepBriefly) {

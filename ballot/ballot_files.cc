@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,10 +125,20 @@ std::string VoterLine(std::string_view name) {
   return line;
 }
 
+// The list grows with every vote, so it is read a block at a time, and only
+// as much of a line is kept as could still equal the name.
 bool HasVoted(const std::string& name) {
+  if (!FileExists(kVoterFile)) return false;
   const std::string wanted = VoterLine(name);
-  for (const std::string& line : ReadLinesIfPresent(kVoterFile)) {
+  FileBlocks file(kVoterFile, 7, FaultModule::kKernel);
+  TextStream lines([&file](char* buffer, size_t size) { return file.Read(buffer, size); },
+                   LineEnds::kAny);
+  std::string line;
+  while (std::optional<TextStream::Piece> piece = lines.Next()) {
+    if (line.size() <= wanted.size()) line += piece->bytes;
+    if (!piece->endsLine) continue;
     if (line == wanted) return true;
+    line.clear();
   }
   return false;
 }

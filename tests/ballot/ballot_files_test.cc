@@ -143,6 +143,21 @@ TEST_F(BallotFilesTest, VoterNamesMatchExactly) {
   EXPECT_TRUE(HasVoted("Ann Lee "));
 }
 
+// The list of a long-running poll outgrows any bound on a whole-file read;
+// a line is matched whole, however long.
+TEST_F(BallotFilesTest, ALongVoterListIsSearchedToItsEnd) {
+  std::string list;
+  for (int i = 0; list.size() < 2 * 1024 * 1024; ++i)
+    list += "Caller " + std::to_string(i) + "\r\n";
+  list += "JOHN SMITH" + std::string(3 * 1024 * 1024, 'x') + "\r\n";
+  list += "Ann Lee\r\n";
+  WriteFile(".", "voters.dat", list);
+  EXPECT_TRUE(HasVoted("Caller 0"));
+  EXPECT_TRUE(HasVoted("Ann Lee"));
+  EXPECT_FALSE(HasVoted("JOHN SMITH"));
+  EXPECT_FALSE(HasVoted("Caller"));
+}
+
 TEST_F(BallotFilesTest, LogLinesForEntryAndVote) {
   fake_.caller.UserName = "ANN LEE";
   fake_.clock.Set(1995, 7, 3, 14, 5, 9);

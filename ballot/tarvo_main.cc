@@ -1,6 +1,8 @@
 // The program: the host's console, line, clock and wait around one door run.
 // The console is made before the line and so destroyed after it: when both
 // are on one terminal, the settings found before the door are the ones left.
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 
@@ -61,10 +63,20 @@ int main(int argc, char** argv) {
   }
   tarvo::Console& console = socket ? static_cast<tarvo::Console&>(*socket) : terminal;
   tarvo::CallerRecord caller;
-  tarvo::PosixLine line(caller,
-                        [&terminal](int in, int out) { terminal.RefuseIfSameTerminal(in, out); });
+  tarvo::Session* session = nullptr;
+  tarvo::PosixLine line(caller, [&terminal, &session](int in, int out) {
+    terminal.RefuseIfSameTerminal(in, out);
+    if (tarvo::SameEndpoint(STDERR_FILENO, in) || tarvo::SameEndpoint(STDERR_FILENO, out)) {
+      session->errorsReachCaller = true;
+    }
+  });
   tarvo::PollInputWait wait(line, console);
   tarvo::Session s(caller, line, console, clock, wait);
+  // Shared with standard input or output, standard error may be the caller's
+  // before the line is open; once it is, the line's own descriptors tell.
+  s.errorsReachCaller = tarvo::SameEndpoint(STDERR_FILENO, STDIN_FILENO) ||
+                        tarvo::SameEndpoint(STDERR_FILENO, STDOUT_FILENO);
+  session = &s;
   s.commandLine = JoinArguments(argc, argv);
   if (socket) socket->SetStatusSource([&s] { return StatusOf(s); });
   return tarvo::RunToProgramEnd(s, [&] { tarvo::RunTarvo(s); });

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,8 @@ void ClearScreen(Session& s, int bg);
 
 // Puts text at (row, col) on both sides; see the module's source for the steps.
 // The case conversion is applied to the caller's variable.
-void PrintAt(Session& s, std::string& text, int fg, int bg, int blink, int bell, int row,
-             int col, int lineEnd, int centre, int caseMode);
+void PrintAt(Session& s, std::string& text, int fg, int bg, int blink, int bell, int row, int col,
+             int lineEnd, int centre, int caseMode);
 void PrintAt(Session& s, std::string_view text, int fg, int bg, int blink, int bell, int row,
              int col, int lineEnd, int centre, int caseMode);
 
@@ -43,9 +44,10 @@ void StatusLine(Session& s, int mode);
 void HelpLine(Session& s);
 
 // Reports a fault on the local screen, appends its line to SORREL.ERR in the
-// current directory and ends the program (throws ProgramEnd{0}).
-[[noreturn]] void ErrorReport(Console& console, Clock& clock, int16_t errorNumber,
-                              int16_t location);
+// current directory and ends the program (throws ProgramEnd{0}). When the log
+// cannot be written, the line goes to the console and to lastResort, if any.
+[[noreturn]] void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t location,
+                              std::ostream* lastResort = nullptr);
 
 // Appends the fault's line to SORREL.ERR in the current directory without
 // ending the program; a detail naming what failed follows the line when given.

@@ -1,5 +1,6 @@
 #include <array>
 #include <exception>
+#include <ostream>
 #include <string>
 
 #include "display/display.h"
@@ -70,9 +71,11 @@ bool LogFault(Clock& clock, int16_t errorNumber, int16_t location, std::string_v
   return true;
 }
 
-// The program ends whether or not the log could be written: there is nowhere
-// else left to report to.
-void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t location) {
+// The program ends whether or not the log could be written. A fault the log
+// cannot take (a full disk) is still told: on the console, and on standard
+// error when that is not the caller's line.
+void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t location,
+                 std::ostream* lastResort) {
   console.SetColor(28, 0);
   console.Bell();
   console.Write("\r\n");
@@ -81,7 +84,14 @@ void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t lo
   console.SetColor(15, 0);
   console.Write("  Aborting.......\r\n");
   console.Bell();
-  LogFault(clock, errorNumber, location);
+  if (!LogFault(clock, errorNumber, location)) {
+    const std::string line = LogLine(errorNumber, location, clock.Now());
+    console.Write(std::string("  ") + kErrorLogName + " could not be written: " + line + "\r\n");
+    if (lastResort) {
+      *lastResort << "tarvo: " << kErrorLogName << " could not be written: " << line << " ("
+                  << ErrorText(errorNumber) << ")" << std::endl;
+    }
+  }
   throw ProgramEnd{0};
 }
 

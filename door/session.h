@@ -32,6 +32,9 @@ struct Session {
 
   // Standard error: messages for the host's log that no screen may show.
   std::ostream* errors = &std::cerr;
+  // Standard error is, or may be, the caller's line (a host that runs the
+  // door with all three on the caller's terminal or socket).
+  bool errorsReachCaller = false;
 
   // The configuration file, left open by DoorStart for GetSys (GTUSER.BBS
   // reads lines 5 and 6) and closed by the program start-up.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -20,9 +21,10 @@ using testing::ScopedChdir;
 using testing::VtermScreen;
 
 // Runs the report and returns the exit code it ended the program with.
-int Report(Console& console, Clock& clock, int16_t number, int16_t location) {
+int Report(Console& console, Clock& clock, int16_t number, int16_t location,
+           std::ostream* lastResort = nullptr) {
   try {
-    ErrorReport(console, clock, number, location);
+    ErrorReport(console, clock, number, location, lastResort);
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }
@@ -93,6 +95,28 @@ TEST(ErrorReport, EndsTheProgramWhenTheLogCannotBeWritten) {
   EXPECT_FALSE(LogFault(clock, 61, 3));
   EXPECT_EQ(Report(console, clock, 61, 3), 0);
   EXPECT_NE(console.output.find("Disk Full"), std::string::npos);
+}
+
+// A full disk must not swallow the fault: the operator is told on the console
+// and the host's log gets it on standard error.
+TEST(ErrorReport, AFaultTheLogCannotTakeIsToldElsewhere) {
+  const std::string dir = MakeTempDir();
+  ScopedChdir in(dir);
+  ASSERT_EQ(mkdir("SORREL.ERR", 0700), 0);
+  FakeClock clock;
+  clock.Set(1995, 7, 3, 14, 5, 9);
+  FakeConsole console;
+  std::ostringstream errors;
+  EXPECT_EQ(Report(console, clock, 61, 3, &errors), 0);
+  const std::string line = "Sorrel: ERROR #  61  in Line 3  ON 07-03-1995 AT 14:05:09";
+  EXPECT_NE(console.output.find("SORREL.ERR could not be written: " + line), std::string::npos)
+      << console.output;
+  EXPECT_EQ(errors.str(), "tarvo: SORREL.ERR could not be written: " + line + " (Disk Full)\n");
+
+  std::ostringstream unused;
+  ASSERT_EQ(rmdir("SORREL.ERR"), 0);
+  EXPECT_EQ(Report(console, clock, 61, 3, &unused), 0);
+  EXPECT_EQ(unused.str(), "") << "standard error while the log takes the fault";
 }
 
 }  // namespace

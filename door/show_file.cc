@@ -68,6 +68,13 @@ Opening ReadOpening(FileBlocks& file) {
   return opening;
 }
 
+// A stretch of NULs sends nothing for as long as it lasts, so the line is
+// asked between sends: a hang-up is still acted on at once.
+void NoticeHangUp(Session& s) {
+  if (!s.caller.LocalMode) s.line.Available();
+  HandleCarrierEvent(s);
+}
+
 void ShowPiece(Session& s, const std::string& piece) {
   if (s.caller.LocalDisplay) s.console.Write(piece);
   if (!s.caller.LocalMode) s.line.Send(piece);
@@ -83,7 +90,7 @@ void ShowWhole(Session& s, TextStream& lines) {
     piece += next->bytes;
     if (next->endsLine) ++count;
     if (piece.size() < kPieceBytes) {
-      HandleCarrierEvent(s);
+      NoticeHangUp(s);
       continue;
     }
     ShowPiece(s, piece);
@@ -105,9 +112,7 @@ void ShowLine(Session& s, TextStream& lines, TextStream::Piece first) {
       ShowPiece(s, piece);
       piece.clear();
     }
-    // A line of NULs sends nothing for as long as it lasts: a hang-up is
-    // still acted on at once.
-    HandleCarrierEvent(s);
+    NoticeHangUp(s);
     const std::optional<TextStream::Piece> next = lines.Next();
     if (!next) break;
     piece += next->bytes;

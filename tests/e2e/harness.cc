@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -549,20 +550,22 @@ int DoorProcess::Exit(milliseconds timeout) {
   return WEXITSTATUS(status_);
 }
 
-bool ReapChild(pid_t& pid, int& status, bool block) {
+bool ReapChild(pid_t& pid, int& status, bool block, long* peakKb) {
   if (pid <= 0) return true;
   pid_t r;
+  rusage usage{};
   do {
-    r = waitpid(pid, &status, block ? 0 : WNOHANG);
+    r = wait4(pid, &status, block ? 0 : WNOHANG, &usage);
   } while (r < 0 && errno == EINTR);
   if (r == 0) return false;
+  if (peakKb != nullptr) *peakKb = usage.ru_maxrss;
   pid = -1;
   return true;
 }
 
 // True once the door has ended (its status kept).
 bool DoorProcess::Reap(bool block) {
-  if (!ReapChild(pid_, status_, block)) return false;
+  if (!ReapChild(pid_, status_, block, &peakKb_)) return false;
   if (relaysByteByByte_) callerIn_ = -1;  // the relay reads no more
   return true;
 }

@@ -112,8 +112,9 @@ class TelnetCaller {
   pid_t pid_ = -1;
 };
 
-// True once the child pid has ended (its status kept, pid -1 from then on).
-bool ReapChild(pid_t& pid, int& status, bool block);
+// True once the child pid has ended (its status kept, pid -1 from then on,
+// its peak resident size in KB into peakKb when given).
+bool ReapChild(pid_t& pid, int& status, bool block, long* peakKb = nullptr);
 
 // libfaketime's preload library, or empty when it is not installed.
 std::string FakeTimeLibrary();
@@ -199,6 +200,9 @@ class DoorProcess {
   // test fails and the answer is -1.
   int Exit(milliseconds timeout = kPatience);
   bool running() const { return pid_ > 0; }
+  // The most memory the door held at once (its peak resident size), in KB,
+  // once it has ended.
+  long peakKb() const { return peakKb_; }
 
   VtermScreen& console() { return consoleScreen_; }
   // The caller's screen shows PC text as a PC terminal would.
@@ -253,6 +257,7 @@ class DoorProcess {
   termios lineAtStart_{};
   pid_t pid_ = -1;
   int status_ = 0;
+  long peakKb_ = 0;
   VtermScreen consoleScreen_;
   VtermScreen callerScreen_;
   Cp437Terminal callerTerminal_{callerScreen_};

@@ -169,7 +169,8 @@ struct KillFigures {
 };
 
 // One node's callers, each killed at a random moment of the time a vote
-// takes on this node (measured on its first, unkilled, vote).
+// takes on this node (measured on its first, unkilled, vote), or just after
+// its record appears.
 void KillVotes(const BallotDir& dir, int node, int kills, KillFigures& figures) {
   using Clock = std::chrono::steady_clock;
   std::mt19937 random(20261221 + node);
@@ -198,16 +199,30 @@ void KillVotes(const BallotDir& dir, int node, int kills, KillFigures& figures) 
       door.Exit();
       continue;
     }
-    std::uniform_int_distribution<int64_t> moment(0, voteTime.count());
-    std::this_thread::sleep_until(typed + Clock::duration(moment(random)));
+    const std::string name = caller(visit);
+    auto voted = [&] {
+      const std::vector<std::string> voters = Lines(dir.Read("voters.dat"));
+      return std::find(voters.begin(), voters.end(), name) != voters.end();
+    };
+    auto recorded = [&] {
+      return dir.Read("tarvo.pending").find(name + "\r\n") != std::string::npos;
+    };
+    if (visit % 2 == 0) {
+      // Every other kill lands a moment after the vote's record appears.
+      const auto giveUp = typed + 2 * voteTime + std::chrono::seconds(1);
+      while (!recorded() && !voted() && Clock::now() < giveUp) std::this_thread::yield();
+      std::this_thread::sleep_for(
+          std::chrono::microseconds(std::uniform_int_distribution<int>(0, 200)(random)));
+    } else {
+      std::uniform_int_distribution<int64_t> moment(0, voteTime.count());
+      std::this_thread::sleep_until(typed + Clock::duration(moment(random)));
+    }
     door.Signal(SIGKILL);
     door.Exit();
     ++figures.kills;
-    const std::string name = caller(visit);
-    const std::vector<std::string> voters = Lines(dir.Read("voters.dat"));
-    if (std::find(voters.begin(), voters.end(), name) != voters.end()) {
+    if (voted()) {
       ++figures.voteDone;
-    } else if (dir.Read("tarvo.pending").find(name + "\r\n") != std::string::npos) {
+    } else if (recorded()) {
       ++figures.recordLeft;
     } else {
       ++figures.beforeTheVote;

@@ -37,6 +37,14 @@ TextStream ScreenLines(FileBlocks& file) {
                     LineEnds::kCrOnly);
 }
 
+// A stretch of NULs sends nothing for as long as it lasts, so the line is
+// asked at each block that ends inside a line: a hang-up is still acted on
+// at once.
+void NoticeHangUp(Session& s) {
+  if (!s.caller.LocalMode) s.line.Available();
+  HandleCarrierEvent(s);
+}
+
 struct Opening {
   bool empty = true;
   bool savesCursor = false;
@@ -44,7 +52,7 @@ struct Opening {
 
 // Reads the first three lines. An animation saves the cursor ("[s") early;
 // paging or line ends would break its cursor moves.
-Opening ReadOpening(FileBlocks& file) {
+Opening ReadOpening(Session& s, FileBlocks& file) {
   TextStream lines = ScreenLines(file);
   Opening opening;
   int ended = 0;
@@ -53,6 +61,7 @@ Opening ReadOpening(FileBlocks& file) {
     const std::optional<TextStream::Piece> piece = lines.Next();
     if (!piece) break;
     opening.empty = false;
+    if (!piece->endsLine) NoticeHangUp(s);
     const std::string_view bytes = piece->bytes;
     if (bytes.find("[s") != std::string_view::npos || (last == '[' && bytes.starts_with('s'))) {
       opening.savesCursor = true;
@@ -66,13 +75,6 @@ Opening ReadOpening(FileBlocks& file) {
   }
   file.Rewind();
   return opening;
-}
-
-// A stretch of NULs sends nothing for as long as it lasts, so the line is
-// asked between sends: a hang-up is still acted on at once.
-void NoticeHangUp(Session& s) {
-  if (!s.caller.LocalMode) s.line.Available();
-  HandleCarrierEvent(s);
 }
 
 void ShowPiece(Session& s, const std::string& piece) {
@@ -90,7 +92,7 @@ void ShowWhole(Session& s, TextStream& lines) {
     piece += next->bytes;
     if (next->endsLine) ++count;
     if (piece.size() < kPieceBytes) {
-      NoticeHangUp(s);
+      if (!next->endsLine) NoticeHangUp(s);
       continue;
     }
     ShowPiece(s, piece);
@@ -148,7 +150,7 @@ void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t sta
     return;
   }
   FileBlocks file(fileName, kOpenStep, FaultModule::kKernel);
-  const Opening opening = ReadOpening(file);
+  const Opening opening = ReadOpening(s, file);
   if (opening.empty) return;
   TextStream lines = ScreenLines(file);
 

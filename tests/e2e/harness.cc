@@ -7,8 +7,10 @@
 #include <linux/close_range.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -559,6 +561,14 @@ bool ReapChild(pid_t& pid, int& status, bool block, long* peakKb) {
   } while (r < 0 && errno == EINTR);
   if (r == 0) return false;
   if (peakKb != nullptr) *peakKb = usage.ru_maxrss;
+  // libfaketime removes its shared memory at a normal end; a process killed
+  // by a signal leaves it, and a later process given the same pid could not
+  // start under libfaketime.
+  if (WIFSIGNALED(status)) {
+    const std::string name = std::to_string(pid);
+    sem_unlink(("/faketime_sem_" + name).c_str());
+    shm_unlink(("/faketime_shm_" + name).c_str());
+  }
   pid = -1;
   return true;
 }

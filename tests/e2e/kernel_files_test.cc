@@ -139,7 +139,8 @@ TEST(HugeScreen, AHangUpWhileItIsReadEndsTheDoorAtOnce) {
   BallotDir dir;
   WriteHugeScreen(dir);
   DoorProcess door(FastRun(dir));
-  ASSERT_TRUE(door.WaitForCaller("THE START OF THE ART"));
+  // The opening lines are read through for the whole-file marker first.
+  ASSERT_TRUE(door.WaitForCaller("THE START OF THE ART", milliseconds(60000)));
   const auto lost = steady_clock::now();
   door.HangUp();
   EXPECT_EQ(door.Exit(), 0);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <string>
 #include <string_view>
@@ -29,6 +30,8 @@ class ConsoleClient {
   ConsoleClient& operator=(const ConsoleClient&) = delete;
 
   void Types(std::string_view bytes);
+  // The operator closes the terminal (its master side goes).
+  void HangUp() { pty_.CloseMaster(); }
   // Reads what the client has written so far; never waits.
   void Pump();
   // The client's terminal is read no more: a stalled operator's terminal.
@@ -43,6 +46,10 @@ class ConsoleClient {
   // Without a door: waits for the client to end.
   int Exit();
 
+  // The client's terminal settings now, and when it started.
+  termios Settings() const { return pty_.Settings(); }
+  const termios& atStart() const { return atStart_; }
+
   VtermScreen& screen() { return screen_; }
   const std::string& bytes() const { return bytes_; }
   std::string Describe() const;
@@ -51,6 +58,7 @@ class ConsoleClient {
   bool Reap(bool block);
 
   PtyPair pty_;
+  termios atStart_ = pty_.Settings();
   VtermScreen screen_;
   std::string bytes_;
   bool reading_ = true;

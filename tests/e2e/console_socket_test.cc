@@ -103,6 +103,7 @@ TEST(SocketConsole, AttachedHalfWayTheOperatorSeesTheScreenUsesTheKeysAndLeaves)
   {
     ConsoleClient op({socket});
     ASSERT_TRUE(op.WaitForScreen(door, "HOME=Help"));
+    EXPECT_EQ(op.Settings().c_lflag & (ECHO | ICANON | ISIG), 0u) << "not in raw mode";
     ExpectTextWindowAsTheCallers(op, door);
     ExpectStatusBar(op, " 60");
     EXPECT_EQ(door.callerBytes().size(), callerHad)
@@ -136,6 +137,7 @@ TEST(SocketConsole, AttachedHalfWayTheOperatorSeesTheScreenUsesTheKeysAndLeaves)
     op.Types("\x1d");
     EXPECT_EQ(op.Exit(door), 0);
     EXPECT_NE(op.bytes().find("detached from " + socket), std::string::npos) << op.bytes();
+    EXPECT_TRUE(SameSettings(op.Settings(), op.atStart())) << "the terminal was not restored";
     EXPECT_EQ(door.callerBytes().size(), beforeDetach) << "the detach reached the caller";
   }
 
@@ -152,6 +154,7 @@ TEST(SocketConsole, AttachedHalfWayTheOperatorSeesTheScreenUsesTheKeysAndLeaves)
   ASSERT_TRUE(door.WaitForCaller("reloads."));
   EXPECT_EQ(again.Exit(door), 0);
   EXPECT_NE(again.bytes().find("the door has ended"), std::string::npos) << again.bytes();
+  EXPECT_TRUE(SameSettings(again.Settings(), again.atStart())) << "the terminal was not restored";
   EXPECT_EQ(door.Exit(), 0);
   EXPECT_NE(node.dir.Read("DOOR.SYS").find("\r\n75\r\n"), std::string::npos);
   EXPECT_FALSE(Exists(socket)) << "the socket outlived the door";
@@ -193,6 +196,24 @@ bool GivesFiveMinutes(ConsoleClient& op, DoorProcess& door) {
         return op.screen().Text(25, 71, 3) == " 65";
       },
       "five minutes more on the attached console's bar");
+}
+
+TEST(SocketConsole, ClosingTheTerminalDetachesAndTheNodeIsFreeAgain) {
+  SocketNode node;
+  const std::string folder = MakeTempDir();
+  DoorProcess door(node.Run(folder));
+  ASSERT_TRUE(AtTheMenu(door));
+  const size_t callerHad = door.callerBytes().size();
+  {
+    ConsoleClient op({SocketOf(folder, 1)});
+    ASSERT_TRUE(op.WaitForScreen(door, "HOME=Help"));
+    op.HangUp();
+    EXPECT_EQ(op.Exit(door), 1);
+  }
+  ConsoleClient next({SocketOf(folder, 1)});
+  ASSERT_TRUE(next.WaitForScreen(door, "HOME=Help"));
+  EXPECT_TRUE(GivesFiveMinutes(next, door));
+  EXPECT_EQ(door.callerBytes().size(), callerHad);
 }
 
 // Refused attaches say why and leave the operator who is attached, and the

@@ -37,6 +37,16 @@ TEST_P(HostileName, ReachesTheOperatorAsText) {
       },
       "the name in the status bar"));
 
+  // The door's own screen stands: the bars below a caller's window that
+  // still scrolls as the door set it.
+  ASSERT_TRUE(door.WaitForConsole("Enter your selection"));
+  EXPECT_EQ(door.console().Text(24, 15, 9), "]52;c;SGV");
+  EXPECT_EQ(door.console().Text(25, 60, 9), "HOME=Help");
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
+  EXPECT_EQ(door.Exit(), 0);
+
+  // Every byte the operator's terminal got, to the door's end.
   const std::string& bytes = door.consoleBytes();
   for (const std::string sequence : {"\x1b]", "\x1b[2;5r", "\x1b[12;34H", "\a"}) {
     EXPECT_EQ(bytes.find(sequence), std::string::npos) << "the name's " << sequence.substr(1);
@@ -44,18 +54,9 @@ TEST_P(HostileName, ReachesTheOperatorAsText) {
   if (!utf8) {
     EXPECT_EQ(bytes.find_first_of("\x9b\x9d"), std::string::npos) << "8-bit controls";
   }
-  // The door's own screen stands: the bars below a caller's window that
-  // still scrolls as the door set it.
-  EXPECT_EQ(door.console().Text(24, 15, 9), "]52;c;SGV");
-  EXPECT_EQ(door.console().Text(25, 60, 9), "HOME=Help");
-  EXPECT_NE(door.console().Dump().find("Enter your selection"), std::string::npos)
-      << door.Describe();
   // The caller's own screen is the caller's business: it gets the door's
   // bytes as they are, and no bar.
   EXPECT_EQ(door.callerBytes().find("HOME=Help"), std::string::npos);
-  door.CallerTypes("q\r");
-  ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
-  EXPECT_EQ(door.Exit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, HostileName, ::testing::Values("C.UTF-8", "C"),

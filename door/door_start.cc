@@ -12,9 +12,9 @@
 #include "door/dos_check.h"
 #include "door/line_choice.h"
 #include "door/open_line.h"
+#include "door/run_plan.h"
 #include "dropfile/fault.h"
 #include "dropfile/getsys.h"
-#include "dropfile/local_run.h"
 
 namespace tarvo {
 namespace {
@@ -55,10 +55,7 @@ void DecideLocalMode(CallerRecord& c) {
 // refused at once, before anything is drawn, with the way to fix it.
 [[noreturn]] void RefuseLocalRunWithoutConsole(Session& s) {
   constexpr int16_t kLocalRunStep = 8;
-  const std::string why =
-      "the drop file says this is a local run (" + LocalRunEvidence(s.caller) +
-      ") and there is no operator's console: set DOOR_LINE=stdio for a host that runs the door "
-      "on standard I/O, DOOR_LINE=fd:N for a handed socket, or DOOR_CONSOLE=tty for a local run";
+  const std::string why = LocalRunRefusal(s.caller);
   LogFault(s.clock, kDeviceUnavailable, kLocalRunStep, why);
   *s.errors << "tarvo: " << why << std::endl;
   throw ProgramEnd{0};

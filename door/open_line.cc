@@ -4,8 +4,8 @@
 
 namespace tarvo {
 
-int16_t CallerPort(const CallerRecord& caller) {
-  return caller.ComPort == 0 && HostNamesLine() ? 1 : caller.ComPort;
+int16_t CallerPort(const CallerRecord& caller, const EnvLookup& env) {
+  return caller.ComPort == 0 && HostNamesLine(env) ? 1 : caller.ComPort;
 }
 
 void OpenCallerLine(Session& s) {

@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "door/line_choice.h"
 #include "door/session.h"
 
 namespace tarvo {
 
 // The port to open: ComPort, or 1 when the host names the caller's line
 // itself and the drop file gave port 0.
-int16_t CallerPort(const CallerRecord& caller);
+int16_t CallerPort(const CallerRecord& caller, const EnvLookup& env = ProcessEnv);
 
 void OpenCallerLine(Session& s);
 

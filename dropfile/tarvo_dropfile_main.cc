@@ -1,13 +1,19 @@
 // tarvo-dropfile: reads a drop file exactly as the door does and prints every
-// field of the caller record that the reader set, so a sysop can check that a
-// BBS's drop file is understood before putting the door on line. With
-// --rewrite it then writes the file back as the door would at its exit now.
+// field of the caller record that the reader set, defaults included, then
+// what the door would do with it in this environment (the line, the console,
+// a refusal), so a sysop can check that a BBS's drop file is understood
+// before putting the door on line. With --rewrite it then writes the file
+// back as the door would at its exit now. Nothing of the file reaches the
+// terminal as a control: texts are printed with such bytes as \xNN, the
+// binary PCBoard records in hex.
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "display/ansi_console.h"
 #include "display/display.h"
@@ -15,6 +21,7 @@
 #include "display/timing.h"
 #include "door/input_wait.h"
 #include "door/line.h"
+#include "door/run_plan.h"
 #include "door/session.h"
 #include "dropfile/fault.h"
 #include "dropfile/getsys.h"
@@ -62,14 +69,72 @@ class SleepingWait : public InputWait {
   Clock& clock_;
 };
 
-void PrintSetFields(const CallerRecord& c) {
+// Every field holding a value no reader writes ("\x01" texts, odd numbers,
+// flipped flags): a field that reads the same from the file into this record
+// as into a fresh one is a field the reader set.
+CallerRecord Marked(const CallerRecord& start) {
+  CallerRecord c = start;
+  for (const NamedRecordField& entry : CallerRecordFields()) {
+    std::visit(
+        [&](auto member) {
+          auto& value = c.*member;
+          using Value = std::remove_cvref_t<decltype(value)>;
+          if constexpr (std::is_same_v<Value, std::string>) {
+            value = "\x01";
+          } else if constexpr (std::is_same_v<Value, bool>) {
+            value = !value;
+          } else {
+            value = static_cast<Value>(value + 12345);
+          }
+        },
+        entry.field);
+  }
+  c.DropFilePath = start.DropFilePath;
+  c.DropFileOpenPath = start.DropFileOpenPath;
+  return c;
+}
+
+bool IsBinaryRecord(std::string_view name) {
+  return name == "PcboardSysBytes" || name == "UsersSysBytes";
+}
+
+std::string Hex(std::string_view bytes) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+// Printable ASCII as it is, every other byte as \xNN.
+std::string Shown(std::string_view text) {
+  const std::string quoted = Quoted(text);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+// The fields the reader set (read over marks), and those it derived from
+// them (different from a fresh record's).
+void PrintFields(const CallerRecord& read, const CallerRecord& readOverMarks) {
   const CallerRecord defaults;
   for (const NamedRecordField& entry : CallerRecordFields()) {
-    std::string value = RecordFieldText(c, entry.field);
-    if (value != RecordFieldText(defaults, entry.field)) {
-      std::cout << entry.name << ": " << value << '\n';
+    const std::string value = RecordFieldText(read, entry.field);
+    if (value != RecordFieldText(readOverMarks, entry.field) &&
+        value == RecordFieldText(defaults, entry.field)) {
+      continue;
     }
+    std::cout << entry.name << ": " << (IsBinaryRecord(entry.name) ? Hex(value) : Shown(value))
+              << '\n';
   }
+}
+
+void PrintPlan(const CallerRecord& c) {
+  const RunPlan plan = PlanRun(c);
+  std::cout << "Line: " << plan.line << '\n'
+            << "Console: " << plan.console << '\n'
+            << "Refusal: " << (plan.refusal.empty() ? "none" : plan.refusal) << '\n';
   std::cout.flush();
 }
 
@@ -91,8 +156,14 @@ int Inspect(const std::string& path, bool rewrite) {
   caller.DropFileOpenPath = Trim(path);
   caller.DropFilePath = UpperCase(caller.DropFileOpenPath);
   try {
+    CallerRecord overMarks = Marked(caller);
+    {
+      Session marked(overMarks, line, console, clock, wait);
+      GetSys(marked);
+    }
     GetSys(s);
-    PrintSetFields(caller);
+    PrintFields(caller, overMarks);
+    PrintPlan(caller);
     if (rewrite) WriteBack(s);
     return 0;
   } catch (const ProgramEnd&) {

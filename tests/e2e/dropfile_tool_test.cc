@@ -12,6 +12,7 @@
 #include "dropfile/text.h"
 #include "e2e/harness.h"
 #include "support/dropfile_fixture.h"
+#include "support/pcboard_samples.h"
 
 namespace tarvo {
 namespace {
@@ -30,17 +31,19 @@ struct InspectorRun {
 };
 
 // Runs the inspector with the arguments, under libfaketime when a clock is
-// given (a fixed time, or a start with a speed-up for the waits). The library
+// given (a fixed time, or a start with a speed-up for the waits), with the
+// door's variables as given ("DOOR_LINE=stdio ...") and no others. The library
 // is preloaded directly: the faketime command's semaphore, named after its
 // process number, is refused when a killed run left one of that number.
-InspectorRun Inspect(const std::string& args, const std::string& fakeTime = "") {
+InspectorRun Inspect(const std::string& args, const std::string& fakeTime = "",
+                     const std::string& doorVariables = "") {
   std::string dir = MakeTempDir();
-  // A sanitizer build's runtime must let libfaketime's preload come first.
   std::string command =
-      fakeTime.empty()
-          ? ""
-          : "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + testing::FakeTimeLibrary() +
-                " FAKETIME='" + fakeTime + "' FAKETIME_NO_CACHE=1 ";
+      "env -u DOOR_LINE -u DOOR_COM1 -u DOOR_CONSOLE -u DOOR_SOCKET_FD " + doorVariables + " ";
+  if (!fakeTime.empty()) {
+    command += "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + testing::FakeTimeLibrary() +
+               " FAKETIME='" + fakeTime + "' FAKETIME_NO_CACHE=1 ";
+  }
   command += std::string(TARVO_DROPFILE_EXE) + " " + args + " >" + dir + "/out 2>" + dir + "/err";
   int status = std::system(command.c_str());
   InspectorRun run;
@@ -64,8 +67,10 @@ TEST(DropfileInspector, PrintsTheFieldsTheReaderSet) {
         "LogonMinute: 872", "LastCallDate: 03-14-88", "MessagesLeft: 10283"}) {
     EXPECT_TRUE(Shows(run, line)) << line << "\n" << run.out;
   }
-  // Fields the reader left alone are not shown.
-  EXPECT_FALSE(Shows(run, "PrinterOn: false"));
+  // The file's fields at their defaults are shown too; fields the reader
+  // left alone are not.
+  EXPECT_TRUE(Shows(run, "PrinterOn: false")) << run.out;
+  EXPECT_TRUE(Shows(run, "LocalMode: false")) << run.out;
   EXPECT_EQ(run.out.find("LastName:"), std::string::npos);
   EXPECT_EQ(run.out.find("CursorRow:"), std::string::npos);
 }
@@ -84,8 +89,63 @@ TEST(DropfileInspector, ReadsLfOnlyLowerCaseAndPaddedFiles) {
                            "GraphicsText: gr", "MessagesLeft: 10283"}) {
     EXPECT_TRUE(Shows(run, line)) << line << "\n" << run.out;
   }
-  EXPECT_EQ(run.out.find("LocalDisplay:"), std::string::npos);  // "y" is not "Y"
-  EXPECT_EQ(run.out.find("ColorMode:"), std::string::npos);     // "gr" is not "GR"
+  EXPECT_TRUE(Shows(run, "LocalDisplay: false"));  // "y" is not "Y"
+  EXPECT_TRUE(Shows(run, "ColorMode: false"));     // "gr" is not "GR"
+}
+
+// After the fields, what the door would do with the file here; the file's
+// bytes never reach the sysop's terminal as controls.
+TEST(DropfileInspector, SaysWhatTheDoorWouldDoAndPrintsNoControlBytes) {
+  std::vector<std::string> lines = testing::SampleDoorSysLines();
+  lines[0] = "COM1";
+  lines[9] =
+      "EVE\x1b]52;c;SGk=\a\x9b"
+      "2J";
+  const std::string path = WriteFile(MakeTempDir(), "DOOR.SYS", CrLfLines(lines));
+  struct Environment {
+    const char* variables;
+    const char* line;
+    const char* console;
+    const char* refusal;
+  } const kEnvironments[] = {
+      {"", "Line: none, a local run (DOOR.SYS line 1 \"COM1\")",
+       "Console: none (DOOR_CONSOLE unset)", "Refusal: the drop file says this is a local run"},
+      {"DOOR_CONSOLE=tty", "Line: none, a local run (DOOR.SYS line 1 \"COM1\")",
+       "Console: tty, the door's controlling terminal (DOOR_CONSOLE=tty)", "Refusal: none"},
+      {"DOOR_LINE=stdio", "Line: stdio (DOOR_LINE)", "Console: none (DOOR_CONSOLE unset)",
+       "Refusal: none"},
+  };
+  for (const Environment& e : kEnvironments) {
+    const InspectorRun run = Inspect(path, "", e.variables);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* line : {e.line, e.console}) EXPECT_TRUE(Shows(run, line)) << run.out;
+    EXPECT_NE(run.out.find(std::string("\n") + e.refusal), std::string::npos) << run.out;
+    EXPECT_TRUE(Shows(run, "UserName: EVE\\x1b]52;c;SGk=\\x07\\x9b2J")) << run.out;
+    EXPECT_EQ(run.out.find_first_not_of(
+                  "\n !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+                  "abcdefghijklmnopqrstuvwxyz{|}~"),
+              std::string::npos)
+        << "only printable text";
+  }
+}
+
+TEST(DropfileInspector, PrintsTheBinaryRecordInHex) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir, "PCBOARD.DAT", testing::PcboardDat(dir + "/USERS"));
+  WriteFile(
+      dir, "USERS",
+      testing::PatternBytes(800, 4) + testing::SampleUserRecord() + testing::PatternBytes(400, 5));
+  const std::string pcboard = testing::SamplePcboardSys();
+  const InspectorRun run = Inspect(WriteFile(dir, "PCBOARD.SYS", pcboard));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::string hex;
+  for (const unsigned char c : pcboard) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    if (!hex.empty()) hex += ' ';
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  EXPECT_TRUE(Shows(run, "PcboardSysBytes: " + hex)) << run.out;
 }
 
 TEST(DropfileInspector, RefusesAsTheDoorDoes) {

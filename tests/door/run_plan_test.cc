@@ -1,0 +1,112 @@
+#include "door/run_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+
+namespace tarvo {
+namespace {
+
+struct PlanCase {
+  const char* name;
+  std::map<std::string, std::string> env = {};
+  int16_t kind = kDoorSys;
+  std::string port = "COM1:";  // DOOR.SYS line 1
+  int16_t comPort = 1;
+  int16_t door32CommType = 0;
+  int32_t door32Handle = 0;
+  std::string line;
+  std::string console;
+  std::string refusal = {};  // a part of the refusal; empty: none
+};
+
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
+class RunPlanTest : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(RunPlanTest, SaysWhatTheDoorWillDo) {
+  const PlanCase& c = GetParam();
+  CallerRecord caller;
+  caller.DropFileKind = c.kind;
+  caller.DropFilePath = c.kind == kDoor32Sys ? "/BBS/DOOR32.SYS" : "/BBS/DOOR.SYS";
+  caller.ComPortText = c.port;
+  caller.ComPort = c.comPort;
+  caller.Door32CommType = c.door32CommType;
+  caller.Door32Handle = c.door32Handle;
+  caller.LocalMode = c.comPort == 0;
+  const auto env = [&](const std::string& name) -> std::optional<std::string> {
+    const auto it = c.env.find(name);
+    if (it == c.env.end()) return std::nullopt;
+    return it->second;
+  };
+  const RunPlan plan = PlanRun(caller, env);
+  EXPECT_EQ(plan.line, c.line);
+  EXPECT_EQ(plan.console, c.console);
+  if (c.refusal.empty()) {
+    EXPECT_EQ(plan.refusal, "");
+  } else {
+    EXPECT_NE(plan.refusal.find(c.refusal), std::string::npos) << plan.refusal;
+  }
+}
+
+const PlanCase kPlans[] = {
+    {.name = "SerialPortWithTheOperatorAtTheTerminal",
+     .env = {{"DOOR_CONSOLE", "tty"}},
+     .line = "/dev/ttyS0 (COM1)",
+     .console = "tty, the door's controlling terminal (DOOR_CONSOLE=tty)"},
+    {.name = "HostOnStandardIo",
+     .env = {{"DOOR_LINE", "stdio"}},
+     .port = "COM1",
+     .comPort = 0,
+     .line = "stdio (DOOR_LINE)",
+     .console = "none (DOOR_CONSOLE unset)"},
+    {.name = "LocalRunWithoutAConsoleIsRefused",
+     .port = "COM1",
+     .comPort = 0,
+     .line = "none, a local run (DOOR.SYS line 1 \"COM1\")",
+     .console = "none (DOOR_CONSOLE unset)",
+     .refusal = "DOOR_LINE=stdio for a host that runs the door on standard I/O"},
+    {.name = "LocalRunWithAConsoleRuns",
+     .env = {{"DOOR_CONSOLE", "tty"}, {"DOOR_COM1", "stdio"}},
+     .port = "COM0:",
+     .comPort = 0,
+     .line = "none, a local run (DOOR.SYS line 1 \"COM0:\")",
+     .console = "tty, the door's controlling terminal (DOOR_CONSOLE=tty)"},
+    {.name = "LocalRunWithAMistakenConsoleIsRefused",
+     .env = {{"DOOR_CONSOLE", "tyy"}},
+     .port = "COM0:",
+     .comPort = 0,
+     .line = "none, a local run (DOOR.SYS line 1 \"COM0:\")",
+     .console = "none, DOOR_CONSOLE=tyy: expected a terminal's path, tty, socket:PATH or none",
+     .refusal = "DOOR_CONSOLE=tty for a local run"},
+    {.name = "WwivDoor32HandsASocketThatOnlyDoorLineNames",
+     .env = {{"DOOR_LINE", "fd:5"}, {"DOOR_CONSOLE", "none"}},
+     .kind = kDoor32Sys,
+     .comPort = 0,
+     .door32Handle = 5,
+     .line = "fd:5 (DOOR_LINE)",
+     .console = "none (DOOR_CONSOLE=none)"},
+    {.name = "TelnetDoor32",
+     .kind = kDoor32Sys,
+     .door32CommType = 2,
+     .door32Handle = 7,
+     .line = "fd:7 (DOOR32.SYS)",
+     .console = "none (DOOR_CONSOLE unset)"},
+    {.name = "ABadLineIsTheRefusal",
+     .env = {{"DOOR_COM1", "fd:x"}},
+     .line = "none, DOOR_COM1=fd:x: expected fd:N or fd:N,raw with N a descriptor number",
+     .console = "none (DOOR_CONSOLE unset)",
+     .refusal = "DOOR_COM1=fd:x"},
+    {.name = "RawSocketWithAConsoleSocket",
+     .env = {{"DOOR_LINE", "fd:3,raw"}, {"DOOR_CONSOLE", "socket:/run/tarvo/"}},
+     .line = "fd:3,raw (DOOR_LINE)",
+     .console = "socket /run/tarvo/ (DOOR_CONSOLE=socket:/run/tarvo/)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Environments, RunPlanTest, ::testing::ValuesIn(kPlans),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarvo

@@ -149,6 +149,9 @@ struct CallerRecord {
   // own fields (and every byte after the record stays as it was).
   std::string PcboardSysBytes;
   std::string UsersSysBytes;
+  // The drop file of lines as read (the one written back), so that its
+  // writer puts back every line the door left alone.
+  std::string DropFileBytes;
 
   // DOOR32.SYS: how the host handed over the caller's line.
   int16_t Door32CommType = 0;

@@ -65,15 +65,8 @@ std::string DateOfLine(const std::string& line) {
   return date;
 }
 
-}  // namespace
-
-void ReadCallinfoBbs(Session& s) {
-  CallerRecord& c = s.caller;
-  c.DropFileKind = kCallinfoBbs;
-  std::string bytes = ReadDropFileBytes(s, kReadLocation);
-  if (bytes.size() < kShortestFile) RefuseShortDropFile(s, kRefusalWaitSeconds);
-  std::vector<std::string> lines = DropFileLines(bytes, kLineCount);
-
+void TakeCallinfoBytes(CallerRecord& c, std::string_view bytes) {
+  const std::vector<std::string> lines = DropFileLines(bytes, kLineCount);
   ReadLineFields(c, lines, kLines);
   c.ConnectSpeed = SpeedOfCode(lines[1]);
   c.MinutesRemaining = NumberInt16(lines[4]);
@@ -87,17 +80,31 @@ void ReadCallinfoBbs(Session& s) {
   if (c.ComPort == 0) c.ConnectSpeed = "LOCAL";
   c.ErrorCorrected = c.CallinfoLine33.find("MNP") != std::string::npos;
   c.NodeNumber = lines[34].empty() ? 1 : std::max<int16_t>(NumberInt16(lines[34]), 1);
-  c.LocalDisplay = true;
 }
 
-void WriteCallinfoBbs(Session& s) {
-  const CallerRecord& c = s.caller;
+std::vector<std::string> CallinfoLinesOf(const CallerRecord& c) {
   std::vector<std::string> lines(kLineCount);
   WriteLineFields(c, lines, kLines);
   lines[1] = CodeOfSpeed(c.ConnectSpeed);
   lines[4] = Decimal(c.MinutesLeft);
   lines[34] = Decimal(c.NodeNumber);
-  WriteDropFileLines(s, lines, kWriteLocation);
+  return lines;
+}
+
+}  // namespace
+
+void ReadCallinfoBbs(Session& s) {
+  CallerRecord& c = s.caller;
+  c.DropFileKind = kCallinfoBbs;
+  std::string bytes = ReadDropFileBytes(s, kReadLocation);
+  if (bytes.size() < kShortestFile) RefuseShortDropFile(s, kRefusalWaitSeconds);
+  TakeCallinfoBytes(c, bytes);
+  c.DropFileBytes = std::move(bytes);
+  c.LocalDisplay = true;
+}
+
+void WriteCallinfoBbs(Session& s) {
+  WriteChangedLines(s, TakeCallinfoBytes, CallinfoLinesOf, kWriteLocation);
 }
 
 }  // namespace tarvo

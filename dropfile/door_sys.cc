@@ -1,6 +1,6 @@
-// DOOR.SYS: read into the caller record and written back whole with the
-// minutes left. Lines end at CR LF, a lone CR or a lone LF, because BBS hosts
-// on Unix write LF alone.
+// DOOR.SYS: read into the caller record and written back with the minutes
+// left, every line the door did not change as it was found. Lines end at CR
+// LF, a lone CR or a lone LF, because BBS hosts on Unix write LF alone.
 #include "dropfile/door_sys.h"
 
 #include <algorithm>
@@ -183,8 +183,11 @@ void ReadDoorSys(Session& s) {
   std::string bytes = ReadWholeFile(DropFileOpenPathOf(c), kOpenStep, FaultModule::kDropFile);
   if (bytes.size() < kShortestFile) EndWithReadError(s, "Error reading " + c.DropFilePath);
   TakeDoorSysBytes(c, bytes);
+  c.DropFileBytes = std::move(bytes);
 }
 
-void WriteDoorSys(Session& s) { WriteDropFileLines(s, DoorSysLinesOf(s.caller), kWriteStep); }
+void WriteDoorSys(Session& s) {
+  WriteChangedLines(s, TakeDoorSysBytes, DoorSysLinesOf, kWriteStep);
+}
 
 }  // namespace tarvo

@@ -53,15 +53,9 @@ int16_t NodeOfPath(const std::string& path) {
   return std::max<int16_t>(node, 1);
 }
 
-}  // namespace
-
-void ReadDorinfoDef(Session& s) {
-  CallerRecord& c = s.caller;
-  c.DropFileKind = kDorinfoDef;
-  std::string bytes = ReadDropFileBytes(s, kReadLocation);
-  if (bytes.size() < kShortestFile) RefuseShortDropFile(s, 0);
-  std::vector<std::string> lines = DropFileLines(bytes, kLineCount);
-
+// The fields the file's lines give, whatever the run.
+void TakeDorinfoBytes(CallerRecord& c, std::string_view bytes) {
+  const std::vector<std::string> lines = DropFileLines(bytes, kLineCount);
   ReadLineFields(c, lines, kLines);
   c.ConnectSpeed = SpeedOfLine(c.DorinfoSpeedLine);
   SetPort(c);
@@ -70,6 +64,27 @@ void ReadDorinfoDef(Session& s) {
   c.SecurityLevel = NumberInt32(lines[10]);
   c.MinutesRemaining = NumberInt16(lines[11]);
   c.DorinfoLine13 = lines[12];
+}
+
+std::vector<std::string> DorinfoLinesOf(const CallerRecord& c) {
+  std::vector<std::string> lines(kLineCount - 1);
+  WriteLineFields(c, lines, kLines);
+  if (c.LocalMode) lines[3] = "COM0";
+  lines[10] = SignedDecimal(c.SecurityLevel);
+  lines[11] = SignedDecimal(c.MinutesLeft);
+  if (!c.DorinfoLine13.empty()) lines.push_back(c.DorinfoLine13);
+  return lines;
+}
+
+}  // namespace
+
+void ReadDorinfoDef(Session& s) {
+  CallerRecord& c = s.caller;
+  c.DropFileKind = kDorinfoDef;
+  std::string bytes = ReadDropFileBytes(s, kReadLocation);
+  if (bytes.size() < kShortestFile) RefuseShortDropFile(s, 0);
+  TakeDorinfoBytes(c, bytes);
+  c.DropFileBytes = std::move(bytes);
 
   c.NodeNumber = NodeOfPath(c.DropFilePath);
   c.LocalDisplay = true;
@@ -80,14 +95,7 @@ void ReadDorinfoDef(Session& s) {
 }
 
 void WriteDorinfoDef(Session& s) {
-  const CallerRecord& c = s.caller;
-  std::vector<std::string> lines(kLineCount - 1);
-  WriteLineFields(c, lines, kLines);
-  if (c.LocalMode) lines[3] = "COM0";
-  lines[10] = SignedDecimal(c.SecurityLevel);
-  lines[11] = SignedDecimal(c.MinutesLeft);
-  if (!c.DorinfoLine13.empty()) lines.push_back(c.DorinfoLine13);
-  WriteDropFileLines(s, lines, kWriteLocation);
+  WriteChangedLines(s, TakeDorinfoBytes, DorinfoLinesOf, kWriteLocation);
 }
 
 }  // namespace tarvo

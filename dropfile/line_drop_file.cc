@@ -12,6 +12,7 @@
 #include "dropfile/text.h"
 #include "dropfile/text_reader.h"
 #include "dropfile/time_text.h"
+#include "dropfile/write_back.h"
 
 namespace tarvo {
 
@@ -56,6 +57,25 @@ void WriteDropFileLines(Session& s, const std::vector<std::string>& lines, int16
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   ReplaceFile(DropFileOpenPathOf(s.caller), bytes, location, FaultModule::kDropFile);
+}
+
+void WriteChangedLines(Session& s, TakeLineFile take, LinesOfRecord linesOf, int16_t location,
+                       std::initializer_list<size_t> alwaysWritten) {
+  const CallerRecord& c = s.caller;
+  const std::vector<std::string> lines = linesOf(c);
+  if (c.DropFileBytes.empty()) {
+    WriteDropFileLines(s, lines, location);
+    return;
+  }
+  CallerRecord found;
+  take(found, c.DropFileBytes);
+  found.MinutesLeft = found.MinutesRemaining;
+  std::vector<std::string> linesAsFound = linesOf(found);
+  linesAsFound.resize(lines.size());
+  // A line always written never counts as unchanged.
+  for (size_t line : alwaysWritten) linesAsFound.at(line - 1) = lines.at(line - 1) + "\n";
+  ReplaceFile(DropFileOpenPathOf(c), KeepUnchangedLines(c.DropFileBytes, linesAsFound, lines),
+              location, FaultModule::kDropFile);
 }
 
 void ReadLineFields(CallerRecord& c, const std::vector<std::string>& lines,

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,18 @@ std::vector<std::string> DropFileLines(std::string_view bytes, size_t count);
 
 // Replaces the drop file with the lines, each ended by CR LF.
 void WriteDropFileLines(Session& s, const std::vector<std::string>& lines, int16_t location);
+
+// A line drop file's reader of the fields its bytes give, and its writer's lines.
+using TakeLineFile = void (*)(CallerRecord&, std::string_view bytes);
+using LinesOfRecord = std::vector<std::string> (*)(const CallerRecord&);
+
+// Replaces the drop file read into DropFileBytes: the writer's lines for the
+// record as it was read (take on the bytes kept, the minutes left being the
+// minutes the file held) tell which lines the door changed, and only those
+// (and the lines always written, from 1) are written anew
+// (dropfile/write_back.h). Without bytes read, the lines are written whole.
+void WriteChangedLines(Session& s, TakeLineFile take, LinesOfRecord linesOf, int16_t location,
+                       std::initializer_list<size_t> alwaysWritten = {});
 
 // A field of the caller record: texts are taken and written as they are,
 // numbers read by their numeric value (clamped) and written in decimal.

@@ -56,11 +56,14 @@ void ReadPcboardSysCommon(Session& s, const std::string& path, const std::string
   std::string bytes = ReadWholeFile(path, location, FaultModule::kDropFile);
   if (bytes.size() < kPcboardSysSize) EndWithReadError(s, errorText);
   c.PcboardSysBytes = std::move(bytes);
-  const std::string_view r = c.PcboardSysBytes;
+  TakePcboardSysCommon(c);
+  if (c.ConnectSpeed.empty()) throw ProgramEnd{0};
+}
 
+void TakePcboardSysCommon(CallerRecord& c) {
+  const std::string_view r = c.PcboardSysBytes;
   c.ConnectSpeed = UpperCase(TextField(r, 18, 5));
   c.DteSpeed = TextField(r, 13, 5);
-  if (c.ConnectSpeed.empty()) throw ProgramEnd{0};
 
   c.LocalDisplay = FlagAt(r, 0);
   c.PrinterOn = FlagAt(r, 2);
@@ -100,6 +103,15 @@ std::string PcboardSysWithCommonFields(const CallerRecord& c, int16_t location) 
   PutInt16(r, 63, static_cast<int16_t>(c.BytesAllowed / 1024));
   PutInt16(r, 109, c.MinutesLeft);
   return r;
+}
+
+CallerRecord PcboardSysAsFound(const std::string& bytes) {
+  CallerRecord found;
+  found.PcboardSysBytes = bytes;
+  TakePcboardSysCommon(found);
+  found.MinutesUsed = Int16At(bytes, 54);
+  found.MinutesLeft = found.MinutesRemaining;  // what offset 109 held
+  return found;
 }
 
 void LookUpUsersFile(CallerRecord& c, const std::string& pcboardSysPath, int16_t location) {

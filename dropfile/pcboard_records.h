@@ -22,8 +22,15 @@ inline constexpr size_t kUserRecordSize = 400;
 void ReadPcboardSysCommon(Session& s, const std::string& path, const std::string& errorText,
                           int16_t location);
 
+// The fields both kinds take from PcboardSysBytes.
+void TakePcboardSysCommon(CallerRecord& c);
+
 // The file kept from start-up with the fields both kinds write back.
 std::string PcboardSysWithCommonFields(const CallerRecord& c, int16_t location);
+
+// A record holding what the kept PCBOARD.SYS says in every field both kinds
+// write, for telling which of them the door changed (see write_back.h).
+CallerRecord PcboardSysAsFound(const std::string& bytes);
 
 // Sets UsersFilePath from line 29 of PCBOARD.DAT (119 lines at least), which
 // PCBDAT names, or else the PCBOARD.SYS path with "DAT" for its last three

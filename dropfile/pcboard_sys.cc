@@ -8,6 +8,7 @@
 #include "dropfile/pcboard_records.h"
 #include "dropfile/record_bytes.h"
 #include "dropfile/text.h"
+#include "dropfile/write_back.h"
 
 namespace tarvo {
 namespace {
@@ -42,6 +43,12 @@ void TakeUserRecord(CallerRecord& c, std::string_view u) {
   TakeUserRecordDates(c, u);
 }
 
+std::string WrittenRecord(const CallerRecord& c) {
+  std::string record = PcboardSysWithCommonFields(c, kWriteStep);
+  PutTextField(record, 80, 4, Trim(c.LanguageExt));
+  return record;
+}
+
 }  // namespace
 
 void ReadPcboardSys(Session& s) {
@@ -56,9 +63,13 @@ void ReadPcboardSys(Session& s) {
 
 void WritePcboardSys(Session& s) {
   const CallerRecord& c = s.caller;
-  std::string record = PcboardSysWithCommonFields(c, kWriteStep);
-  PutTextField(record, 80, 4, Trim(c.LanguageExt));
-  ReplaceFile(DropFileOpenPathOf(c), record, kWriteStep, FaultModule::kDropFile);
+  // First, so that a record never read faults before it is looked into.
+  const std::string written = WrittenRecord(c);
+  CallerRecord found = PcboardSysAsFound(c.PcboardSysBytes);
+  TakeOwnFields(found);
+  ReplaceFile(DropFileOpenPathOf(c),
+              KeepUnchangedBytes(c.PcboardSysBytes, WrittenRecord(found), written), kWriteStep,
+              FaultModule::kDropFile);
 }
 
 }  // namespace tarvo

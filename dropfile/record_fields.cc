@@ -127,6 +127,7 @@ constexpr NamedRecordField kFields[] = {
     TARVO_FIELD(SfdoorsLine25),
     TARVO_FIELD(PcboardSysBytes),
     TARVO_FIELD(UsersSysBytes),
+    TARVO_FIELD(DropFileBytes),
     TARVO_FIELD(Door32CommType),
     TARVO_FIELD(Door32Handle),
     TARVO_FIELD(CursorRow),

@@ -2,6 +2,8 @@
 // log-on time in seconds after midnight and switches as TRUE and FALSE.
 // Written back whole with the minutes left.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
@@ -38,17 +40,8 @@ std::string TimeOfSeconds(int32_t seconds) {
   return Decimal(seconds / 3600) + ":" + Decimal(seconds % 3600 / 60);
 }
 
-}  // namespace
-
-void ReadSfdoorsDat(Session& s) {
-  CallerRecord& c = s.caller;
-  c.DropFileKind = kSfdoorsDat;
-  c.LocalDisplay = true;
-  c.LastCallDate = MmDdYy(s.clock.Now());
-  SetLogonToNow(c, s.clock);
-  c.TimesOn = 1;
-  std::vector<std::string> lines = DropFileLines(ReadDropFileBytes(s, kReadLocation), kLineCount);
-
+void TakeSfdoorsBytes(CallerRecord& c, std::string_view bytes) {
+  const std::vector<std::string> lines = DropFileLines(bytes, kLineCount);
   ReadLineFields(c, lines, kLines);
   // 0, 00 and anything that is not a number (the word LOCAL too) are local.
   c.ConnectSpeed = NumericValue(lines[4]) == 0 ? "LOCAL" : lines[4];
@@ -59,15 +52,33 @@ void ReadSfdoorsDat(Session& s) {
   c.ErrorCorrected = UpperCase(lines[20]) == "TRUE";
 }
 
-void WriteSfdoorsDat(Session& s) {
-  const CallerRecord& c = s.caller;
+std::vector<std::string> SfdoorsLinesOf(const CallerRecord& c) {
   std::vector<std::string> lines(kLineCount);
   WriteLineFields(c, lines, kLines);
   lines[4] = c.ConnectSpeed == "LOCAL" ? "0" : c.ConnectSpeed;
   lines[6] = Decimal(c.MinutesLeft);
   lines[20] = c.ErrorCorrected ? "TRUE" : "FALSE";
   lines[26] = "0";
-  WriteDropFileLines(s, lines, kWriteLocation);
+  return lines;
+}
+
+}  // namespace
+
+void ReadSfdoorsDat(Session& s) {
+  CallerRecord& c = s.caller;
+  c.DropFileKind = kSfdoorsDat;
+  c.LocalDisplay = true;
+  c.LastCallDate = MmDdYy(s.clock.Now());
+  SetLogonToNow(c, s.clock);
+  c.TimesOn = 1;
+  std::string bytes = ReadDropFileBytes(s, kReadLocation);
+  TakeSfdoorsBytes(c, bytes);
+  c.DropFileBytes = std::move(bytes);
+}
+
+void WriteSfdoorsDat(Session& s) {
+  // Line 27 is set to 0 whatever it held.
+  WriteChangedLines(s, TakeSfdoorsBytes, SfdoorsLinesOf, kWriteLocation, {27});
 }
 
 }  // namespace tarvo

@@ -11,6 +11,7 @@
 #include "dropfile/pcboard_records.h"
 #include "dropfile/record_bytes.h"
 #include "dropfile/text.h"
+#include "dropfile/write_back.h"
 
 namespace tarvo {
 namespace {
@@ -62,14 +63,9 @@ std::string TimeOfCall(Clock& clock) {
   return twoDigits(now.hour) + ":" + twoDigits(now.minute) + " ";
 }
 
-std::string UpdatedUsersSys(const CallerRecord& c, Clock& clock) {
+// The record with the fields the door may have changed, from c.
+std::string UsersSysFields(const CallerRecord& c) {
   std::string r = c.UsersSysBytes;
-  if (r.size() < kUsersSysSize) {
-    throw Fault(kIllegalFunctionCall, kWriteUsersSysStep, FaultModule::kDropFile,
-                "no USERS.SYS record was read");
-  }
-  PutByte(r, 39, 1);
-  PutTextField(r, 134, 6, TimeOfCall(clock));
   r[141] = c.DefaultProtocol.empty() ? ' ' : c.DefaultProtocol[0];
   PutInt16(r, 145, static_cast<int16_t>(c.SecurityLevel));
   PutByte(r, 149, static_cast<uint8_t>(c.PageLength));
@@ -83,6 +79,22 @@ std::string UpdatedUsersSys(const CallerRecord& c, Clock& clock) {
   PutByte(r, 236, static_cast<uint8_t>(c.DeleteFlag));
   PutInt32(r, 250, c.MessagesRead);
   PutInt32(r, 254, c.MessagesLeft);
+  return r;
+}
+
+// Fields the door did not change keep their bytes (a 32-bit message count
+// read as 16 bits, say); the update mark and the time of this call are new.
+std::string UpdatedUsersSys(const CallerRecord& c, Clock& clock) {
+  if (c.UsersSysBytes.size() < kUsersSysSize) {
+    throw Fault(kIllegalFunctionCall, kWriteUsersSysStep, FaultModule::kDropFile,
+                "no USERS.SYS record was read");
+  }
+  CallerRecord found;
+  found.UsersSysBytes = c.UsersSysBytes;
+  TakeUsersSys(found);
+  std::string r = KeepUnchangedBytes(c.UsersSysBytes, UsersSysFields(found), UsersSysFields(c));
+  PutByte(r, 39, 1);
+  PutTextField(r, 134, 6, TimeOfCall(clock));
   return r;
 }
 
@@ -108,7 +120,11 @@ void ReadUsersSys(Session& s) {
 void WriteUsersSys(Session& s) {
   const CallerRecord& c = s.caller;
   // Both records are built before either file is touched.
-  const std::string pcboardSys = PcboardSysWithCommonFields(c, kWritePcboardSysStep);
+  const std::string written = PcboardSysWithCommonFields(c, kWritePcboardSysStep);
+  const std::string pcboardSys = KeepUnchangedBytes(
+      c.PcboardSysBytes,
+      PcboardSysWithCommonFields(PcboardSysAsFound(c.PcboardSysBytes), kWritePcboardSysStep),
+      written);
   const std::string usersSys = UpdatedUsersSys(c, s.clock);
   ReplaceFile(PcboardSysPath(c), pcboardSys, kWritePcboardSysStep, FaultModule::kDropFile);
   ReplaceFile(DropFileOpenPathOf(c), usersSys, kWriteUsersSysStep, FaultModule::kDropFile);

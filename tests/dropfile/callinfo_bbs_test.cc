@@ -139,13 +139,14 @@ TEST(CallinfoBbs, RewrittenAtOnceIsTheSameFile) {
 
 // A host that writes 31 lines, LF only, for a local caller: the written file
 // has all 36 lines, code 5 and a node of 1.
+// The lines the host wrote come back as written (line 2's code too: the
+// door changed no speed), ended by CR LF; the lines it left out are added.
 TEST(CallinfoBbs, ShortLocalFileIsWrittenWhole) {
   std::vector<std::string> lines = CallinfoLines();
   lines.resize(31);
   lines[1] = "0";
   lines[28] = "";
   std::vector<std::string> expected = lines;
-  expected[1] = "5";
   expected.resize(36);
   expected[34] = "1";
   EXPECT_EQ(RewriteAtOnce("CALLINFO.BBS", LfLines(lines)), CrLfLines(expected));

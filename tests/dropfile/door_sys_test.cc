@@ -300,13 +300,16 @@ TEST_F(DoorSysTest, WritesBackACanonicalFileByteForByte) {
   EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(kCanonical));
 }
 
-TEST_F(DoorSysTest, WriterNormalisesOnlyWhatItMust) {
+// Lines the door left alone stay as the BBS wrote them (ended by CR LF);
+// only what the door changed is written anew.
+TEST_F(DoorSysTest, WriterRewritesOnlyWhatTheDoorChanged) {
   std::vector<std::string> messy = kCanonical;
-  messy[2] = "008";           // number lines in plain decimal
-  messy[5] = "y";             // a flag that is not "Y" becomes "N"
-  messy[9] = "RICK GREER  ";  // lines trimmed
-  messy[16] = "03/14/1988";   // the date in mm-dd-yy
-  messy[18] = "126";          // minutes left now
+  messy[2] = "008";
+  messy[5] = "y";
+  messy[9] = "RICK GREER  ";
+  messy[14] = " 70000";
+  messy[16] = "03/14/1988";
+  messy[18] = "126";
   messy[23] = "  7";
   messy.push_back("a 53rd line");
   std::string lf;
@@ -316,12 +319,69 @@ TEST_F(DoorSysTest, WriterNormalisesOnlyWhatItMust) {
   c.SecurityLevel = 111;  // the operator's key
   ASSERT_TRUE(RunPutSys(fake).returned());
 
-  std::vector<std::string> expected = kCanonical;
-  expected[5] = "N";
+  std::vector<std::string> expected = messy;
   expected[14] = "111";
   expected[18] = "25";
   EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(expected));
 }
+
+// Read and written straight back, a DOOR.SYS comes back byte for byte (its
+// lines ended by CR LF): the door's clamped or normalised reading of a line
+// it did not change never reaches the file.
+struct UntouchedCase {
+  const char* name;
+  std::vector<std::pair<size_t, std::string>> lines;  // changed from the sample
+  std::string lineEnd = "\r\n";
+  std::string after = {};  // bytes after line 52
+};
+
+void PrintTo(const UntouchedCase& tc, std::ostream* os) { *os << tc.name; }
+
+class DoorSysUntouched : public ::testing::TestWithParam<UntouchedCase> {};
+
+TEST_P(DoorSysUntouched, ComesBackByteForByte) {
+  const UntouchedCase& tc = GetParam();
+  std::vector<std::string> lines = kCanonical;
+  for (const auto& [line, value] : tc.lines) lines.at(line - 1) = value;
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + tc.lineEnd;
+  bytes += tc.after;
+  FakeSession fake;
+  const std::string path = WriteTempFile("DOOR.SYS", bytes);
+  ASSERT_TRUE(RunGetSys(fake, path).returned());
+  fake.caller.MinutesLeft = fake.caller.MinutesRemaining;  // no time has passed
+  ASSERT_TRUE(RunPutSys(fake).returned());
+  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(lines) + tc.after);
+}
+
+// Every number line at once, past its field in both directions.
+std::vector<std::pair<size_t, std::string>> NumbersOutOfRange(const char* high, const char* low) {
+  std::vector<std::pair<size_t, std::string>> out;
+  size_t i = 0;
+  for (size_t line : {3, 4, 15, 16, 19, 21, 26, 28, 29, 30, 31, 41, 42, 46, 47, 48, 49, 51, 52}) {
+    out.emplace_back(line, i++ % 2 == 0 ? high : low);
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WriteBack, DoorSysUntouched,
+    ::testing::Values(
+        UntouchedCase{.name = "Line46As32768", .lines = {{46, "32768"}}},
+        UntouchedCase{.name = "SixteenBitsPast", .lines = NumbersOutOfRange("32768", "-32769")},
+        UntouchedCase{.name = "ThirtyTwoBitsPast",
+                      .lines = NumbersOutOfRange("99999999999", "-99999999999")},
+        UntouchedCase{.name = "NumbersAsWritten",
+                      .lines = {{3, "008"}, {15, "+10"}, {21, "23.0"}, {46, "&H10"}, {52, "1e3"}}},
+        UntouchedCase{.name = "NotNumbers", .lines = NumbersOutOfRange("many", "")},
+        UntouchedCase{.name = "FlagsThatAreNotY", .lines = {{6, "y"}, {7, "Yes"}, {38, ""}}},
+        UntouchedCase{.name = "BlanksAroundValues",
+                      .lines = {{10, "  RICK GREER  "}, {24, "   7"}, {15, " 30 "}}},
+        UntouchedCase{.name = "DatesAsTheBbsWritesThem", .lines = {{17, "03/14/1988"}}},
+        UntouchedCase{.name = "LfLineEndsBecomeCrLf", .lines = {}, .lineEnd = "\n"},
+        UntouchedCase{.name = "LinesAfter52", .lines = {}, .after = "line 53\r\nline 54\r\n"},
+        UntouchedCase{.name = "CtrlZAtTheEnd", .lines = {}, .after = "\x1a"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DoorSysTest, WritesTheMinutesLeftAfterTwentyMinutesInTheDoor) {
   fake.clock.SetTimeOfDay(10, 0, 0);

@@ -142,16 +142,20 @@ TEST(DorinfoDef, WriterUsesSignPositionAndPutsCom0BackWhenLocal) {
   EXPECT_EQ(written, CrLfLines(lines));
 }
 
-TEST(DorinfoDef, Line13IsWrittenOnlyWhenItHoldsSomething) {
+// Rewritten at once, the file comes back as the host wrote it, line 13 and
+// the numbers without a sign position too; a level the door changes goes
+// back with one.
+TEST(DorinfoDef, WhatTheDoorLeftAloneComesBackAsWritten) {
   std::vector<std::string> lines = DorinfoLines("COM1", "2400 BAUD,N,8,1", "1");
   lines.push_back("-1");
-  std::vector<std::string> expected = lines;
-  expected[10] = " 20";
-  expected[11] = " 35";
-  EXPECT_EQ(RewriteAtOnce("DORINFO1.DEF", CrLfLines(lines)), CrLfLines(expected));
+  EXPECT_EQ(RewriteAtOnce("DORINFO1.DEF", CrLfLines(lines)), CrLfLines(lines));
   lines.back() = "";
-  expected.pop_back();
-  EXPECT_EQ(RewriteAtOnce("DORINFO1.DEF", CrLfLines(lines)), CrLfLines(expected));
+  EXPECT_EQ(RewriteAtOnce("DORINFO1.DEF", CrLfLines(lines)), CrLfLines(lines));
+  std::vector<std::string> expected = lines;
+  expected[10] = " 25";
+  EXPECT_EQ(
+      RewriteAfter("DORINFO1.DEF", CrLfLines(lines), [](CallerRecord& c) { c.SecurityLevel = 25; }),
+      CrLfLines(expected));
 }
 
 struct Sample {
@@ -184,19 +188,17 @@ TEST_P(DorinfoSample, ReadsAsTheSysopExpects) {
   EXPECT_EQ(c.NodeNumber, 1);
 }
 
-// Rewritten at once, a sample keeps every byte but the sign positions of
-// lines 11 and 12, CR LF line ends, and nothing after line 13.
+// Rewritten at once, a sample keeps every line as written, each ended by CR
+// LF; one shorter than 12 lines gains the lines it lacks after them.
 TEST_P(DorinfoSample, RewrittenAtOnceChangesOnlyWhatTheWriterDoes) {
   const std::string relative = std::string("DORINFOx.DEF/") + GetParam().file;
-  const std::string bytes = SampleBytes(relative);
-  std::vector<std::string> lines = SplitTextLines(bytes, LineEnds::kAny);
-  lines.resize(std::min<size_t>(lines.size(), 13), "");
-  lines.resize(std::max<size_t>(lines.size(), 12), "");
-  if (lines.size() == 13 && lines[12].empty()) lines.pop_back();
-  for (std::string& line : lines) line = Trim(line);
-  lines[10] = SignedDecimal(NumberInt32(lines[10]));
-  lines[11] = SignedDecimal(NumberInt16(lines[11]));
-  EXPECT_EQ(RewriteAtOnce("DORINFO1.DEF", bytes), CrLfLines(lines));
+  const std::vector<std::string> lines = SplitTextLines(SampleBytes(relative), LineEnds::kAny);
+  const std::string written = RewriteAtOnce("DORINFO1.DEF", SampleBytes(relative));
+  const std::string kept = CrLfLines(lines);
+  EXPECT_EQ(written.substr(0, kept.size()), kept);
+  if (lines.size() >= 12) {
+    EXPECT_EQ(written.size(), kept.size());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

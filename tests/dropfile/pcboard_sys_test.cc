@@ -230,19 +230,41 @@ TEST_F(PcboardSysTest, RoundTripKeepsEveryByteAndTheFileLength) {
   }
 }
 
-TEST_F(PcboardSysTest, RoundTripNormalisesOnlyTheWrittenFields) {
+// What the door reads loosely (flags that are not "-1", a NUL for a blank, a
+// lower-case graphics letter, a padded language) goes back as the BBS wrote it.
+TEST_F(PcboardSysTest, RoundTripKeepsFieldsTheDoorReadsLoosely) {
   std::string original = SamplePcboardSys() + std::string(16, '\0');
-  SetText(original, 0, "0 Y ");  // display and printer flags that are not "-1"
+  SetText(original, 0, "0 Y ");
   SetText(original, 8, std::string(1, '\0'));
   SetText(original, 11, "y");
   SetText(original, 80, " ENG");
   PcboardNode node(original);
-  std::string expected = original;
-  SetText(expected, 0, " 0 0");
-  SetText(expected, 8, " ");
-  SetText(expected, 11, "N");
-  SetText(expected, 80, "ENG ");
-  EXPECT_EQ(RoundTrip(node), expected);
+  EXPECT_EQ(RoundTrip(node), original);
+}
+
+// Every number of the record at the ends of its field comes back as it was.
+struct PcboardNumberCase {
+  size_t offset;
+  int64_t value;
+  size_t width;
+};
+
+TEST_F(PcboardSysTest, RoundTripKeepsEveryNumberAtTheEndsOfItsField) {
+  const PcboardNumberCase cases[] = {
+      {.offset = 23, .value = -1, .width = 2},      {.offset = 52, .value = 32767, .width = 2},
+      {.offset = 52, .value = -32768, .width = 2},  {.offset = 54, .value = -1, .width = 2},
+      {.offset = 61, .value = -32768, .width = 2},  {.offset = 63, .value = -32768, .width = 2},
+      {.offset = 109, .value = -32768, .width = 2}, {.offset = 109, .value = 32767, .width = 2},
+      {.offset = 111, .value = 255, .width = 1},    {.offset = 125, .value = 255, .width = 1},
+  };
+  for (const PcboardNumberCase& tc : cases) {
+    SCOPED_TRACE(::testing::Message() << "offset " << tc.offset << ": " << tc.value);
+    std::string record = SamplePcboardSys();
+    SetLe(record, tc.offset, tc.value, tc.width);
+    if (tc.offset == 23) SetLe(record, 23, 3, 2);  // the user record must exist
+    PcboardNode node(record);
+    EXPECT_EQ(RoundTrip(node), record);
+  }
 }
 
 TEST_F(PcboardSysTest, WriterPutsBackTheDoorsChanges) {

@@ -95,14 +95,14 @@ TEST(SfdoorsDat, RewrittenAtOnceIsTheSameFile) {
 
 // LOCAL goes back as 0, line 27 always as 0, line 21 in upper case; LF
 // files come back with CR LF.
-TEST(SfdoorsDat, RewrittenAtOnceNormalisesWhatTheWriterOwns) {
+// Rewritten at once, only line 27 changes (the writer sets it to 0); the
+// speed and the switch stay as the host wrote them.
+TEST(SfdoorsDat, RewrittenAtOnceSetsOnlyLine27) {
   std::vector<std::string> lines = SfdoorsLines();
   lines[4] = "LOCAL";
   lines[20] = "False";
   lines[26] = "99";
   std::vector<std::string> expected = lines;
-  expected[4] = "0";
-  expected[20] = "FALSE";
   expected[26] = "0";
   EXPECT_EQ(RewriteAtOnce("SFDOORS.DAT", LfLines(lines)), CrLfLines(expected));
 }

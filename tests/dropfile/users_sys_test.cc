@@ -159,6 +159,45 @@ TEST_F(UsersSysTest, RoundTripChangesOnlyTheMarkAndTheTimeOfCall) {
   EXPECT_EQ(node.Read("PCBOARD.SYS"), SamplePcboardSys() + std::string(16, '\0'));
 }
 
+// The message counts are 32-bit in the file and 16-bit in the door: read,
+// then written straight back, they and every other number stay as they were,
+// at the ends of their fields too.
+struct UsersNumberCase {
+  size_t offset;
+  int64_t value;
+  size_t width;
+};
+
+TEST_F(UsersSysTest, RoundTripKeepsEveryNumberAsItWas) {
+  const UsersNumberCase cases[] = {
+      {.offset = 250, .value = 40000, .width = 4},
+      {.offset = 250, .value = 70000, .width = 4},
+      {.offset = 250, .value = -70000, .width = 4},
+      {.offset = 254, .value = 40000, .width = 4},
+      {.offset = 254, .value = 2147483647, .width = 4},
+      {.offset = 145, .value = 65535, .width = 2},
+      {.offset = 147, .value = 32768, .width = 2},
+      {.offset = 149, .value = 255, .width = 1},
+      {.offset = 150, .value = 32768, .width = 2},
+      {.offset = 152, .value = 65535, .width = 2},
+      {.offset = 154, .value = -1, .width = 4},
+      {.offset = 220, .value = -32768, .width = 2},
+      {.offset = 226, .value = 65535, .width = 2},
+      {.offset = 228, .value = 2147483648, .width = 4},
+      {.offset = 232, .value = -2147483648, .width = 4},
+      {.offset = 236, .value = 255, .width = 1},
+  };
+  for (const UsersNumberCase& tc : cases) {
+    SCOPED_TRACE(::testing::Message() << "offset " << tc.offset << ": " << tc.value);
+    std::string record = SampleUsersSys();
+    SetLe(record, tc.offset, tc.value, tc.width);
+    node.Write("USERS.SYS", record);
+    RoundTrip();
+    EXPECT_EQ(node.Read("USERS.SYS"), MarkedUpdated(record));
+    EXPECT_EQ(node.Read("PCBOARD.SYS"), SamplePcboardSys());
+  }
+}
+
 TEST_F(UsersSysTest, WriterPutsBackTheDoorsChanges) {
   ASSERT_TRUE(Read().returned());
   CallerRecord& w = fake.caller;

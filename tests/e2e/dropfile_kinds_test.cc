@@ -177,11 +177,11 @@ LineChanges DorinfoPort(bool local) {
   return {{4, "COM0"}, {5, "0 BAUD,N,8,1"}};
 }
 
-// The level and the minutes left go back with a sign position, into the file
-// the host wrote in lower case.
+// The minutes left go back with a sign position, into the file the host
+// wrote in lower case; the level the door left alone stays as written.
 KindRun DorinfoDefRun(const std::string&, bool local) {
   LineChanges after = DorinfoPort(local);
-  after.insert(after.end(), {{11, " 20"}, {12, " 40"}});
+  after.insert(after.end(), {{12, " 40"}});
   return {{{"dorinfo1.def", Lines(kDorinfoLines, DorinfoPort(local))}},
           "DORINFO1.DEF",
           {},

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -188,9 +190,70 @@ TEST(DropfileInspector, RewriteChangesOnlyWhatTheWriterChanges) {
   InspectorRun run = Inspect("--rewrite " + dir + "/DOOR.SYS", "2024-01-01 10:00:30");
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  std::vector<std::string> expected = testing::SampleDoorSysLines();
-  expected[5] = "N";  // the door started now: line 19 keeps the minutes at entry
-  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(expected));
+  // The door started now: line 19 keeps the minutes at entry, and nothing the
+  // door left alone changes.
+  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(lines));
+}
+
+// The lines of a file as a reader splits them, at CR LF, CR or LF.
+std::vector<std::string> TextLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return lines;
+}
+
+// Every sample a BBS wrote, read and written straight back by the inspector
+// (a copy of it: the rewrite replaces the file), comes back line for line as
+// written, each line ended by CR LF, but for the time figures (minutes left,
+// and used where the kind has them), which every writer sets; a file the door
+// refuses is not touched.
+struct SampleKind {
+  const char* folder;
+  const char* name;                    // the sample's name in the copy, which sets its kind
+  std::vector<size_t> timeLines = {};  // from 1; none for a kind never written back
+};
+
+TEST(DropfileInspector, RewriteKeepsEverySampleAsTheBbsWroteIt) {
+  const SampleKind kinds[] = {
+      {.folder = "DOOR.SYS", .name = "DOOR.SYS", .timeLines = {19}},
+      {.folder = "DORINFOx.DEF", .name = "DORINFO1.DEF", .timeLines = {12}},
+      {.folder = "CALLINFO.BBS", .name = "CALLINFO.BBS", .timeLines = {5, 9}},
+      {.folder = "CHAIN.TXT", .name = "CHAIN.TXT"},
+      {.folder = "DOOR32.SYS", .name = "DOOR32.SYS"},
+      {.folder = "PCBOARD.SYS", .name = "PCBOARD.SYS"},
+  };
+  int rewritten = 0;
+  for (const SampleKind& kind : kinds) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(SharedPath(std::string("dropfiles/") + kind.folder))) {
+      SCOPED_TRACE(entry.path().string());
+      const std::string before = ReadWholeFile(entry.path(), 1, FaultModule::kDropFile);
+      const std::string copy = WriteFile(MakeTempDir(), kind.name, before);
+      const InspectorRun run = Inspect("--rewrite " + copy);
+      const std::string after = ReadWholeFile(copy, 1, FaultModule::kDropFile);
+      if (run.exitCode != 0 || kind.timeLines.empty()) {
+        EXPECT_EQ(after, before) << run.err;
+        continue;
+      }
+      ++rewritten;
+      EXPECT_EQ(std::count(after.begin(), after.end(), '\n'),
+                std::count(after.begin(), after.end(), '\r'));
+      std::vector<std::string> was = TextLines(before);
+      std::vector<std::string> is = TextLines(after);
+      ASSERT_GE(is.size(), was.size()) << after;  // a short file gains the lines it lacked
+      for (size_t i = 0; i < was.size(); ++i) {
+        if (std::find(kind.timeLines.begin(), kind.timeLines.end(), i + 1) ==
+            kind.timeLines.end()) {
+          EXPECT_EQ(is[i], was[i]) << "line " << i + 1;
+        }
+      }
+    }
+  }
+  EXPECT_GE(rewritten, 10);  // the readable samples were written back, not refused
 }
 
 TEST(DropfileInspector, RewriteLeavesAReadOnlyKindUntouched) {

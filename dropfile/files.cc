@@ -260,7 +260,12 @@ void FileBlocks::Rewind() {
 
 void RequireWritable(const std::string& path, int16_t location, FaultModule module) {
   std::string target = ReplaceTarget(path);
-  if (!Exists(target)) return;
+  struct stat st;
+  if (::stat(target.c_str(), &st) != 0) return;
+  // Told apart before opening: a FIFO without a reader would not open at all.
+  if (!S_ISREG(st.st_mode)) {
+    throw Fault(kPathFileAccessError, location, module, target + ": not a regular file");
+  }
   int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) ThrowErrno(errno, "cannot write", target, location, module);
   RequireRegular(fd, target, location, module);
@@ -316,6 +321,12 @@ std::unique_ptr<AppendFile> AppendFile::Open(const std::string& path) {
   bool created = false;
   const int fd = OpenToAppend(WritePath(path), &created);
   if (fd < 0) return nullptr;
+  // A FIFO with a reader opens, and then blocks or drops what is written.
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
   return std::unique_ptr<AppendFile>(new AppendFile(fd));
 }
 

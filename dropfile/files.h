@@ -84,7 +84,7 @@ void AppendToFile(const std::string& path, std::string_view bytes, int16_t locat
 // descriptor closed on exec like every other the door opens.
 class AppendFile {
  public:
-  // Nothing when the file cannot be opened to append.
+  // Nothing when the file cannot be opened to append or is not a regular file.
   static std::unique_ptr<AppendFile> Open(const std::string& path);
   ~AppendFile();
   AppendFile(const AppendFile&) = delete;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +157,21 @@ TEST_F(BallotFilesTest, ALongVoterListIsSearchedToItsEnd) {
   EXPECT_TRUE(HasVoted("Ann Lee"));
   EXPECT_FALSE(HasVoted("JOHN SMITH"));
   EXPECT_FALSE(HasVoted("Caller"));
+}
+
+// A FIFO where the log should be, even one that something reads, is refused
+// rather than written into or waited on.
+TEST_F(BallotFilesTest, TheLogIsARegularFileOrAFault) {
+  ASSERT_EQ(::mkfifo("tarvo.log", 0600), 0);
+  const int reader = ::open("tarvo.log", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  try {
+    LogEntry(fake_.session);
+    ADD_FAILURE() << "the log was opened";
+  } catch (const Fault& fault) {
+    EXPECT_EQ(fault.number(), kPathFileAccessError);
+  }
+  ::close(reader);
 }
 
 TEST_F(BallotFilesTest, LogLinesForEntryAndVote) {

@@ -206,7 +206,10 @@ TEST_F(FilesTest, ReadsOnlyRegularFiles) {
     EXPECT_EQ(FaultNumberOf([&] { FileBlocks(path, 1, FaultModule::kKernel); }),
               kPathFileAccessError)
         << path;
-    EXPECT_NE(FaultNumberOf([&] { RequireWritable(path, 1, FaultModule::kKernel); }), 0) << path;
+    EXPECT_EQ(FaultNumberOf([&] { RequireWritable(path, 1, FaultModule::kKernel); }),
+              kPathFileAccessError)
+        << path;
+    EXPECT_EQ(AppendFile::Open(path), nullptr) << path;
   }
 }
 

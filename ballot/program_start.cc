@@ -13,7 +13,7 @@ namespace {
 
 void SetIdentity(CallerRecord& c) {
   c.ProgramTitle = "Tarvo";
-  c.VersionText = " v2.1";
+  c.VersionText = " v" TARVO_VERSION;
   c.KeyboardTimeout = 240;
 }
 

@@ -23,7 +23,9 @@ void GiveSocketConsole(DoorRun& run, const std::string& folder) {
   run.env.emplace_back("DOOR_CONSOLE", "socket:" + folder + "/");
 }
 
-ConsoleClient::ConsoleClient(std::vector<std::string> args, uid_t uid) {
+ConsoleClient::ConsoleClient(std::vector<std::string> args, uid_t uid, int rows, int cols) {
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+  ioctl(pty_.master, TIOCSWINSZ, &size);
   args.insert(args.begin(), TARVO_CONSOLE_EXE);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

@@ -22,8 +22,9 @@ void GiveSocketConsole(DoorRun& run, const std::string& folder);
 class ConsoleClient {
  public:
   // tarvo-console with these arguments; uid other than 0: run as that user
-  // (and its group) with no supplementary groups.
-  explicit ConsoleClient(std::vector<std::string> args, uid_t uid = 0);
+  // (and its group) with no supplementary groups; its terminal rows x cols.
+  explicit ConsoleClient(std::vector<std::string> args, uid_t uid = 0, int rows = 25,
+                         int cols = 80);
   // Still running: killed and reaped.
   ~ConsoleClient();
   ConsoleClient(const ConsoleClient&) = delete;

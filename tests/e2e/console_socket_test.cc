@@ -216,6 +216,23 @@ TEST(SocketConsole, ClosingTheTerminalDetachesAndTheNodeIsFreeAgain) {
   EXPECT_EQ(door.callerBytes().size(), callerHad);
 }
 
+TEST(SocketConsole, ATerminalTooSmallForTheScreenIsToldSoAndLeftAsItWas) {
+  SocketNode node;
+  const std::string folder = MakeTempDir();
+  DoorProcess door(node.Run(folder));
+  ASSERT_TRUE(AtTheMenu(door));
+  ConsoleClient small({SocketOf(folder, 1)}, 0, 24, 80);
+  EXPECT_EQ(small.Exit(door), 1);
+  EXPECT_NE(small.bytes().find("the terminal has 24 rows and 80 columns; the operator's screen "
+                               "needs 25 rows and 80 columns"),
+            std::string::npos)
+      << small.bytes();
+  EXPECT_TRUE(SameSettings(small.Settings(), small.atStart()));
+  // Nothing was taken: an operator of the right size attaches at once.
+  ConsoleClient op({SocketOf(folder, 1)});
+  EXPECT_TRUE(op.WaitForScreen(door, "HOME=Help"));
+}
+
 // Refused attaches say why and leave the operator who is attached, and the
 // caller, as they were.
 struct Refusal {

@@ -12,16 +12,13 @@ bool IsDigit(unsigned char b) { return b >= '0' && b <= '9'; }
 
 }  // namespace
 
-// Outside a started request only an ESC matters: the search jumps to the
-// next one in a single call, so a screen costs a scan, not a step per byte.
+// A request begun at the end of the last send is finished byte by byte; in
+// the rest only the ESCs are looked at, each found with one memchr, and the
+// last bytes, which may begin a request.
 void CursorReportFilter::NoteSent(std::string_view bytes, int64_t nowMs) {
-  size_t at = 0;
-  while (at < bytes.size()) {
-    if (request_matched_ == 0) {
-      at = bytes.find(kRequest[0], at);
-      if (at == std::string_view::npos) return;
-    }
-    const char c = bytes[at++];
+  while (request_matched_ > 0 && !bytes.empty()) {
+    const char c = bytes.front();
+    bytes.remove_prefix(1);
     if (c == kRequest[request_matched_]) {
       ++request_matched_;
     } else {
@@ -30,6 +27,19 @@ void CursorReportFilter::NoteSent(std::string_view bytes, int64_t nowMs) {
     if (request_matched_ == kRequest.size()) {
       request_ms_ = nowMs;
       request_matched_ = 0;
+    }
+  }
+  if (bytes.empty()) return;
+  for (size_t at = bytes.find(kRequest[0]); at != std::string_view::npos;
+       at = bytes.find(kRequest[0], at + 1)) {
+    if (bytes.substr(at, kRequest.size()) == kRequest) request_ms_ = nowMs;
+  }
+  // The request's only ESC is its first byte, so the longest end of the
+  // bytes that begins it is where the byte-by-byte match would stand.
+  for (size_t n = std::min(kRequest.size() - 1, bytes.size()); n > 0; --n) {
+    if (bytes.ends_with(kRequest.substr(0, n))) {
+      request_matched_ = n;
+      return;
     }
   }
 }

@@ -17,7 +17,7 @@ bool TextStream::ByteWaiting() {
   if (pos_ == size_) {
     pos_ = 0;
     size_ = source_(block_.data(), block_.size());
-    nextCr_ = nextLf_ = nextCtrlZ_ = kUnknown;
+    nextCr_ = nextLf_ = nextCtrlZ_ = nextNul_ = kUnknown;
     if (size_ == 0) ended_ = true;
   }
   if (!ended_ && block_[pos_] == kCtrlZ) ended_ = true;
@@ -51,7 +51,10 @@ std::optional<TextStream::Piece> TextStream::Next() {
   if (ends_ == LineEnds::kAny) end = std::min(end, Find('\n', nextLf_));
   const char* stop = block_.data() + end;
   piece_.assign(start, stop);
-  piece_.erase(std::remove(piece_.begin(), piece_.end(), '\0'), piece_.end());
+  // Found like the line ends: the removal's own search goes byte by byte.
+  if (Find('\0', nextNul_) < end) {
+    piece_.erase(std::remove(piece_.begin(), piece_.end(), '\0'), piece_.end());
+  }
   pos_ += static_cast<size_t>(stop - start);
   if (pos_ == size_ || block_[pos_] == kCtrlZ) {
     // The block ended inside the line, or the file ended with it.

@@ -54,10 +54,11 @@ class TextStream {
   size_t size_ = 0;
   bool ended_ = false;   // the end of the file or a Ctrl-Z was reached
   bool inLine_ = false;  // a line has begun and its end is still to come
-  // Where the next CR, LF and Ctrl-Z of the block are, once looked for.
+  // Where the next CR, LF, Ctrl-Z and NUL of the block are, once looked for.
   size_t nextCr_ = kUnknown;
   size_t nextLf_ = kUnknown;
   size_t nextCtrlZ_ = kUnknown;
+  size_t nextNul_ = kUnknown;
   std::string piece_;
 };
 

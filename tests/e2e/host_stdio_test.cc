@@ -11,6 +11,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/host_road.h"
+#include "e2e/stepped_clock.h"
 
 namespace tarvo::testing {
 namespace {
@@ -105,14 +106,12 @@ TEST_P(SignallingHost, HangUpWritesTheDropFileBackWholeAndEndsBeforeSigterm) {
   WriteDoorSysWithLf(dir);
   dir.Write("screen10.ans", HugeScreen());
   DoorRun run = StdioRun(dir, "DOOR_LINE");
-  run.fakeTime = "@2026-01-05 10:00:59";
-  const auto started = Clock::now();
+  SteppedClock clock(dir.path());
+  clock.Set("10:00:59");
+  clock.Steer(run);
   DoorProcess door(run);
   ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
-  // The door's clock, started at 10:00:59 just after started, passes into the
-  // next minute (with room for the door's own start).
-  ASSERT_TRUE(door.WaitFor([&] { return Clock::now() - started > milliseconds(1500); },
-                           "the door's clock to pass 10:01"));
+  clock.Set("10:01:00");  // a minute into the door by the clock
   if (outputBacksUp) {
     door.StopReadingCaller();
     door.CallerTypes("10");

@@ -7,6 +7,7 @@
 #include "display/signed_number.h"
 #include "dropfile/fault.h"
 #include "dropfile/files.h"
+#include "dropfile/text.h"
 #include "dropfile/time_text.h"
 
 namespace tarvo {
@@ -62,7 +63,8 @@ std::string_view ErrorText(int16_t errorNumber) {
 
 bool LogFault(Clock& clock, int16_t errorNumber, int16_t location, std::string_view detail) {
   std::string line = LogLine(errorNumber, location, clock.Now());
-  if (!detail.empty()) line += "  (" + std::string(detail) + ")";
+  // A detail may hold a drop file's bytes; the log is read on a terminal.
+  if (!detail.empty()) line += "  (" + Printable(detail) + ")";
   try {
     AppendToFile(kErrorLogName, line + "\r\n", location, FaultModule::kDisplay);
   } catch (const std::exception&) {

@@ -109,12 +109,6 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-// Printable ASCII as it is, every other byte as \xNN.
-std::string Shown(std::string_view text) {
-  const std::string quoted = Quoted(text);
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 // The fields the reader set (read over marks), and those it derived from
 // them (different from a fresh record's).
 void PrintFields(const CallerRecord& read, const CallerRecord& readOverMarks) {
@@ -125,7 +119,7 @@ void PrintFields(const CallerRecord& read, const CallerRecord& readOverMarks) {
         value == RecordFieldText(defaults, entry.field)) {
       continue;
     }
-    std::cout << entry.name << ": " << (IsBinaryRecord(entry.name) ? Hex(value) : Shown(value))
+    std::cout << entry.name << ": " << (IsBinaryRecord(entry.name) ? Hex(value) : Printable(value))
               << '\n';
   }
 }
@@ -171,7 +165,7 @@ int Inspect(const std::string& path, bool rewrite) {
   } catch (const Fault& fault) {
     std::cerr << ErrorText(fault.number()) << " (error " << fault.number() << " in line "
               << fault.location() << ")";
-    if (!fault.detail().empty()) std::cerr << ": " << fault.detail();
+    if (!fault.detail().empty()) std::cerr << ": " << Printable(fault.detail());
     std::cerr << '\n';
     return 1;
   }

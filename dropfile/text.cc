@@ -124,14 +124,11 @@ std::string LowerCase(std::string_view text) {
   return out;
 }
 
-std::string Quoted(std::string_view text) {
+std::string Printable(std::string_view text) {
   constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
+  std::string out;
   for (const unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 32 && c < 127) {
+    if (c >= 32 && c < 127) {
       out += static_cast<char>(c);
     } else {
       out += "\\x";
@@ -139,8 +136,10 @@ std::string Quoted(std::string_view text) {
       out += kHex[c & 15];
     }
   }
-  return out + "\"";
+  return out;
 }
+
+std::string Quoted(std::string_view text) { return "\"" + Printable(text) + "\""; }
 
 std::string Decimal(int64_t value) { return std::to_string(value); }
 

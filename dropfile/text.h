@@ -25,9 +25,11 @@ std::string Trim(std::string_view text);
 std::string UpperCase(std::string_view text);  // ASCII letters only
 std::string LowerCase(std::string_view text);
 
-// The text in double quotes for a message or a log: printable ASCII as it
-// is, a quote or backslash after a backslash, every other byte as \xNN, so
-// that no drop-file byte reaches a terminal as a control.
+// The text for a message, a log or a listing: printable ASCII as it is,
+// every other byte as \xNN, so that no drop-file byte reaches a terminal
+// (or a sysop reading the log) as a control.
+std::string Printable(std::string_view text);
+// The same in double quotes.
 std::string Quoted(std::string_view text);
 
 // A number in decimal, "-" before negatives, no blanks.

@@ -57,6 +57,18 @@ TEST(LogFault, SignedFieldsDateTimeAndDetail) {
             "Sorrel: ERROR # -1  in Line-32768  ON 12-31-2024 AT 00:00:00\r\n");
 }
 
+// A detail may carry a drop file's bytes; whoever reads the log on a
+// terminal gets them spelt out.
+TEST(LogFault, ControlBytesOfTheDetailAreSpeltOut) {
+  const std::string dir = MakeTempDir();
+  ScopedChdir in(dir);
+  FakeClock clock;
+  EXPECT_TRUE(LogFault(clock, 53, 0, "C:\\PCB\\EVE\x1b]0;x\a\x9b"));
+  EXPECT_NE(
+      testing::ReadFileBytes(dir + "/SORREL.ERR").find("  (C:\\PCB\\EVE\\x1b]0;x\\x07\\x9b)\r\n"),
+      std::string::npos);
+}
+
 TEST(ErrorReport, ShowsTheTextAndAppendsOneLinePerFault) {
   const std::string dir = MakeTempDir();
   ScopedChdir in(dir);

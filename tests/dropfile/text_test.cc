@@ -69,10 +69,10 @@ TEST(Text, WritesDecimalWithAndWithoutSignPosition) {
   EXPECT_EQ(SignedDecimal(-3), "-3");
 }
 
-TEST(Text, QuotesEveryByteThatIsNotPrintableAscii) {
+TEST(Text, SpellsOutEveryByteThatIsNotPrintableAscii) {
   EXPECT_EQ(Quoted("COM1"), "\"COM1\"");
   EXPECT_EQ(Quoted(""), "\"\"");
-  EXPECT_EQ(Quoted("a\"b\\c"), "\"a\\\"b\\\\c\"");
+  EXPECT_EQ(Printable("C:\\PCB\\ \"x\""), "C:\\PCB\\ \"x\"");
   EXPECT_EQ(Quoted("\x1b]52;c;eA==\a"), "\"\\x1b]52;c;eA==\\x07\"");
   EXPECT_EQ(Quoted(std::string_view("\0\x7f\x9b\xff", 4)), "\"\\x00\\x7f\\x9b\\xff\"");
 }

@@ -5,10 +5,18 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ballot/ballot_lock.h"
 #include "door/session.h"
 
 namespace tarvo {
+
+// The ballot's files, named as the door opens them in its current directory
+// (the counts' and the voters' with the lock that guards them).
+inline constexpr const char* kListFile = "tarvo.lst";
+inline constexpr const char* kLogFile = "tarvo.log";
+inline constexpr size_t kListLines = 21;
 
 struct Ballot {
   double ScreenLimit = 0;
@@ -24,6 +32,15 @@ void LoadBallot(Session& s, Ballot& ballot);
 void LoadTallies(Ballot& ballot);
 // The text of "tarvo.vot" for these counts, and the file replaced by it.
 std::string TallyFileText(const std::array<double, 10>& counts);
+
+// A ballot file's lines as the door reads them (any line end); none when the
+// file does not exist.
+std::vector<std::string> ReadBallotLines(const char* name);
+// The list fields from the lines of "tarvo.lst" (at least 21), as LoadBallot
+// takes them.
+void TakeListLines(const std::vector<std::string>& lines, Ballot& ballot);
+// The tally fields from the lines of "tarvo.vot", as LoadTallies takes them.
+void TakeTallyLines(const std::vector<std::string>& lines, Ballot& ballot);
 void SaveTallies(const std::array<double, 10>& counts);
 // A name as one line of "voters.dat": control bytes (a CR or LF from a drop
 // file among them) turn to blanks, so that the name is written and found again

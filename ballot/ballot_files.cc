@@ -17,18 +17,8 @@
 namespace tarvo {
 namespace {
 
-constexpr const char* kListFile = "tarvo.lst";
-constexpr const char* kLogFile = "tarvo.log";
-constexpr size_t kListLines = 21;
 constexpr size_t kDescriptionWidth = 40;
 constexpr size_t kTallyWidth = 4;
-
-// The lines of a ballot file, or none when it does not exist. Sysops edit
-// these lists with Unix editors, so any line end counts.
-std::vector<std::string> ReadLinesIfPresent(const char* name) {
-  if (!FileExists(name)) return {};
-  return SplitTextLines(ReadWholeFile(name, 0, FaultModule::kKernel), LineEnds::kAny);
-}
 
 std::string LastByteOf(const char* name) {
   if (!FileExists(name)) return {};
@@ -66,8 +56,20 @@ void WriteLogLine(Session& s, const std::string& line) {
 
 void ReadBallotList(Ballot& ballot) {
   if (!FileExists(kListFile)) throw Fault(kFileNotFound, 1, FaultModule::kKernel, kListFile);
-  const std::vector<std::string> lines = ReadLinesIfPresent(kListFile);
+  const std::vector<std::string> lines = ReadBallotLines(kListFile);
   if (lines.size() < kListLines) throw Fault(kInputPastEnd, 1, FaultModule::kKernel, kListFile);
+  TakeListLines(lines, ballot);
+}
+
+}  // namespace
+
+// Sysops edit these lists with Unix editors, so any line end counts.
+std::vector<std::string> ReadBallotLines(const char* name) {
+  if (!FileExists(name)) return {};
+  return SplitTextLines(ReadWholeFile(name, 0, FaultModule::kKernel), LineEnds::kAny);
+}
+
+void TakeListLines(const std::vector<std::string>& lines, Ballot& ballot) {
   ballot.ScreenLimit = NumericValue(lines[0]);
   // Below 1 no screen could be viewed and no vote answered: the caller would be trapped.
   if (!(ballot.ScreenLimit >= 1)) {
@@ -78,8 +80,6 @@ void ReadBallotList(Ballot& ballot) {
     ballot.description[i] = FitTo(lines[11 + i], kDescriptionWidth);
   }
 }
-
-}  // namespace
 
 void LoadBallot(Session& s, Ballot& ballot) {
   try {
@@ -95,8 +95,9 @@ void LoadBallot(Session& s, Ballot& ballot) {
   LoadTallies(ballot);
 }
 
-void LoadTallies(Ballot& ballot) {
-  const std::vector<std::string> lines = ReadLinesIfPresent(kTallyFile);
+void LoadTallies(Ballot& ballot) { TakeTallyLines(ReadBallotLines(kTallyFile), ballot); }
+
+void TakeTallyLines(const std::vector<std::string>& lines, Ballot& ballot) {
   for (size_t i = 0; i < 10; ++i) {
     const std::string line = i < lines.size() ? lines[i] : "0";
     // A count past 9999 keeps all its digits rather than reading back smaller.

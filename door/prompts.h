@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "door/session.h"
 
@@ -14,5 +15,12 @@ void PressEnterOrExit(Session& s);
 // fileName loses its surrounding blanks in the caller's variable. pauseAfter 1:
 // PressEnter afterwards; startMode 1: clear both screens first.
 void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t startMode);
+
+// ShowFile sends a file whole when one of its first three lines holds "[s"
+// (an animation saves the cursor); otherwise it stops for a page prompt after
+// every 21 lines, the last one included.
+inline constexpr size_t kWholeFileTestLines = 3;
+inline constexpr int kScreenPageLines = 21;
+bool SavesCursorEarly(const std::vector<std::string>& firstLines);
 
 }  // namespace tarvo

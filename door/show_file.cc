@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "display/display.h"
 #include "door/check_time.h"
@@ -16,7 +17,6 @@
 namespace tarvo {
 namespace {
 
-constexpr int kPageLines = 21;
 constexpr int kOpenStep = 5;
 // The whole-file form and a very long line go out in pieces of about this
 // size, so the line carries one piece while the next is read; the bytes are
@@ -57,7 +57,7 @@ Opening ReadOpening(Session& s, FileBlocks& file) {
   Opening opening;
   int ended = 0;
   char last = '\0';  // the line's byte before this piece
-  while (ended < 3) {
+  while (ended < static_cast<int>(kWholeFileTestLines)) {
     const std::optional<TextStream::Piece> piece = lines.Next();
     if (!piece) break;
     opening.empty = false;
@@ -131,7 +131,7 @@ void ShowPaged(Session& s, TextStream& lines) {
   int onPage = 0;
   while (std::optional<TextStream::Piece> first = lines.Next()) {
     ShowLine(s, lines, *first);
-    if (++onPage < kPageLines) continue;
+    if (++onPage < kScreenPageLines) continue;
     PressEnterOrExit(s);
     if (UpperCase(s.caller.InputText) == "E") return;
     onPage = 0;
@@ -140,6 +140,12 @@ void ShowPaged(Session& s, TextStream& lines) {
 }
 
 }  // namespace
+
+// The test ReadOpening makes as the file streams in, on lines already read.
+bool SavesCursorEarly(const std::vector<std::string>& firstLines) {
+  return std::any_of(firstLines.begin(), firstLines.end(),
+                     [](const std::string& line) { return line.find("[s") != std::string::npos; });
+}
 
 void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t startMode) {
   fileName = Trim(fileName);

@@ -28,22 +28,6 @@ namespace tarvo::testing {
 using std::chrono::milliseconds;
 inline constexpr milliseconds kPatience{10000};
 
-// A PC caller's terminal: the door's bytes are PC text (code page 437),
-// shown on the screen as their UTF-8 characters.
-class Cp437Terminal : public AnsiConsole {
- public:
-  explicit Cp437Terminal(VtermScreen& screen) : AnsiConsole(true), screen_(screen) {}
-  bool Present() const override { return true; }
-  std::string PollKey() override { return {}; }
-  bool RunShell() override { return false; }
-
- protected:
-  void Emit(std::string_view bytes) override { screen_.Feed(bytes); }
-
- private:
-  VtermScreen& screen_;
-};
-
 // A pipe whose ends close with it.
 struct Pipe {
   Pipe() = default;

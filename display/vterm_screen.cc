@@ -1,4 +1,4 @@
-#include "support/vterm_screen.h"
+#include "display/vterm_screen.h"
 
 #include <vterm.h>
 
@@ -6,7 +6,7 @@
 
 #include "display/utf8.h"
 
-namespace tarvo::testing {
+namespace tarvo {
 namespace {
 
 // ANSI colour index back to the PC colour number: bits 0 and 2 exchanged.
@@ -55,6 +55,7 @@ VtermScreen::Cell VtermScreen::CellAt(int row, int col) const {
     out.bg = PcColour(cell.bg.indexed.idx) & 7;
   }
   out.blink = cell.attrs.blink != 0;
+  out.reverse = cell.attrs.reverse != 0;
   return out;
 }
 
@@ -89,4 +90,4 @@ int VtermScreen::CursorCol() const {
   return pos.col + 1;
 }
 
-}  // namespace tarvo::testing
+}  // namespace tarvo

@@ -1,0 +1,27 @@
+// Starting a new poll on a ballot that running doors share: under the ballot
+// lock, so that a vote lands wholly in the old poll or wholly in the new one,
+// the old counts, voter list and log move into an archive folder, and the
+// counts start again from zero.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "display/clock.h"
+
+namespace tarvo {
+
+struct NewPoll {
+  std::string archive;                // the folder the old poll went to
+  std::vector<std::string> archived;  // the files there
+  std::vector<std::string> warnings;  // what could not be carried over (owner, mode)
+};
+
+// In the current directory: archive/<date>-<time>/ (a suffix when taken).
+// keepVoters: the voter list stays (a copy goes to the archive). Throws Fault.
+NewPoll StartNewPoll(const LocalTime& now, bool keepVoters);
+
+// "2026-12-21-011350".
+std::string ArchiveStamp(const LocalTime& t);
+
+}  // namespace tarvo

@@ -1,0 +1,85 @@
+#include "ballot_tool/text_forms.h"
+
+#include <cstdio>
+
+#include "display/ansi_console.h"
+
+namespace tarvo {
+namespace {
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+std::string Hex(const char* format, unsigned char c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, format, c);
+  return buf;
+}
+
+// Each byte of PC text as special gives it (when it gives anything), else the
+// upper half as Unicode and the rest as it is.
+template <typename Special>
+std::string Convert(std::string_view pcText, Special special) {
+  std::string out;
+  for (const char ch : pcText) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (const std::string s = special(c); !s.empty()) {
+      out += s;
+    } else if (c >= 0x80) {
+      out += Cp437ToUtf8(c);
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string TerminalText(std::string_view pcText, bool utf8) {
+  return Convert(pcText, [utf8](unsigned char c) -> std::string {
+    if (IsControl(c)) return Hex("\\x%02x", c);
+    if (c >= 0x80 && !utf8) return "?";
+    return {};
+  });
+}
+
+std::string JsonString(std::string_view pcText) {
+  return "\"" +
+         Convert(pcText,
+                 [](unsigned char c) -> std::string {
+                   if (IsControl(c)) return Hex("\\u%04x", c);
+                   if (c == '"' || c == '\\') return std::string("\\") + static_cast<char>(c);
+                   return {};
+                 }) +
+         "\"";
+}
+
+std::string CsvField(std::string_view pcText) {
+  return "\"" +
+         Convert(pcText,
+                 [](unsigned char c) -> std::string {
+                   if (IsControl(c)) return " ";
+                   if (c == '"') return "\"\"";
+                   return {};
+                 }) +
+         "\"";
+}
+
+std::string HtmlText(std::string_view pcText) {
+  return Convert(pcText, [](unsigned char c) -> std::string {
+    switch (c) {
+      case '&':
+        return "&amp;";
+      case '<':
+        return "&lt;";
+      case '>':
+        return "&gt;";
+      case '"':
+        return "&quot;";
+      default:
+        return IsControl(c) ? "\xEF\xBF\xBD" : "";
+    }
+  });
+}
+
+}  // namespace tarvo

@@ -82,8 +82,9 @@ std::string StandingsText(const Standings& standings, bool utf8) {
     if (shown < 40) description.append(40 - shown, ' ');
     out += RightAligned(std::to_string(s.rank), 4) + "  " +
            RightAligned(std::to_string(s.screen), 6) + "  " + description + "  " +
-           RightAligned(Decimal(s.votes), 5) + "  " +
-           RightAligned(PercentText(s.percent) + "%", 6) + "  " + Bar(s.votes, most, utf8) + "\n";
+           RightAligned(Decimal(s.votes), 5) + "  " + RightAligned(PercentText(s.percent) + "%", 6);
+    const std::string bar = Bar(s.votes, most, utf8);
+    out += bar.empty() ? "\n" : "  " + bar + "\n";
   }
   out += "Total: " + Decimal(standings.total) + (standings.total == 1 ? " vote" : " votes") + ", " +
          Decimal(standings.voters) + (standings.voters == 1 ? " voter" : " voters") + "\n";

@@ -106,7 +106,13 @@ std::optional<Ballot> ReadBallot(const BallotSnapshot& snap) {
     return std::nullopt;
   }
   Ballot ballot;
-  TakeListLines(snap.listLines, ballot);
+  try {
+    TakeListLines(snap.listLines, ballot);
+  } catch (const Fault& fault) {
+    std::cerr << "tarvo-ballot: " << fault.detail()
+              << " closes the ballot; see tarvo-ballot check\n";
+    return std::nullopt;
+  }
   TakeTallyLines(snap.tallyLines, ballot);
   return ballot;
 }

@@ -205,12 +205,11 @@ const BrokenBallot kBroken[] = {
      .user = ""},
 };
 
-TEST(BallotCheck, TheExampleBallotWithoutVotesIsUsable) {
-  BallotDir dir;
-  StartClean(dir);
-  const ToolRun run = RunBallotTool({"check", dir.path()});
+TEST(BallotCheck, TheExampleBallotIsUsable) {
+  const std::string examples = TARVO_SOURCE_DIR "/examples/ballot";
+  const ToolRun run = RunBallotTool({"check", examples});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-  EXPECT_EQ(run.out, dir.path() + ": the ballot is usable\n");
+  EXPECT_EQ(run.out, examples + ": the ballot is usable\n");
 }
 
 TEST(BallotCheck, UsableVariantsOfTheBallot) {

@@ -2,6 +2,8 @@
 // at the same moment all count, nobody votes twice, and a door killed in the
 // middle of a vote never leaves a damaged count file behind, nor a count
 // without its voter line.
+#include "e2e/ballot_nodes.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -28,58 +30,6 @@ namespace {
 constexpr int kNodes = 20;
 constexpr int kCountsAtStart = 3 + 0 + 7 + 12 + 1;  // the test ballot's tarvo.vot
 
-// Node n's own drop file and configuration in the shared ballot directory.
-DoorRun NodeRun(const BallotDir& dir, int node, const std::string& name) {
-  const std::string sub = "node" + std::to_string(node);
-  std::filesystem::create_directories(dir.File(sub));
-  DoorSysCaller caller;
-  caller.name = name;
-  dir.WriteDoorSys(caller);
-  std::filesystem::rename(dir.File("DOOR.SYS"), dir.File(sub + "/DOOR.SYS"));
-  dir.WriteConfig(dir.File(sub + "/DOOR.SYS"));
-  std::filesystem::rename(dir.configPath(), dir.File(sub + ".cfg"));
-  DoorRun run = dir.Run();
-  run.args = {dir.File(sub + ".cfg")};
-  run.fakeTime = "@2026-01-05 10:00:00 x10";
-  return run;
-}
-
-// One caller's visit: a vote for the screen when allowed; the text the door
-// answered with.
-void Visit(DoorRun run, int screen, bool expectRefusal) {
-  DoorProcess door(run);
-  ASSERT_TRUE(ReachMenu(door));
-  door.CallerTypes("v\r");
-  if (expectRefusal) {
-    ASSERT_TRUE(door.WaitForCaller("You have already voted for a ANSI screen!"));
-  } else {
-    ASSERT_TRUE(door.WaitForCaller("Which screen was your favorite"));
-    door.CallerTypes(std::to_string(screen) + "\r");
-    ASSERT_TRUE(door.WaitForCaller("Thank you for Voting!"));
-  }
-  ASSERT_TRUE(
-      door.WaitFor([&] { return door.caller().Text(18, 5, 24) == "  Enter your selection <"; },
-                   "the menu again"));
-  door.CallerTypes("q\r");
-  EXPECT_EQ(door.Exit(), 0);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-int SumOfCounts(const std::string& votes) {
-  int sum = 0;
-  for (const std::string& line : Lines(votes)) sum += std::stoi(line);
-  return sum;
-}
-
 void RunAllNodes(const BallotDir& dir, bool expectRefusal) {
   std::vector<std::thread> nodes;
   for (int n = 1; n <= kNodes; ++n) {
@@ -88,7 +38,7 @@ void RunAllNodes(const BallotDir& dir, bool expectRefusal) {
     // machine, the answer to each door's ANSI test must still come within
     // the test's two seconds (one here).
     run.fakeTime = "@2026-01-05 10:00:00 x2";
-    nodes.emplace_back(Visit, run, n % 10 + 1, expectRefusal);
+    nodes.emplace_back(VoteVisit, run, n % 10 + 1, expectRefusal, nullptr);
   }
   for (std::thread& node : nodes) node.join();
 }

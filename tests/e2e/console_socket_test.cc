@@ -356,6 +356,17 @@ TEST(SocketConsole, ListShowsTheRunningNodes) {
                         "   2  Other Caller                 45  viewing screen 3\n\n"))
       << shown;
   EXPECT_EQ(shown.find("node3"), std::string::npos) << "a stale socket is no node: " << shown;
+
+  // The operator of node 1 opens a chat; the list, asked while it runs, says so.
+  ConsoleClient op({SocketOf(folder, 1)});
+  ASSERT_TRUE(op.WaitForScreen(one, "HOME=Help"));
+  op.Types(xterm::kF10);
+  ASSERT_TRUE(one.WaitForCaller("Sysop CHAT active"));
+  ConsoleClient again({"--list", folder});
+  EXPECT_EQ(again.Exit(one), 0);
+  EXPECT_NE(again.screen().Dump().find("   1  Demo Caller                  60  chat\n"),
+            std::string::npos)
+      << again.screen().Dump();
 }
 
 // A screen far larger than every buffer between the door and a terminal.

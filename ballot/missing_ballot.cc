@@ -23,18 +23,29 @@ std::string Problem(const Fault& fault) {
   }
 }
 
+[[noreturn]] void Refuse(Session& s, const Fault& fault, const std::string& problem,
+                         std::string_view apology) {
+  s.console.SetColor(12, 0);
+  s.console.Write("\r\n");
+  s.console.WriteText(problem);
+  s.console.Write("\r\n");
+  LogFaultOrTell(s.console, s.clock, fault.number(), fault.location(), fault.detail(),
+                 s.ErrorsApartFromCaller());
+  NewLines(s, 1);
+  PrintAt(s, apology, 12, 0, 0, 0, 0, 0, 1, 1, 0);
+  ExitDoor(s, "Y");
+}
+
 }  // namespace
 
 void RefuseMissingBallot(Session& s, const Fault& fault) {
-  s.console.SetColor(12, 0);
-  s.console.Write("\r\n");
-  s.console.WriteText(Problem(fault));
-  s.console.Write("\r\n");
-  LogFault(s.clock, fault.number(), fault.location(), fault.detail());
-  NewLines(s, 1);
-  PrintAt(s, "Sorry, the ballot is closed for maintenance. Please try again later.", 12, 0, 0, 0, 0,
-          0, 1, 1, 0);
-  ExitDoor(s, "Y");
+  Refuse(s, fault, Problem(fault),
+         "Sorry, the ballot is closed for maintenance. Please try again later.");
+}
+
+void RefuseUncountedVote(Session& s, const Fault& fault) {
+  Refuse(s, fault, fault.detail() + ": the vote was not counted.",
+         "Sorry, your vote could not be recorded. Please try again later.");
 }
 
 }  // namespace tarvo

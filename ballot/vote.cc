@@ -3,9 +3,11 @@
 
 #include "ballot/ballot_lock.h"
 #include "ballot/menu.h"
+#include "ballot/missing_ballot.h"
 #include "display/display.h"
 #include "door/check_time.h"
 #include "door/door_input.h"
+#include "dropfile/fault.h"
 #include "dropfile/text.h"
 
 namespace tarvo {
@@ -71,7 +73,13 @@ void CastVote(Session& s, Ballot& ballot) {
     return;
   }
   const std::string answer = AskFavourite(s, ballot);
-  if (!RecordVote(s, answer)) {
+  bool recorded = false;
+  try {
+    recorded = RecordVote(s, answer);
+  } catch (const Fault& fault) {
+    RefuseUncountedVote(s, fault);
+  }
+  if (!recorded) {
     Refuse(s, ballot);
     return;
   }

@@ -54,6 +54,12 @@ void HelpLine(Session& s);
 // Returns false when the log could not be written.
 bool LogFault(Clock& clock, int16_t errorNumber, int16_t location, std::string_view detail = {});
 
+// LogFault; a fault the log cannot take (a full disk) is still told: its line
+// on the console, and on lastResort (standard error when that is not the
+// caller's line) when given. False when the log could not be written.
+bool LogFaultOrTell(Console& console, Clock& clock, int16_t errorNumber, int16_t location,
+                    std::string_view detail, std::ostream* lastResort);
+
 // The report's text for an error number ("Undefined error" for unknown ones).
 std::string_view ErrorText(int16_t errorNumber);
 

@@ -73,9 +73,22 @@ bool LogFault(Clock& clock, int16_t errorNumber, int16_t location, std::string_v
   return true;
 }
 
-// The program ends whether or not the log could be written. A fault the log
-// cannot take (a full disk) is still told: on the console, and on standard
-// error when that is not the caller's line.
+bool LogFaultOrTell(Console& console, Clock& clock, int16_t errorNumber, int16_t location,
+                    std::string_view detail, std::ostream* lastResort) {
+  if (LogFault(clock, errorNumber, location, detail)) return true;
+  std::string line = LogLine(errorNumber, location, clock.Now());
+  if (!detail.empty()) line += "  (" + std::string(detail) + ")";
+  console.Write(std::string("  ") + kErrorLogName + " could not be written: ");
+  console.WriteText(line);
+  console.Write("\r\n");
+  if (lastResort) {
+    *lastResort << "tarvo: " << kErrorLogName << " could not be written: " << line << " ("
+                << ErrorText(errorNumber) << ")" << std::endl;
+  }
+  return false;
+}
+
+// The program ends whether or not the log could be written.
 void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t location,
                  std::ostream* lastResort) {
   console.SetColor(28, 0);
@@ -86,14 +99,7 @@ void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t lo
   console.SetColor(15, 0);
   console.Write("  Aborting.......\r\n");
   console.Bell();
-  if (!LogFault(clock, errorNumber, location)) {
-    const std::string line = LogLine(errorNumber, location, clock.Now());
-    console.Write(std::string("  ") + kErrorLogName + " could not be written: " + line + "\r\n");
-    if (lastResort) {
-      *lastResort << "tarvo: " << kErrorLogName << " could not be written: " << line << " ("
-                  << ErrorText(errorNumber) << ")" << std::endl;
-    }
-  }
+  LogFaultOrTell(console, clock, errorNumber, location, {}, lastResort);
   throw ProgramEnd{0};
 }
 

@@ -21,10 +21,6 @@ void ClearTextArea(Console& console) {
   console.MoveCursor(1, 1);
 }
 
-// Standard error, unless it carries the caller: a report there would reach
-// the caller's screen.
-std::ostream* LastResort(Session& s) { return s.errorsReachCaller ? nullptr : s.errors; }
-
 }  // namespace
 
 int RunToProgramEnd(Session& s, const std::function<void()>& body) {
@@ -33,9 +29,9 @@ int RunToProgramEnd(Session& s, const std::function<void()>& body) {
       body();
     } catch (const Fault& fault) {
       if (fault.module() == FaultModule::kKernel) ClearTextArea(s.console);
-      ErrorReport(s.console, s.clock, fault.number(), fault.location(), LastResort(s));
+      ErrorReport(s.console, s.clock, fault.number(), fault.location(), s.ErrorsApartFromCaller());
     } catch (const std::bad_alloc&) {
-      ErrorReport(s.console, s.clock, kOutOfMemory, 0, LastResort(s));
+      ErrorReport(s.console, s.clock, kOutOfMemory, 0, s.ErrorsApartFromCaller());
     }
   } catch (const ProgramEnd& end) {
     return end.exitCode;

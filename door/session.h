@@ -35,6 +35,8 @@ struct Session {
   // Standard error is, or may be, the caller's line (a host that runs the
   // door with all three on the caller's terminal or socket).
   bool errorsReachCaller = false;
+  // Standard error when it is apart from the caller's line, else nothing.
+  std::ostream* ErrorsApartFromCaller() const { return errorsReachCaller ? nullptr : errors; }
 
   // The configuration file, left open by DoorStart for GetSys (GTUSER.BBS
   // reads lines 5 and 6) and closed by the program start-up.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -306,18 +310,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 class UnwritableFiles : public BallotRun, public ::testing::WithParamInterface<const char*> {};
 
-// The door may not write one of the vote's files: the vote is refused with a
-// fault, nothing is counted, and once the file is mended the caller votes.
+// The door may not write one of the vote's files: the vote is refused with
+// the fault told to the operator and logged, the caller sent back to the BBS,
+// nothing counted; once the file is mended the caller votes.
 TEST_P(UnwritableFiles, RefuseTheVoteWithNothingCounted) {
   const std::string tallies = ReadFileBytes("tarvo.vot");
   testing::ReadOnlyFile readOnly(GetParam());
   if (!readOnly.held()) GTEST_SKIP() << "no way to make " << GetParam() << " read-only here";
-  try {
-    RunMenuWith("v\r4\r");
-    FAIL() << "the vote was taken";
-  } catch (const Fault& fault) {
-    EXPECT_EQ(fault.number(), kPermissionDenied) << fault.detail();
-  }
+  const std::string sent = RunMenuWith("v\r4\r");
+  EXPECT_NE(sent.find("Sorry, your vote could not be recorded. Please try again later."),
+            std::string::npos);
+  EXPECT_EQ(Count(sent, "Thank you for Voting!"), 0u);
+  EXPECT_NE(ReadFileBytes("SORREL.ERR").find("ERROR #  70 "), std::string::npos)
+      << ReadFileBytes("SORREL.ERR");
+  EXPECT_NE(fake_.console.output.find("the vote was not counted."), std::string::npos);
   EXPECT_EQ(ReadFileBytes("tarvo.vot"), tallies);
   EXPECT_EQ(ReadFileBytes("voters.dat"), "");
   EXPECT_FALSE(std::filesystem::exists("tarvo.pending"));
@@ -336,6 +342,40 @@ TEST_P(UnwritableFiles, RefuseTheVoteWithNothingCounted) {
   }
   EXPECT_EQ(ReadFileBytes("tarvo.vot"), Tallies("3|0|7|13|1|0|0|0|0|0"));
   EXPECT_EQ(ReadFileBytes("voters.dat"), "JOHN SMITH\r\n");
+}
+
+// A full disk (a file-size limit in a child process stands for one): the vote
+// counts nothing, and the fault the log cannot take is still told.
+TEST_F(BallotRun, AFullDiskCountsNothingAndStillTellsTheFault) {
+  const std::string tallies = ReadFileBytes("tarvo.vot");
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    const std::string sent = RunMenuWith("v\r4\r");
+    const std::string told = sent + "\n--\n" + fake_.console.output + "\n--\n" + fake_.errors.str();
+    [[maybe_unused]] const ssize_t n = ::write(out[1], told.data(), told.size());
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string told;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) told.append(buffer, n);
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(told.find("Sorry, your vote could not be recorded."), std::string::npos) << told;
+  EXPECT_NE(told.find("SORREL.ERR could not be written: Sorrel: ERROR #"), std::string::npos)
+      << told;
+  EXPECT_NE(told.find("tarvo: SORREL.ERR could not be written"), std::string::npos) << told;
+  EXPECT_EQ(ReadFileBytes("tarvo.vot"), tallies);
+  EXPECT_EQ(ReadFileBytes("voters.dat"), "");
+  EXPECT_FALSE(std::filesystem::exists("tarvo.pending"));
+  EXPECT_FALSE(std::filesystem::exists("SORREL.ERR"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Vote, UnwritableFiles, ::testing::Values("voters.dat", "tarvo.vot"),

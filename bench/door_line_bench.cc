@@ -55,7 +55,7 @@ using namespace std::string_literals;
 struct Options {
   size_t screenBytes = 1 << 20;
   size_t bigScreenBytes = 8 << 20;
-  int rounds = 9;
+  int rounds = 15;
   int keys = 500;
   double idleSeconds = 5;
   double floodSeconds = 3;
@@ -356,8 +356,13 @@ void ReportScreens(const Options& o, const Scratch& scratch) {
         kind == LineKind::kTcp ? 1 : 2, o.screenBytes >> 10,
         kind == LineKind::kTcp ? "TCP loopback" : "a pseudo-terminal", catMs, Median(door),
         Median(tiny));
-    std::printf("   door's throughput against cat: %.2f   (target: at least %s)\n",
-                Ratio(catMs, Median(door)), kind == LineKind::kTcp ? "0.9" : "0.95");
+    // tiny_door starts its work on the same signal as the door, so it is the
+    // steadier reference; cat's start-up is taken off as a median.
+    std::printf(
+        "   door's throughput against cat: %.2f, against tiny_door: %.2f   (target: at least "
+        "%s)\n",
+        Ratio(catMs, Median(door)), Ratio(Median(tiny), Median(door)),
+        kind == LineKind::kTcp ? "0.9" : "0.95");
     if (kind == LineKind::kTcp) {
       catCpu = std::max(Median(catCpus) - Median(catStartCpus), 0.001);
       doorCpu = Median(doorCpus);

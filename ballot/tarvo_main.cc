@@ -42,6 +42,19 @@ tarvo::NodeStatus StatusOf(tarvo::Session& s) {
                             : s.doing};
 }
 
+// DOOR_LINE names the caller's line before the drop file is read: a console
+// on that terminal is given up before the door draws anything on it (a
+// start-up refusal included), not only once the line opens.
+void GiveUpTheHostsLine(tarvo::PosixConsole& terminal) {
+  if (!tarvo::HostNamesLine()) return;
+  const tarvo::LineTarget line = tarvo::ChooseLine(1, tarvo::CallerRecord{});
+  if (line.kind == tarvo::LineKind::kStdio) {
+    terminal.RefuseIfSameTerminal(STDIN_FILENO, STDOUT_FILENO);
+  } else if (line.kind == tarvo::LineKind::kDescriptor) {
+    terminal.RefuseIfSameTerminal(line.fd, line.fd);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +69,7 @@ int main(int argc, char** argv) {
   };
   // A terminal, or none when the console is a socket.
   tarvo::PosixConsole terminal = tarvo::PosixConsole::FromEnvironment(logRefusal);
+  GiveUpTheHostsLine(terminal);
   std::optional<tarvo::SocketConsole> socket;
   if (const tarvo::ConsoleTarget target = tarvo::ChooseConsole();
       target.kind == tarvo::ConsoleKind::kSocket) {

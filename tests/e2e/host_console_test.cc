@@ -150,6 +150,23 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + NameOf(std::get<1>(info.param));
     });
 
+// With DOOR_LINE naming standard input and output, a console on that
+// terminal is given up at once: even a refusal made before the drop file is
+// read (no configuration named) never reaches the caller as the console's.
+TEST(HostConsoleBeforeTheDropFile, IsGivenUpBeforeAnythingIsDrawn) {
+  BallotDir dir;
+  DoorRun run = FastRun(dir);
+  run.args.clear();
+  std::optional<SocketLine> none;
+  GiveLine(run, HostLine::kStdioPty, none, -1);
+  run.env = {{"DOOR_LINE", "stdio"}, {"DOOR_CONSOLE", "tty"}};
+  DoorProcess door(run);
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_EQ(door.callerBytes().find("No Configuration"), std::string::npos) << door.callerBytes();
+  EXPECT_NE(dir.Read("SORREL.ERR").find("the same terminal as the caller's line"),
+            std::string::npos);
+}
+
 // The same drop files with no line named: a local run with nobody at a
 // console, which under such a host would be the caller's. Refused at once,
 // the caller's line untouched, one line for the host's log.

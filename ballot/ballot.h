@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ballot/ballot_lock.h"
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

@@ -7,12 +7,12 @@
 #include "ballot/ballot.h"
 #include "ballot/ballot_lock.h"
 #include "ballot/missing_ballot.h"
-#include "display/clock.h"
-#include "dropfile/fault.h"
-#include "dropfile/files.h"
-#include "dropfile/text.h"
-#include "dropfile/text_reader.h"
-#include "dropfile/time_text.h"
+#include "base/fault.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "base/text_reader.h"
+#include "base/time_text.h"
+#include "seams/clock.h"
 
 namespace tarvo {
 namespace {

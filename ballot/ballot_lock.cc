@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "ballot/ballot.h"
-#include "dropfile/fault.h"
-#include "dropfile/files.h"
-#include "dropfile/text.h"
-#include "dropfile/text_reader.h"
+#include "base/fault.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "base/text_reader.h"
 
 namespace tarvo {
 namespace {

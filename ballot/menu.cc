@@ -3,11 +3,11 @@
 #include <array>
 #include <string>
 
+#include "base/text.h"
 #include "display/display.h"
 #include "door/door_input.h"
 #include "door/exit_door.h"
 #include "door/prompts.h"
-#include "dropfile/text.h"
 
 namespace tarvo {
 namespace {

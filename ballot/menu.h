@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ballot/ballot.h"
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

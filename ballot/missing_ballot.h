@@ -4,8 +4,8 @@
 // the file.
 #pragma once
 
-#include "door/session.h"
-#include "dropfile/fault.h"
+#include "base/fault.h"
+#include "base/session.h"
 
 namespace tarvo {
 

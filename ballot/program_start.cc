@@ -1,12 +1,12 @@
 #include "ballot/ballot.h"
 #include "ballot/menu.h"
+#include "base/text.h"
 #include "display/display.h"
 #include "door/check_time.h"
 #include "door/door_input.h"
 #include "door/door_start.h"
 #include "door/exit_door.h"
 #include "door/prompts.h"
-#include "dropfile/text.h"
 
 namespace tarvo {
 namespace {

@@ -4,11 +4,11 @@
 #include "ballot/ballot_lock.h"
 #include "ballot/menu.h"
 #include "ballot/missing_ballot.h"
+#include "base/fault.h"
+#include "base/text.h"
 #include "display/display.h"
 #include "door/check_time.h"
 #include "door/door_input.h"
-#include "dropfile/fault.h"
-#include "dropfile/text.h"
 
 namespace tarvo {
 namespace {

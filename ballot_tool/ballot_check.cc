@@ -3,9 +3,9 @@
 #include <map>
 
 #include "ballot/ballot.h"
+#include "base/text.h"
+#include "base/text_reader.h"
 #include "door/prompts.h"
-#include "dropfile/text.h"
-#include "dropfile/text_reader.h"
 
 namespace tarvo {
 namespace {

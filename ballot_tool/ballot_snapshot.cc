@@ -8,9 +8,9 @@
 #include <charconv>
 
 #include "ballot/ballot.h"
-#include "dropfile/fault.h"
-#include "dropfile/files.h"
-#include "dropfile/text.h"
+#include "base/fault.h"
+#include "base/files.h"
+#include "base/text.h"
 
 namespace tarvo {
 namespace {

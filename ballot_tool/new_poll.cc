@@ -11,8 +11,8 @@
 
 #include "ballot/ballot.h"
 #include "ballot/ballot_lock.h"
-#include "dropfile/fault.h"
-#include "dropfile/files.h"
+#include "base/fault.h"
+#include "base/files.h"
 
 namespace tarvo {
 namespace {

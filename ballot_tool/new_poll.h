@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/clock.h"
+#include "seams/clock.h"
 
 namespace tarvo {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "ballot_tool/text_forms.h"
-#include "dropfile/text.h"
+#include "base/text.h"
 
 namespace tarvo {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/text_reader.h"
 #include "door/prompts.h"
-#include "dropfile/text_reader.h"
 
 namespace tarvo {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ballot_tool/text_forms.h"
-#include "dropfile/text.h"
+#include "base/text.h"
 
 namespace tarvo {
 namespace {

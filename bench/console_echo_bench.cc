@@ -20,10 +20,10 @@
 #include <thread>
 
 #include "console/console_protocol.h"
-#include "console/posix_console_socket.h"
-#include "console/posix_socket_console.h"
 #include "display/display.h"
-#include "display/posix_console.h"
+#include "host/posix_console.h"
+#include "host/posix_console_socket.h"
+#include "host/posix_socket_console.h"
 #include "support/fakes.h"
 
 namespace {

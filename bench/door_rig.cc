@@ -12,16 +12,16 @@
 #include <cstring>
 #include <string>
 
-#include "display/posix_clock.h"
-#include "display/posix_console.h"
+#include "base/fault.h"
 #include "display/timing.h"
 #include "door/door_input.h"
-#include "door/posix_inherited_fds.h"
-#include "door/posix_input_wait.h"
-#include "door/posix_line.h"
-#include "door/posix_signals.h"
 #include "door/prompts.h"
-#include "dropfile/fault.h"
+#include "host/posix_clock.h"
+#include "host/posix_console.h"
+#include "host/posix_inherited_fds.h"
+#include "host/posix_input_wait.h"
+#include "host/posix_line.h"
+#include "host/posix_signals.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "display/posix_clock.h"
-#include "display/posix_console.h"
+#include "base/session.h"
 #include "display/timing.h"
-#include "door/posix_input_wait.h"
-#include "door/posix_line.h"
-#include "door/session.h"
+#include "host/posix_clock.h"
+#include "host/posix_console.h"
+#include "host/posix_input_wait.h"
+#include "host/posix_line.h"
 
 namespace tarvo {
 

@@ -30,16 +30,16 @@
 #include <thread>
 #include <vector>
 
+#include "base/fault.h"
+#include "base/session.h"
 #include "bench/door_rig.h"
-#include "display/posix_clock.h"
-#include "display/posix_console.h"
 #include "display/timing.h"
 #include "door/door_input.h"
-#include "door/posix_input_wait.h"
-#include "door/posix_line.h"
 #include "door/prompts.h"
-#include "door/session.h"
-#include "dropfile/fault.h"
+#include "host/posix_clock.h"
+#include "host/posix_console.h"
+#include "host/posix_input_wait.h"
+#include "host/posix_line.h"
 
 extern char** environ;
 

@@ -31,15 +31,15 @@
 #include <thread>
 #include <vector>
 
+#include "base/session.h"
 #include "bench/door_rig.h"
 #include "display/fixed_wait.h"
-#include "display/posix_clock.h"
-#include "display/posix_console.h"
 #include "display/timing.h"
 #include "door/door_start.h"
-#include "door/posix_input_wait.h"
-#include "door/posix_line.h"
-#include "door/session.h"
+#include "host/posix_clock.h"
+#include "host/posix_console.h"
+#include "host/posix_input_wait.h"
+#include "host/posix_line.h"
 #include "support/fakes.h"
 
 extern char** environ;

@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "door/posix_input_wait.h"
-#include "door/posix_line.h"
+#include "host/posix_input_wait.h"
+#include "host/posix_line.h"
 #include "support/fakes.h"
 
 namespace {

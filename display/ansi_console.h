@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/console.h"
+#include "seams/console.h"
 
 namespace tarvo {
 

@@ -1,7 +1,7 @@
 // The CLREOL module: erase from a position to the end of the line, both sides.
 #pragma once
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
-#include "dropfile/caller_record.h"
+#include "base/caller_record.h"
+#include "base/session.h"
 
 namespace tarvo {
 

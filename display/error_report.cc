@@ -3,12 +3,12 @@
 #include <ostream>
 #include <string>
 
+#include "base/fault.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "base/time_text.h"
 #include "display/display.h"
 #include "display/signed_number.h"
-#include "dropfile/fault.h"
-#include "dropfile/files.h"
-#include "dropfile/text.h"
-#include "dropfile/time_text.h"
 
 namespace tarvo {
 

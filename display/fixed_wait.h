@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "display/clock.h"
-#include "door/line.h"
+#include "seams/clock.h"
+#include "seams/line.h"
 
 namespace tarvo {
 

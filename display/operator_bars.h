@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "display/console.h"
-#include "dropfile/caller_record.h"
+#include "base/caller_record.h"
+#include "seams/console.h"
 
 namespace tarvo {
 

@@ -9,10 +9,10 @@
 #include <charconv>
 #include <string>
 
+#include "base/text.h"
 #include "display/ansi_color.h"
 #include "display/display.h"
 #include "display/operator_bars.h"
-#include "dropfile/text.h"
 
 namespace tarvo {
 

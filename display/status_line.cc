@@ -2,11 +2,11 @@
 // line and how much time is left. Drawn on the local console only.
 #include <string>
 
+#include "base/time_text.h"
 #include "display/display.h"
 #include "display/operator_bars.h"
 #include "display/signed_number.h"
 #include "display/time_left.h"
-#include "dropfile/time_text.h"
 
 namespace tarvo {
 

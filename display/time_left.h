@@ -2,8 +2,8 @@
 // clock (so that the status bar's clock and its minutes agree).
 #pragma once
 
-#include "display/clock.h"
-#include "dropfile/caller_record.h"
+#include "base/caller_record.h"
+#include "seams/clock.h"
 
 namespace tarvo {
 

@@ -1,6 +1,6 @@
 #include "display/timing.h"
 
-#include "dropfile/day_clock.h"
+#include "base/day_clock.h"
 
 namespace tarvo {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "display/clock.h"
-#include "display/console.h"
+#include "seams/clock.h"
+#include "seams/console.h"
 
 namespace tarvo {
 

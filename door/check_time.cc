@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "display/display.h"
 #include "display/fixed_wait.h"
 #include "display/timing.h"
 #include "door/exit_door.h"
 #include "door/open_line.h"
-#include "dropfile/text.h"
 
 namespace tarvo {
 namespace {

@@ -1,7 +1,7 @@
 #include "door/command_line.h"
 
+#include "base/text.h"
 #include "door/line_choice.h"
-#include "dropfile/text.h"
 
 namespace tarvo {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "base/files.h"
+#include "base/text.h"
+#include "base/text_reader.h"
 #include "door/line_choice.h"
-#include "dropfile/files.h"
-#include "dropfile/text.h"
-#include "dropfile/text_reader.h"
 
 namespace tarvo {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

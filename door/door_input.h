@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

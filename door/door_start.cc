@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/fault.h"
 #include "display/display.h"
 #include "display/fixed_wait.h"
 #include "display/timing.h"
@@ -13,7 +14,6 @@
 #include "door/line_choice.h"
 #include "door/open_line.h"
 #include "door/run_plan.h"
-#include "dropfile/fault.h"
 #include "dropfile/getsys.h"
 
 namespace tarvo {

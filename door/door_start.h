@@ -2,7 +2,7 @@
 // screens; and the ANSI test of the caller's terminal.
 #pragma once
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

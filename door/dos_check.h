@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

@@ -4,7 +4,7 @@
 // screen 10 before the caller has seen it).
 #pragma once
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

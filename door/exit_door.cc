@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/fault.h"
+#include "base/text.h"
 #include "display/display.h"
 #include "door/check_time.h"
-#include "dropfile/fault.h"
 #include "dropfile/putsys.h"
-#include "dropfile/text.h"
 
 namespace tarvo {
 namespace {

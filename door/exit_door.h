@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

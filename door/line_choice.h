@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "dropfile/caller_record.h"
+#include "base/caller_record.h"
 
 namespace tarvo {
 

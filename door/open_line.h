@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "base/session.h"
 #include "door/line_choice.h"
-#include "door/session.h"
 
 namespace tarvo {
 

@@ -3,12 +3,12 @@
 // ESC. The minutes spent chatting are given back to the caller.
 #include <string>
 
+#include "base/time_text.h"
 #include "display/display.h"
 #include "display/timing.h"
 #include "door/check_time.h"
 #include "door/door_input.h"
 #include "door/operator_commands.h"
-#include "dropfile/time_text.h"
 
 namespace tarvo {
 namespace {

@@ -7,9 +7,9 @@
 #include <array>
 #include <string>
 
+#include "base/caller_record.h"
 #include "display/display.h"
 #include "door/exit_door.h"
-#include "dropfile/caller_record.h"
 
 namespace tarvo {
 namespace {

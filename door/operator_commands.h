@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

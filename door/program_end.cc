@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
+#include "base/fault.h"
 #include "display/display.h"
-#include "dropfile/fault.h"
 
 namespace tarvo {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
+#include "base/text.h"
+#include "base/text_reader.h"
 #include "display/display.h"
 #include "door/check_time.h"
 #include "door/prompts.h"
-#include "dropfile/files.h"
-#include "dropfile/text.h"
-#include "dropfile/text_reader.h"
 
 namespace tarvo {
 namespace {

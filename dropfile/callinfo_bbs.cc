@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
-#include "dropfile/text.h"
 
 namespace tarvo {
 namespace {

@@ -2,10 +2,10 @@
 // in seconds, the log-on time (line 24) too. Never written back.
 #include <string>
 
+#include "base/text.h"
+#include "base/time_text.h"
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
-#include "dropfile/text.h"
-#include "dropfile/time_text.h"
 
 namespace tarvo {
 namespace {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "dropfile/fault.h"
+#include "base/fault.h"
+#include "base/text.h"
+#include "base/text_reader.h"
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
-#include "dropfile/text.h"
-#include "dropfile/text_reader.h"
 
 namespace tarvo {
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "dropfile/fault.h"
-#include "dropfile/files.h"
+#include "base/fault.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "base/text_reader.h"
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
 #include "dropfile/pcboard_records.h"
-#include "dropfile/text.h"
-#include "dropfile/text_reader.h"
 
 namespace tarvo {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dropfile/caller_record.h"
+#include "base/caller_record.h"
 
 namespace tarvo {
 

@@ -2,7 +2,7 @@
 // and PutSys. Each reader sets DropFileKind first.
 #pragma once
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

@@ -5,11 +5,11 @@
 
 #include <string_view>
 
+#include "base/fault.h"
+#include "base/text.h"
 #include "display/fixed_wait.h"
 #include "dropfile/door_sys_beside.h"
-#include "dropfile/fault.h"
 #include "dropfile/formats.h"
-#include "dropfile/text.h"
 
 namespace tarvo {
 namespace {

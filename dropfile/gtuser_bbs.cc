@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "dropfile/day_clock.h"
-#include "dropfile/fault.h"
+#include "base/day_clock.h"
+#include "base/fault.h"
+#include "base/text.h"
+#include "base/text_reader.h"
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
-#include "dropfile/text.h"
-#include "dropfile/text_reader.h"
 
 namespace tarvo {
 namespace {

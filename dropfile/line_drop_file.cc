@@ -6,12 +6,12 @@
 #include <optional>
 #include <type_traits>
 
+#include "base/fault.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "base/text_reader.h"
+#include "base/time_text.h"
 #include "display/fixed_wait.h"
-#include "dropfile/fault.h"
-#include "dropfile/files.h"
-#include "dropfile/text.h"
-#include "dropfile/text_reader.h"
-#include "dropfile/time_text.h"
 #include "dropfile/write_back.h"
 
 namespace tarvo {

@@ -17,9 +17,9 @@
 #include <variant>
 #include <vector>
 
-#include "display/clock.h"
-#include "door/session.h"
-#include "dropfile/caller_record.h"
+#include "base/caller_record.h"
+#include "base/session.h"
+#include "seams/clock.h"
 
 namespace tarvo {
 

@@ -1,6 +1,6 @@
 #include "dropfile/local_run.h"
 
-#include "dropfile/text.h"
+#include "base/text.h"
 
 namespace tarvo {
 namespace {

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <optional>
 
-#include "dropfile/fault.h"
-#include "dropfile/files.h"
+#include "base/fault.h"
+#include "base/files.h"
+#include "base/record_bytes.h"
+#include "base/text.h"
+#include "base/text_reader.h"
 #include "dropfile/line_drop_file.h"
-#include "dropfile/record_bytes.h"
-#include "dropfile/text.h"
-#include "dropfile/text_reader.h"
 
 namespace tarvo {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 
@@ -44,6 +44,5 @@ std::string ReadUserRecord(const CallerRecord& c, int16_t location);
 // The dates both kinds take from the user record: LastCallDate (yymmdd
 // rebuilt as mm-dd-yy), LastScanDate, ExpirationDate.
 void TakeUserRecordDates(CallerRecord& c, std::string_view userRecord);
-
 
 }  // namespace tarvo

@@ -1,13 +1,13 @@
 // PCBOARD.SYS (kind 1): the binary door record, with the caller's city,
 // phones, counters and dates from the PCBoard user file that PCBOARD.DAT names.
 // Written back with the switches and time figures the door may have changed.
-#include "dropfile/fault.h"
-#include "dropfile/files.h"
+#include "base/fault.h"
+#include "base/files.h"
+#include "base/record_bytes.h"
+#include "base/text.h"
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
 #include "dropfile/pcboard_records.h"
-#include "dropfile/record_bytes.h"
-#include "dropfile/text.h"
 #include "dropfile/write_back.h"
 
 namespace tarvo {

@@ -1,7 +1,7 @@
 // The PUTSYS module: writes the drop file back by DropFileKind.
 #pragma once
 
-#include "door/session.h"
+#include "base/session.h"
 
 namespace tarvo {
 

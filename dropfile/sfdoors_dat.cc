@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
+#include "base/time_text.h"
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
-#include "dropfile/text.h"
-#include "dropfile/time_text.h"
 
 namespace tarvo {
 namespace {

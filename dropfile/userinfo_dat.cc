@@ -1,9 +1,9 @@
 // USERINFO.DAT (kind 8): an 18-line text file whose values override those of
 // the DOOR.SYS beside it, which GetSys has read first. It is never written;
 // PutSys writes that DOOR.SYS back instead.
+#include "base/text.h"
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
-#include "dropfile/text.h"
 
 namespace tarvo {
 namespace {

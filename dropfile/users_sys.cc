@@ -4,13 +4,13 @@
 // mark set so the BBS takes the changed fields.
 #include <algorithm>
 
-#include "dropfile/fault.h"
-#include "dropfile/files.h"
+#include "base/fault.h"
+#include "base/files.h"
+#include "base/record_bytes.h"
+#include "base/text.h"
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
 #include "dropfile/pcboard_records.h"
-#include "dropfile/record_bytes.h"
-#include "dropfile/text.h"
 #include "dropfile/write_back.h"
 
 namespace tarvo {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "ballot/ballot.h"
-#include "dropfile/fault.h"
-#include "dropfile/text.h"
+#include "base/fault.h"
+#include "base/text.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 

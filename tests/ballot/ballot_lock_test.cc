@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ballot/ballot.h"
-#include "dropfile/fault.h"
+#include "base/fault.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/fault.h"
 #include "display/display.h"
-#include "dropfile/fault.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"
 

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "base/fault.h"
 #include "door/door_start.h"
-#include "dropfile/fault.h"
 #include "support/fakes.h"
 
 namespace tarvo::testing {

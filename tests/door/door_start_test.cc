@@ -7,9 +7,9 @@
 #include <tuple>
 #include <vector>
 
+#include "base/text.h"
 #include "door/configuration.h"
 #include "door/dos_check.h"
-#include "dropfile/text.h"
 #include "support/door_setup.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"

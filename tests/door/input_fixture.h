@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dropfile/fault.h"
+#include "base/fault.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"

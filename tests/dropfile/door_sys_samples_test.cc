@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "dropfile/fault.h"
+#include "base/fault.h"
 #include "support/dropfile_fixture.h"
 
 namespace tarvo {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "display/display.h"
-#include "dropfile/files.h"
 #include "dropfile/formats.h"
 #include "support/dropfile_fixture.h"
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "base/text.h"
+#include "base/text_reader.h"
 #include "dropfile/formats.h"
 #include "dropfile/getsys.h"
-#include "dropfile/text.h"
-#include "dropfile/text_reader.h"
 #include "line_file_fixture.h"
 #include "support/vterm_screen.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dropfile/files.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "dropfile/putsys.h"
-#include "dropfile/text.h"
 #include "support/dropfile_fixture.h"
 
 namespace tarvo {

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "dropfile/fault.h"
-#include "dropfile/text.h"
+#include "base/fault.h"
+#include "base/text.h"
 #include "support/dropfile_fixture.h"
 
 namespace tarvo {

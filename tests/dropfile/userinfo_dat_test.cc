@@ -2,7 +2,7 @@
 // overrides; at exit only that DOOR.SYS is written.
 #include <gtest/gtest.h>
 
-#include "dropfile/text.h"
+#include "base/text.h"
 #include "line_file_fixture.h"
 #include "support/dropfile_fixture.h"
 

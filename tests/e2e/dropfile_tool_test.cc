@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "dropfile/files.h"
-#include "dropfile/text.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "e2e/harness.h"
 #include "support/dropfile_fixture.h"
 #include "support/pcboard_samples.h"

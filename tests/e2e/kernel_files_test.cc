@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "base/fault.h"
 #include "display/display.h"
-#include "dropfile/fault.h"
 #include "e2e/harness.h"
 #include "e2e/host_road.h"
 

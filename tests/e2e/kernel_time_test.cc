@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "dropfile/text.h"
+#include "base/text.h"
 #include "e2e/harness.h"
 #include "e2e/input_door.h"
 #include "e2e/stepped_clock.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/fault.h"
 #include "dropfile/door_sys.h"
-#include "dropfile/fault.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "dropfile/files.h"
+#include "base/files.h"
 #include "support/dropfile_fixture.h"
 
 namespace tarvo::testing {

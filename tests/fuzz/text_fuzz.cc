@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "dropfile/text.h"
-#include "dropfile/text_reader.h"
+#include "base/text.h"
+#include "base/text_reader.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "display/posix_clock.h"
-#include "display/posix_console.h"
+#include "host/posix_clock.h"
+#include "host/posix_console.h"
 #include "support/pty_pair.h"
 
 namespace tarvo {

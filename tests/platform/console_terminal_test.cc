@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "display/posix_console.h"
-#include "door/posix_input_wait.h"
-#include "door/posix_line.h"
+#include "host/posix_console.h"
+#include "host/posix_input_wait.h"
+#include "host/posix_line.h"
 #include "support/pty_pair.h"
 #include "support/vterm_screen.h"
 

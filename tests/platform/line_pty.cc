@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "door/posix_io.h"
+#include "host/posix_io.h"
 
 namespace tarvo::linetest {
 

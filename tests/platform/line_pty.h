@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "door/line_choice.h"
-#include "door/posix_input_wait.h"
-#include "door/posix_line.h"
+#include "host/posix_input_wait.h"
+#include "host/posix_line.h"
 #include "support/fakes.h"
 #include "support/pty_pair.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "door/posix_io.h"
+#include "host/posix_io.h"
 #include "line_pty.h"
 
 namespace tarvo::linetest {

@@ -14,8 +14,8 @@
 #include <functional>
 #include <thread>
 
-#include "door/posix_io.h"
-#include "door/posix_signals.h"
+#include "host/posix_io.h"
+#include "host/posix_signals.h"
 #include "line_pty.h"
 
 namespace tarvo::linetest {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "door/posix_io.h"
-#include "dropfile/fault.h"
+#include "base/fault.h"
+#include "host/posix_io.h"
 #include "line_pty.h"
 
 namespace tarvo::linetest {

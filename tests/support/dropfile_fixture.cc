@@ -4,10 +4,10 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "dropfile/fault.h"
+#include "base/fault.h"
+#include "base/text.h"
 #include "dropfile/getsys.h"
 #include "dropfile/putsys.h"
-#include "dropfile/text.h"
 
 namespace tarvo::testing {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/caller_record.h"
+#include "base/session.h"
 #include "display/ansi_console.h"
-#include "display/clock.h"
-#include "door/input_wait.h"
-#include "door/line.h"
-#include "door/session.h"
-#include "dropfile/caller_record.h"
+#include "seams/clock.h"
+#include "seams/input_wait.h"
+#include "seams/line.h"
 
 namespace tarvo::testing {
 

@@ -1,0 +1,184 @@
+// tarvo-dropfile: reads a drop file exactly as the door does and prints every
+// field of the caller record that the reader set, defaults included, then
+// what the door would do with it in this environment (the line, the console,
+// a refusal), so a sysop can check that a BBS's drop file is understood
+// before putting the door on line. With --rewrite it then writes the file
+// back as the door would at its exit now. Nothing of the file reaches the
+// terminal as a control: texts are printed with such bytes as \xNN, the
+// binary PCBoard records in hex.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "base/fault.h"
+#include "base/record_fields.h"
+#include "base/session.h"
+#include "base/text.h"
+#include "display/ansi_console.h"
+#include "display/display.h"
+#include "display/timing.h"
+#include "door/run_plan.h"
+#include "dropfile/getsys.h"
+#include "dropfile/putsys.h"
+#include "host/posix_clock.h"
+#include "seams/input_wait.h"
+#include "seams/line.h"
+
+namespace tarvo {
+namespace {
+
+// The operator's messages (a reader's refusal, the configuration error) go
+// to standard error.
+class StderrConsole : public AnsiConsole {
+ public:
+  StderrConsole() : AnsiConsole(false) {}
+  bool Present() const override { return true; }
+  std::string PollKey() override { return {}; }
+  bool RunShell() override { return false; }
+
+ protected:
+  void Emit(std::string_view bytes) override { std::cerr.write(bytes.data(), bytes.size()); }
+};
+
+// No caller: the inspector never opens a line.
+class NoLine : public Line {
+ public:
+  void Open(int, int, int, int, long, int) override {}
+  void Close() override {}
+  void Flush() override {}
+  bool Available() override { return false; }
+  unsigned char Read() override { return 0; }
+  void Send(std::string_view) override {}
+  bool CarrierLost() override { return false; }
+  bool TakeCarrierEvent() override { return false; }
+  void Drain(int64_t) override {}
+  void Linger(int64_t) override {}
+};
+
+class SleepingWait : public InputWait {
+ public:
+  explicit SleepingWait(Clock& clock) : clock_(clock) {}
+  void Wait(int timeoutMs) override { clock_.SleepMs(timeoutMs); }
+
+ private:
+  Clock& clock_;
+};
+
+// Every field holding a value no reader writes ("\x01" texts, odd numbers,
+// flipped flags): a field that reads the same from the file into this record
+// as into a fresh one is a field the reader set.
+CallerRecord Marked(const CallerRecord& start) {
+  CallerRecord c = start;
+  for (const NamedRecordField& entry : CallerRecordFields()) {
+    std::visit(
+        [&](auto member) {
+          auto& value = c.*member;
+          using Value = std::remove_cvref_t<decltype(value)>;
+          if constexpr (std::is_same_v<Value, std::string>) {
+            value = "\x01";
+          } else if constexpr (std::is_same_v<Value, bool>) {
+            value = !value;
+          } else {
+            value = static_cast<Value>(value + 12345);
+          }
+        },
+        entry.field);
+  }
+  c.DropFilePath = start.DropFilePath;
+  c.DropFileOpenPath = start.DropFileOpenPath;
+  return c;
+}
+
+bool IsBinaryRecord(std::string_view name) {
+  return name == "PcboardSysBytes" || name == "UsersSysBytes";
+}
+
+std::string Hex(std::string_view bytes) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+// The fields the reader set (read over marks), and those it derived from
+// them (different from a fresh record's).
+void PrintFields(const CallerRecord& read, const CallerRecord& readOverMarks) {
+  const CallerRecord defaults;
+  for (const NamedRecordField& entry : CallerRecordFields()) {
+    const std::string value = RecordFieldText(read, entry.field);
+    if (value != RecordFieldText(readOverMarks, entry.field) &&
+        value == RecordFieldText(defaults, entry.field)) {
+      continue;
+    }
+    std::cout << entry.name << ": " << (IsBinaryRecord(entry.name) ? Hex(value) : Printable(value))
+              << '\n';
+  }
+}
+
+void PrintPlan(const CallerRecord& c) {
+  const RunPlan plan = PlanRun(c);
+  std::cout << "Line: " << plan.line << '\n'
+            << "Console: " << plan.console << '\n'
+            << "Refusal: " << (plan.refusal.empty() ? "none" : plan.refusal) << '\n';
+  std::cout.flush();
+}
+
+// The time figures as the door's exit would find them, the door started now.
+void WriteBack(Session& s) {
+  s.caller.DoorStartMinute = ClockMinute(s.clock);
+  s.caller.TimeAdjust = 0;
+  UpdateTimeLeft(s);
+  PutSys(s);
+}
+
+int Inspect(const std::string& path, bool rewrite) {
+  StderrConsole console;
+  SystemClock clock;
+  NoLine line;
+  SleepingWait wait(clock);
+  CallerRecord caller;
+  Session s(caller, line, console, clock, wait);
+  caller.DropFileOpenPath = Trim(path);
+  caller.DropFilePath = UpperCase(caller.DropFileOpenPath);
+  try {
+    CallerRecord overMarks = Marked(caller);
+    {
+      Session marked(overMarks, line, console, clock, wait);
+      GetSys(marked);
+    }
+    GetSys(s);
+    PrintFields(caller, overMarks);
+    PrintPlan(caller);
+    if (rewrite) WriteBack(s);
+    return 0;
+  } catch (const ProgramEnd&) {
+    return 1;  // the reader or the configuration check has told the operator why
+  } catch (const Fault& fault) {
+    std::cerr << ErrorText(fault.number()) << " (error " << fault.number() << " in line "
+              << fault.location() << ")";
+    if (!fault.detail().empty()) std::cerr << ": " << Printable(fault.detail());
+    std::cerr << '\n';
+    return 1;
+  }
+}
+
+}  // namespace
+}  // namespace tarvo
+
+int main(int argc, char** argv) {
+  bool rewrite = argc == 3 && std::string_view(argv[1]) == "--rewrite";
+  if (argc != 2 + (rewrite ? 1 : 0) || std::string_view(argv[argc - 1]).starts_with("-")) {
+    std::cerr << "usage: tarvo-dropfile [--rewrite] PATH\n";
+    return 2;
+  }
+  return tarvo::Inspect(argv[argc - 1], rewrite);
+}

@@ -1,0 +1,181 @@
+// The one record of everything the door knows about the caller and the run.
+// Filled by GetSys from the drop file, kept current while the door runs, and
+// written back by PutSys. Texts are byte strings in the PC character set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarvo {
+
+enum DropFileKind : int16_t {
+  kNoDropFile = 0,
+  kPcboardSys = 1,
+  kUsersSys = 2,
+  kDoorSys = 3,
+  kCallinfoBbs = 4,
+  kChainTxt = 5,
+  kDorinfoDef = 6,
+  kSfdoorsDat = 7,
+  kUserinfoDat = 8,
+  kGtuserBbs = 9,
+  kDoor32Sys = 10,  // today's hosts; read only
+};
+
+struct CallerRecord {
+  // Choice of format and the line.
+  std::string DropFilePath;      // upper case, trimmed: for the kind tests and messages
+  std::string DropFileOpenPath;  // the path as configured, used to open the file
+  int16_t DropFileKind = kNoDropFile;
+  bool LocalMode = false;
+  std::string ConnectSpeed;
+  std::string DteSpeed;
+  int16_t ComPort = 0;
+  int16_t NodeNumber = 0;
+  std::string BbsName;
+  std::string ProgramTitle;
+  std::string VersionText;
+
+  // The caller.
+  std::string UserName;
+  std::string FirstName;
+  std::string LastName;
+  std::string City;
+  int32_t SecurityLevel = 0;
+  int16_t TimesOn = 0;
+  std::string LastCallDate;
+  int32_t Uploads = 0;
+  int32_t Downloads = 0;
+  bool ColorMode = false;
+  bool AnsiDetected = false;
+  bool LocalDisplay = false;
+  bool PrinterOn = false;
+  bool PageBell = false;
+  bool CallerAlarm = false;
+  bool ErrorCorrected = false;
+  std::string SysopNextFlag;
+  std::string LogonTime;
+
+  // Time bookkeeping, in minutes.
+  int16_t LogonMinute = 0;
+  int16_t MinutesRemaining = 0;
+  int16_t TimeAdjust = 0;
+  int16_t DoorStartMinute = 0;
+  int16_t NowMinute = 0;
+  int16_t MinutesInDoor = 0;
+  int16_t MinutesUsed = 0;
+  int16_t MinutesLeft = 0;
+
+  // Carried from a drop file to its writer.
+  std::string AliasName;
+  std::string HomePhone;
+  std::string DataPhone;
+  std::string Password;
+  std::string BirthDate;
+  int16_t UserRecordNumber = 0;
+  std::string ExpertMode;
+  std::string DefaultProtocol;
+  int16_t PageLength = 0;
+  std::string UserComment;
+  std::string ExpirationDate;
+  std::string GraphicsText;
+  std::string ComPortText;
+  std::string DoorSysSpeedText;
+  int16_t Parity = 0;
+  std::string SecondsRemainingText;
+  std::string ConferencesJoined;
+  std::string ConferenceArea;
+  int32_t DailyKbLimit = 0;
+  int32_t KbDownloadedToday = 0;
+  int32_t FilesToday = 0;
+  int32_t KbUploaded = 0;
+  int32_t KbDownloaded = 0;
+  std::string MainPath;
+  std::string GenPath;
+  std::string SysopName;
+  std::string EventTime;
+  std::string AnsiNgText;
+  std::string RecordLocking;
+  int16_t DefaultColor = 0;
+  int16_t TimeCredit = 0;
+  int16_t MaxDailyFiles = 0;
+  int16_t DoorsOpened = 0;
+  std::string LastScanDate;
+  std::string LastCallTime;
+  int16_t MessagesLeft = 0;
+  int16_t MessagesRead = 0;
+  std::string DropBbsName;
+  std::string DorinfoSysopFirst;
+  std::string DorinfoSysopLast;
+  std::string DorinfoSpeedLine;
+  std::string DorinfoLine6;
+  std::string DorinfoLine13;
+  int32_t BytesAllowed = 0;
+  std::string NodeChatStatus;
+  std::string LanguageExt;
+  int16_t DailyTimeLimit = 0;
+  int16_t MinutesUsedToday = 0;
+  std::string UsersFilePath;
+  int32_t DailyBytesDownloaded = 0;
+  int32_t TotalBytesDownloaded = 0;
+  int32_t TotalBytesUploaded = 0;
+  int16_t LastConference = 0;
+  int16_t DeleteFlag = 0;
+  std::string CallinfoLine10;
+  std::string CallinfoLine11;
+  std::string CallinfoLine18;
+  std::string CallinfoLine24;
+  std::string CallinfoLine27;
+  std::string CallinfoLine28;
+  std::string CallinfoLine32;
+  std::string CallinfoLine33;
+  std::string CallinfoLine34;
+  std::string CallinfoLine36;
+  int32_t CallinfoLine16 = 0;
+  std::string SfdoorsLine9;
+  std::string SfdoorsAnsiText;
+  std::string SfdoorsLine17;
+  std::string SfdoorsLine18;
+  std::string SfdoorsLine19;
+  std::string SfdoorsLine20;
+  std::string SfdoorsLine22;
+  std::string SfdoorsLine23;
+  int32_t SfdoorsLine8 = 0;
+  int32_t SfdoorsLine15 = 0;
+  int32_t SfdoorsLine16 = 0;
+  int32_t SfdoorsLine25 = 0;
+
+  // The binary PCBoard records, kept whole so the writers change only their
+  // own fields (and every byte after the record stays as it was).
+  std::string PcboardSysBytes;
+  std::string UsersSysBytes;
+  // The drop file of lines as read (the one written back), so that its
+  // writer puts back every line the door left alone.
+  std::string DropFileBytes;
+
+  // DOOR32.SYS: how the host handed over the caller's line.
+  int16_t Door32CommType = 0;
+  int32_t Door32Handle = 0;
+
+  // Door-run fields shared by the screen and timing code.
+  int16_t CursorRow = 1;
+  int16_t CursorCol = 1;
+  int32_t LastKeyTime = 0;
+
+  // The kernel's own fields.
+  std::string InputText;
+  int16_t KeyboardTimeout = 0;
+  int16_t LastKeyCode = 0;
+  int16_t SkipNewline = 0;
+  int16_t InChat = 0;
+  int16_t IrqNumber = 0;
+  std::string SysopFirstName;
+  std::string SysopLastName;
+  std::string LineEnd = "\r\n";
+
+  // The screen subsystem's own fields.
+  bool LiteralNext = false;
+  bool HelpShown = false;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,171 @@
+#include "base/record_fields.h"
+
+#include <type_traits>
+
+#include "base/text.h"
+
+namespace tarvo {
+namespace {
+
+#define TARVO_FIELD(name) \
+  { #name, &CallerRecord::name }
+
+constexpr NamedRecordField kFields[] = {
+    TARVO_FIELD(DropFilePath),
+    TARVO_FIELD(DropFileOpenPath),
+    TARVO_FIELD(DropFileKind),
+    TARVO_FIELD(LocalMode),
+    TARVO_FIELD(ConnectSpeed),
+    TARVO_FIELD(DteSpeed),
+    TARVO_FIELD(ComPort),
+    TARVO_FIELD(NodeNumber),
+    TARVO_FIELD(BbsName),
+    TARVO_FIELD(ProgramTitle),
+    TARVO_FIELD(VersionText),
+    TARVO_FIELD(UserName),
+    TARVO_FIELD(FirstName),
+    TARVO_FIELD(LastName),
+    TARVO_FIELD(City),
+    TARVO_FIELD(SecurityLevel),
+    TARVO_FIELD(TimesOn),
+    TARVO_FIELD(LastCallDate),
+    TARVO_FIELD(Uploads),
+    TARVO_FIELD(Downloads),
+    TARVO_FIELD(ColorMode),
+    TARVO_FIELD(AnsiDetected),
+    TARVO_FIELD(LocalDisplay),
+    TARVO_FIELD(PrinterOn),
+    TARVO_FIELD(PageBell),
+    TARVO_FIELD(CallerAlarm),
+    TARVO_FIELD(ErrorCorrected),
+    TARVO_FIELD(SysopNextFlag),
+    TARVO_FIELD(LogonTime),
+    TARVO_FIELD(LogonMinute),
+    TARVO_FIELD(MinutesRemaining),
+    TARVO_FIELD(TimeAdjust),
+    TARVO_FIELD(DoorStartMinute),
+    TARVO_FIELD(NowMinute),
+    TARVO_FIELD(MinutesInDoor),
+    TARVO_FIELD(MinutesUsed),
+    TARVO_FIELD(MinutesLeft),
+    TARVO_FIELD(AliasName),
+    TARVO_FIELD(HomePhone),
+    TARVO_FIELD(DataPhone),
+    TARVO_FIELD(Password),
+    TARVO_FIELD(BirthDate),
+    TARVO_FIELD(UserRecordNumber),
+    TARVO_FIELD(ExpertMode),
+    TARVO_FIELD(DefaultProtocol),
+    TARVO_FIELD(PageLength),
+    TARVO_FIELD(UserComment),
+    TARVO_FIELD(ExpirationDate),
+    TARVO_FIELD(GraphicsText),
+    TARVO_FIELD(ComPortText),
+    TARVO_FIELD(DoorSysSpeedText),
+    TARVO_FIELD(Parity),
+    TARVO_FIELD(SecondsRemainingText),
+    TARVO_FIELD(ConferencesJoined),
+    TARVO_FIELD(ConferenceArea),
+    TARVO_FIELD(DailyKbLimit),
+    TARVO_FIELD(KbDownloadedToday),
+    TARVO_FIELD(FilesToday),
+    TARVO_FIELD(KbUploaded),
+    TARVO_FIELD(KbDownloaded),
+    TARVO_FIELD(MainPath),
+    TARVO_FIELD(GenPath),
+    TARVO_FIELD(SysopName),
+    TARVO_FIELD(EventTime),
+    TARVO_FIELD(AnsiNgText),
+    TARVO_FIELD(RecordLocking),
+    TARVO_FIELD(DefaultColor),
+    TARVO_FIELD(TimeCredit),
+    TARVO_FIELD(MaxDailyFiles),
+    TARVO_FIELD(DoorsOpened),
+    TARVO_FIELD(LastScanDate),
+    TARVO_FIELD(LastCallTime),
+    TARVO_FIELD(MessagesLeft),
+    TARVO_FIELD(MessagesRead),
+    TARVO_FIELD(DropBbsName),
+    TARVO_FIELD(DorinfoSysopFirst),
+    TARVO_FIELD(DorinfoSysopLast),
+    TARVO_FIELD(DorinfoSpeedLine),
+    TARVO_FIELD(DorinfoLine6),
+    TARVO_FIELD(DorinfoLine13),
+    TARVO_FIELD(BytesAllowed),
+    TARVO_FIELD(NodeChatStatus),
+    TARVO_FIELD(LanguageExt),
+    TARVO_FIELD(DailyTimeLimit),
+    TARVO_FIELD(MinutesUsedToday),
+    TARVO_FIELD(UsersFilePath),
+    TARVO_FIELD(DailyBytesDownloaded),
+    TARVO_FIELD(TotalBytesDownloaded),
+    TARVO_FIELD(TotalBytesUploaded),
+    TARVO_FIELD(LastConference),
+    TARVO_FIELD(DeleteFlag),
+    TARVO_FIELD(CallinfoLine10),
+    TARVO_FIELD(CallinfoLine11),
+    TARVO_FIELD(CallinfoLine18),
+    TARVO_FIELD(CallinfoLine24),
+    TARVO_FIELD(CallinfoLine27),
+    TARVO_FIELD(CallinfoLine28),
+    TARVO_FIELD(CallinfoLine32),
+    TARVO_FIELD(CallinfoLine33),
+    TARVO_FIELD(CallinfoLine34),
+    TARVO_FIELD(CallinfoLine36),
+    TARVO_FIELD(CallinfoLine16),
+    TARVO_FIELD(SfdoorsLine9),
+    TARVO_FIELD(SfdoorsAnsiText),
+    TARVO_FIELD(SfdoorsLine17),
+    TARVO_FIELD(SfdoorsLine18),
+    TARVO_FIELD(SfdoorsLine19),
+    TARVO_FIELD(SfdoorsLine20),
+    TARVO_FIELD(SfdoorsLine22),
+    TARVO_FIELD(SfdoorsLine23),
+    TARVO_FIELD(SfdoorsLine8),
+    TARVO_FIELD(SfdoorsLine15),
+    TARVO_FIELD(SfdoorsLine16),
+    TARVO_FIELD(SfdoorsLine25),
+    TARVO_FIELD(PcboardSysBytes),
+    TARVO_FIELD(UsersSysBytes),
+    TARVO_FIELD(DropFileBytes),
+    TARVO_FIELD(Door32CommType),
+    TARVO_FIELD(Door32Handle),
+    TARVO_FIELD(CursorRow),
+    TARVO_FIELD(CursorCol),
+    TARVO_FIELD(LastKeyTime),
+    TARVO_FIELD(InputText),
+    TARVO_FIELD(KeyboardTimeout),
+    TARVO_FIELD(LastKeyCode),
+    TARVO_FIELD(SkipNewline),
+    TARVO_FIELD(InChat),
+    TARVO_FIELD(IrqNumber),
+    TARVO_FIELD(SysopFirstName),
+    TARVO_FIELD(SysopLastName),
+    TARVO_FIELD(LineEnd),
+    TARVO_FIELD(LiteralNext),
+    TARVO_FIELD(HelpShown),
+};
+
+#undef TARVO_FIELD
+
+}  // namespace
+
+std::span<const NamedRecordField> CallerRecordFields() { return kFields; }
+
+std::string RecordFieldText(const CallerRecord& c, const AnyRecordField& field) {
+  return std::visit(
+      [&](auto member) -> std::string {
+        const auto& value = c.*member;
+        using Value = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, std::string>) {
+          return value;
+        } else if constexpr (std::is_same_v<Value, bool>) {
+          return value ? "true" : "false";
+        } else {
+          return Decimal(value);
+        }
+      },
+      field);
+}
+
+}  // namespace tarvo

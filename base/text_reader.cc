@@ -1,0 +1,103 @@
+#include "base/text_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarvo {
+
+namespace {
+constexpr char kCtrlZ = 0x1A;
+}
+
+TextStream::TextStream(Source source, LineEnds ends, size_t blockBytes)
+    : source_(std::move(source)), ends_(ends), block_(blockBytes) {}
+
+bool TextStream::ByteWaiting() {
+  if (ended_) return false;
+  if (pos_ == size_) {
+    pos_ = 0;
+    size_ = source_(block_.data(), block_.size());
+    nextCr_ = nextLf_ = nextCtrlZ_ = nextNul_ = kUnknown;
+    if (size_ == 0) ended_ = true;
+  }
+  if (!ended_ && block_[pos_] == kCtrlZ) ended_ = true;
+  return !ended_;
+}
+
+// Where the next such byte is in the block (the block's size when none): one
+// scan per block and kind of byte, whatever the lines.
+size_t TextStream::Find(char byte, size_t& cached) {
+  if (cached != kUnknown && cached >= pos_) return cached;
+  const void* found = std::memchr(block_.data() + pos_, byte, size_ - pos_);
+  cached = found ? static_cast<size_t>(static_cast<const char*>(found) - block_.data()) : size_;
+  return cached;
+}
+
+bool TextStream::AtEnd() { return !inLine_ && !ByteWaiting(); }
+
+// A piece runs to the line's end, a Ctrl-Z or the end of the block.
+std::optional<TextStream::Piece> TextStream::Next() {
+  if (!inLine_) {
+    if (!ByteWaiting()) return std::nullopt;
+    inLine_ = true;
+  }
+  piece_.clear();
+  if (!ByteWaiting()) {
+    inLine_ = false;
+    return Piece{piece_, true};
+  }
+  const char* start = block_.data() + pos_;
+  size_t end = std::min(Find('\r', nextCr_), Find(kCtrlZ, nextCtrlZ_));
+  if (ends_ == LineEnds::kAny) end = std::min(end, Find('\n', nextLf_));
+  const char* stop = block_.data() + end;
+  piece_.assign(start, stop);
+  // Found like the line ends: the removal's own search goes byte by byte.
+  if (Find('\0', nextNul_) < end) {
+    piece_.erase(std::remove(piece_.begin(), piece_.end(), '\0'), piece_.end());
+  }
+  pos_ += static_cast<size_t>(stop - start);
+  if (pos_ == size_ || block_[pos_] == kCtrlZ) {
+    // The block ended inside the line, or the file ended with it.
+    const bool endsLine = !ByteWaiting();
+    inLine_ = !endsLine;
+    return Piece{piece_, endsLine};
+  }
+  const bool cr = block_[pos_] == '\r';
+  ++pos_;
+  if (cr && ByteWaiting() && block_[pos_] == '\n') ++pos_;
+  inLine_ = false;
+  return Piece{piece_, true};
+}
+
+TextReader::TextReader(std::string bytes, LineEnds ends)
+    : bytes_(std::move(bytes)),
+      stream_(
+          [this](char* buffer, size_t size) {
+            const size_t n = std::min(size, bytes_.size() - taken_);
+            std::memcpy(buffer, bytes_.data() + taken_, n);
+            taken_ += n;
+            return n;
+          },
+          ends) {}
+
+bool TextReader::AtEnd() { return stream_.AtEnd(); }
+
+// A line is taken in one piece up to its end (screen files run to megabytes).
+std::optional<std::string> TextReader::ReadLine() {
+  std::optional<std::string> line;
+  while (std::optional<TextStream::Piece> piece = stream_.Next()) {
+    if (!line) line.emplace();
+    line->append(piece->bytes);
+    if (piece->endsLine) break;
+  }
+  return line;
+}
+
+std::vector<std::string> SplitTextLines(std::string_view bytes, LineEnds ends) {
+  TextReader reader{std::string(bytes), ends};
+  std::vector<std::string> lines;
+  while (auto line = reader.ReadLine()) lines.push_back(std::move(*line));
+  return lines;
+}
+
+}  // namespace tarvo

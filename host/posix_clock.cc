@@ -1,0 +1,38 @@
+#include "host/posix_clock.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace tarvo {
+
+LocalTime SystemClock::Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+// Rounded up, so that a wait of this long ends inside the next second.
+std::optional<int64_t> SystemClock::MsToNextSecond() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return (1000000000L - now.tv_nsec + 999999L) / 1000000L;
+}
+
+// A signal cuts nanosleep short; the rest of the wait is slept after it.
+void SystemClock::SleepMs(int64_t ms) {
+  if (ms <= 0) return;
+  timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+int64_t SystemClock::SteadyMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace tarvo

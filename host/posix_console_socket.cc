@@ -1,0 +1,128 @@
+#include "host/posix_console_socket.h"
+
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tarvo {
+namespace {
+
+bool Address(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  return true;
+}
+
+int BindAt(const sockaddr_un& address) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  // Nobody but the door's user may connect, from the first moment.
+  const mode_t old = umask(077);
+  const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  umask(old);
+  if (bound != 0) {
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+// A socket file nobody listens on any more is left by a door that was killed.
+bool Stale(const sockaddr_un& address) {
+  struct stat st {};
+  if (lstat(address.sun_path, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  const bool refused =
+      connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+      errno == ECONNREFUSED;
+  close(probe);
+  return refused;
+}
+
+}  // namespace
+
+Listening ListenAt(const std::string& path) {
+  Listening result;
+  sockaddr_un address;
+  if (!Address(path, address)) {
+    result.error = "the path is empty or too long for a socket";
+    return result;
+  }
+  int fd = BindAt(address);
+  if (fd < 0 && errno == EADDRINUSE) {
+    if (!Stale(address)) {
+      result.error = "another door is listening there";
+      return result;
+    }
+    unlink(address.sun_path);
+    fd = BindAt(address);
+  }
+  struct stat st {};
+  if (fd < 0 || chmod(address.sun_path, 0600) != 0 || listen(fd, 8) != 0 ||
+      stat(address.sun_path, &st) != 0) {
+    result.error = std::strerror(errno);
+    if (fd >= 0) {
+      close(fd);
+      unlink(address.sun_path);
+    }
+    return result;
+  }
+  result.fd = fd;
+  result.inode = st.st_ino;
+  return result;
+}
+
+void RemoveSocketFile(const std::string& path, ino_t inode) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == inode) {
+    unlink(path.c_str());
+  }
+}
+
+bool PeerOf(int fd, Peer& peer) {
+  ucred cred{};
+  socklen_t length = sizeof cred;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
+  peer.uid = cred.uid;
+  peer.pid = cred.pid;
+  return true;
+}
+
+std::string UserName(uid_t uid) {
+  passwd entry{};
+  passwd* found = nullptr;
+  char buffer[1024];
+  if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
+    return found->pw_name;
+  }
+  return "user " + std::to_string(uid);
+}
+
+int ConnectTo(const std::string& path) {
+  sockaddr_un address;
+  if (!Address(path, address)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace tarvo

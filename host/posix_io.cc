@@ -1,0 +1,50 @@
+#include "host/posix_io.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace tarvo {
+
+bool IoResult::wouldBlock() const { return error == EAGAIN || error == EWOULDBLOCK; }
+
+IoResult ReadSome(int fd, void* buffer, size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) return {n, 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
+
+IoResult WriteSome(int fd, const void* bytes, size_t size, bool isSocket) {
+  for (;;) {
+    const ssize_t n = isSocket ? ::send(fd, bytes, size, MSG_NOSIGNAL) : ::write(fd, bytes, size);
+    if (n >= 0) return {n, 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
+
+int WaitReady(pollfd* fds, nfds_t count, int timeoutMs) {
+  const int n = ::poll(fds, count, timeoutMs);
+  if (n < 0 && errno == EINTR) return 0;
+  return n;
+}
+
+short ReadyNow(int fd, short events) {
+  pollfd p{fd, events, 0};
+  for (;;) {
+    const int n = ::poll(&p, 1, 0);
+    if (n >= 0) return n > 0 ? p.revents : 0;
+    if (errno != EINTR) return POLLERR;
+  }
+}
+
+int64_t MonotonicMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace tarvo

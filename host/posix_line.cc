@@ -1,0 +1,428 @@
+#include "host/posix_line.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "base/fault.h"
+#include "host/posix_inherited_fds.h"
+#include "host/posix_io.h"
+#include "host/posix_signals.h"
+
+namespace tarvo {
+namespace {
+
+// While a send waits, the carrier is looked at this often (a DCD drop on a
+// line with CLOCAL set wakes nothing).
+constexpr int kSendPollSliceMs = 100;
+// A send queue empties with no event to wake a wait: it is looked at this often.
+constexpr int kDrainSliceMs = 10;
+
+// The line's termios: raw 8-bit, speed and stop bits as found.
+termios RawSettings(termios t, int handshake) {
+  // Bytes as they come: no break or parity marks, no CR/LF translation, no
+  // stripping to seven bits, no flow control unless asked for below.
+  t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY |
+                 INPCK | IMAXBEL);
+  t.c_oflag &= ~OPOST;  // output exactly as sent
+  // No echo, no line editing, no signals or literal-next from the caller's keys.
+  t.c_lflag &= ~(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
+  // Eight data bits, no parity, and no hang-up when the line is closed.
+  t.c_cflag &= ~(CSIZE | PARENB | HUPCL | CRTSCTS);
+  t.c_cflag |= CS8 | CREAD;
+  switch (handshake) {
+    case 0:
+      break;
+    case 1:
+      t.c_iflag |= IXON | IXOFF;
+      break;
+    case 2:
+      t.c_cflag |= CRTSCTS;
+      break;
+    default:
+      t.c_iflag |= IXON | IXOFF;
+      t.c_cflag |= CRTSCTS;
+      break;
+  }
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+int OpenDevice(const std::string& path) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+bool IsSocket(int fd) {
+  int type = 0;
+  socklen_t length = sizeof type;
+  return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
+}
+
+void SetNoDelay(int fd, int on) { ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on); }
+
+[[noreturn]] void LineFault(int16_t number, const std::string& detail) {
+  throw Fault(number, 0, FaultModule::kKernel, detail);
+}
+
+// A descriptor the line is to use must be one the BBS left open.
+void RequireOpen(int fd, const std::string& source) {
+  if (!InheritedDescriptor(fd)) {
+    LineFault(kBadFileNumber, source + ": descriptor " + std::to_string(fd) +
+                                  " was not open when the door started");
+  }
+}
+
+}  // namespace
+
+PosixLine::PosixLine(const CallerRecord& caller, OpenedHook onOpen, EnvLookup env)
+    : caller_(caller), on_open_(std::move(onOpen)), env_(std::move(env)) {}
+
+PosixLine::~PosixLine() {
+  Close();
+  RestoreSettings();
+}
+
+void PosixLine::Open(int port, int, int, int, long, int handshake) {
+  Close();
+  const LineTarget target = ChooseLine(port, caller_, env_);
+  if (target.kind == LineKind::kClosed) return;
+  if (target.kind == LineKind::kInvalid) LineFault(kBadFileName, target.error);
+  OpenTarget(target, handshake);
+  open_ = true;
+  gone_ = false;
+  drained_ms_ = -1;
+  if (on_open_) on_open_(in_fd_, out_fd_);
+}
+
+void PosixLine::OpenTarget(const LineTarget& target, int handshake) {
+  switch (target.kind) {
+    case LineKind::kDevice: {
+      const int fd = OpenDevice(target.device);
+      if (fd < 0) {
+        const int err = errno;
+        LineFault(FaultNumberForErrno(err),
+                  target.source + ": cannot open " + target.device + ": " + std::strerror(err));
+      }
+      in_fd_ = out_fd_ = fd;
+      owns_fd_ = true;
+      break;
+    }
+    case LineKind::kDescriptor:
+      RequireOpen(target.fd, target.source);
+      // The caller's connection is the door's from now on: nothing the door
+      // starts (the operator's shell, its jobs) may keep it open.
+      ::fcntl(target.fd, F_SETFD, ::fcntl(target.fd, F_GETFD) | FD_CLOEXEC);
+      in_fd_ = out_fd_ = target.fd;
+      break;
+    default:  // kStdio
+      RequireOpen(STDIN_FILENO, target.source);
+      RequireOpen(STDOUT_FILENO, target.source);
+      in_fd_ = STDIN_FILENO;
+      out_fd_ = STDOUT_FILENO;
+      break;
+  }
+  Hold(handshake);
+  out_socket_ = IsSocket(out_fd_);
+  telnet_ = IsSocket(in_fd_) && !target.raw;
+}
+
+void PosixLine::Hold(int handshake) {
+  // Everything is saved before anything changes: standard input and output
+  // may be the same terminal. A kept descriptor opened again keeps what was
+  // found the first time.
+  const bool reopening = !found_.empty() && found_.front().fd == in_fd_;
+  if (!reopening) RestoreSettings();
+  for (const int fd : {in_fd_, out_fd_}) {
+    if (reopening) break;
+    if (!found_.empty() && found_.front().fd == fd) continue;
+    Endpoint e;
+    e.fd = fd;
+    e.flags = ::fcntl(fd, F_GETFL);
+    termios t{};
+    if (::tcgetattr(fd, &t) == 0) e.tty = t;
+    int bits = 0;
+    if (::ioctl(fd, TIOCMGET, &bits) == 0) e.modemBits = bits;
+    int noDelay = 0;
+    socklen_t length = sizeof noDelay;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length) == 0) e.noDelay = noDelay;
+    found_.push_back(e);
+  }
+  for (const Endpoint& e : found_) {
+    ::fcntl(e.fd, F_SETFL, e.flags | O_NONBLOCK);
+    if (e.tty) {
+      const termios raw = RawSettings(*e.tty, handshake);
+      ::tcsetattr(e.fd, TCSANOW, &raw);
+    }
+    if (e.modemBits) {
+      const int raise = TIOCM_DTR | TIOCM_RTS;
+      ::ioctl(e.fd, TIOCMBIS, &raise);
+    }
+    if (e.noDelay) SetNoDelay(e.fd, 1);
+  }
+  modem_lines_ = found_.front().modemBits.has_value();
+}
+
+void PosixLine::Close() {
+  if (!open_) return;
+  // A descriptor the BBS handed over keeps the door's settings until the door
+  // ends: between the close and the reopening of the idle re-initialisation
+  // its line discipline must neither echo nor translate what the caller types.
+  if (owns_fd_) Restore();
+  open_ = false;
+  owns_fd_ = false;
+  in_fd_ = out_fd_ = -1;
+}
+
+void PosixLine::Restore() noexcept {
+  RestoreSettings();
+  if (owns_fd_) ::close(in_fd_);  // never retried: the descriptor is gone either way
+}
+
+void PosixLine::RestoreSettings() noexcept {
+  for (auto e = found_.rbegin(); e != found_.rend(); ++e) {
+    if (e->tty) {
+      termios t = *e->tty;
+      if (owns_fd_) t.c_cflag &= ~HUPCL;  // this close must not hang up the caller
+      ::tcsetattr(e->fd, TCSANOW, &t);
+    }
+    if (e->modemBits && !(*e->modemBits & TIOCM_RTS)) {
+      const int rts = TIOCM_RTS;
+      ::ioctl(e->fd, TIOCMBIC, &rts);
+    }
+    if (e->noDelay) SetNoDelay(e->fd, *e->noDelay);
+    ::fcntl(e->fd, F_SETFL, e->flags);
+  }
+  found_.clear();
+}
+
+void PosixLine::Pump() {
+  if (!open_ || gone_) return;
+  const int64_t now = MonotonicMs();
+  report_filter_.Release(now, buffer_);
+  if (DrainedRecently(now)) return;
+  char chunk[kBufferSize];
+  for (;;) {
+    UpdateFlowHold();
+    if (flow_held_) return;
+    const size_t room = kBufferSize - (buffer_.size() - head_);
+    const IoResult r = ReadSome(in_fd_, chunk, room);
+    if (r.ok() && r.count > 0) {
+      Accept(chunk, static_cast<size_t>(r.count), now);
+      // Less than asked for: the descriptor had no more (a tty, socket or
+      // pipe gives what it holds), so no read that ends in EAGAIN.
+      if (static_cast<size_t>(r.count) == room) continue;
+      drained_ms_ = now;
+      return;
+    }
+    // End of file, or an error other than "nothing yet": the caller is gone.
+    if (!r.wouldBlock()) gone_ = true;
+    drained_ms_ = now;
+    return;
+  }
+}
+
+bool PosixLine::DrainedRecently(int64_t nowMs) const {
+  return drained_ms_ >= 0 && nowMs - drained_ms_ < kDrainedMs;
+}
+
+void PosixLine::NoteReadiness(bool readable, int64_t nowMs) { drained_ms_ = readable ? -1 : nowMs; }
+
+void PosixLine::Accept(const char* bytes, size_t count, int64_t nowMs) {
+  if (head_ == buffer_.size() || head_ >= kBufferSize) {
+    buffer_.erase(0, head_);
+    head_ = 0;
+  }
+  std::string_view data(bytes, count);
+  if (telnet_) {
+    scratch_.clear();
+    telnet_filter_.Receive(data, scratch_);
+    data = scratch_;
+  }
+  report_filter_.Receive(data, nowMs, buffer_);
+}
+
+void PosixLine::UpdateFlowHold() {
+  const size_t waiting = buffer_.size() - head_;
+  if (waiting > kHighMark) {
+    flow_held_ = true;
+  } else if (waiting < kLowMark) {
+    flow_held_ = false;
+  }
+}
+
+bool PosixLine::CarrierGone() {
+  if (gone_) return true;
+  if (!modem_lines_) return false;
+  int bits = 0;
+  return ::ioctl(in_fd_, TIOCMGET, &bits) == 0 && !(bits & TIOCM_CD);
+}
+
+void PosixLine::Flush() {
+  drained_ms_ = -1;  // everything the caller has sent so far goes
+  Pump();
+  buffer_.clear();
+  head_ = 0;
+  report_filter_.Discard();
+  flow_held_ = false;
+}
+
+bool PosixLine::Available() {
+  if (HangupSignalled()) {
+    event_pending_ = true;
+    return false;
+  }
+  if (!open_) return false;
+  Pump();
+  if (CarrierGone()) {
+    event_pending_ = true;
+    return false;
+  }
+  return Waiting();
+}
+
+unsigned char PosixLine::Read() {
+  if (!Available()) return 0;
+  return static_cast<unsigned char>(buffer_[head_++]);
+}
+
+void PosixLine::Send(std::string_view bytes) {
+  if (HangupSignalled()) {
+    event_pending_ = true;
+    return;
+  }
+  if (!open_ || bytes.empty()) return;
+  if (CarrierGone()) {
+    event_pending_ = true;
+    return;
+  }
+  report_filter_.NoteSent(bytes, MonotonicMs());
+  if (!telnet_ || bytes.find(static_cast<char>(0xff)) == std::string_view::npos) {
+    WriteAll(bytes);
+    return;
+  }
+  std::string escaped;
+  TelnetFilter::EscapeOutput(bytes, escaped);
+  WriteAll(escaped);
+}
+
+void PosixLine::WriteAll(std::string_view bytes) {
+  size_t done = 0;
+  int64_t lastProgress = MonotonicMs();
+  while (done < bytes.size()) {
+    const IoResult r = WriteSome(out_fd_, bytes.data() + done, bytes.size() - done, out_socket_);
+    if (r.ok() && r.count > 0) {
+      done += static_cast<size_t>(r.count);
+      lastProgress = MonotonicMs();
+      continue;
+    }
+    if (!r.ok() && !r.wouldBlock()) gone_ = true;  // EPIPE, EIO, ECONNRESET ...
+    if (gone_ || !WaitWritable(lastProgress)) {
+      event_pending_ = true;
+      return;
+    }
+  }
+}
+
+bool PosixLine::WaitWritable(int64_t lastProgressMs) {
+  for (;;) {
+    if (HangupSignalled()) return false;
+    Pump();  // the far end may be waiting for the door to read before it reads
+    if (CarrierGone()) return false;
+    const int64_t waited = MonotonicMs() - lastProgressMs;
+    if (waited >= kSendStallMs) {
+      gone_ = true;
+      return false;
+    }
+    pollfd fds[3];
+    nfds_t n = 0;
+    const int inFd = WaitFd();
+    fds[n++] = {out_fd_, static_cast<short>(POLLOUT | (inFd == out_fd_ ? POLLIN : 0)), 0};
+    if (inFd >= 0 && inFd != out_fd_) fds[n++] = {inFd, POLLIN, 0};
+    if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
+    const int timeout =
+        static_cast<int>(std::min<int64_t>(kSendPollSliceMs, kSendStallMs - waited));
+    if (WaitReady(fds, n, timeout) < 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+      gone_ = true;
+      return false;
+    }
+    const bool inReady =
+        inFd == out_fd_ ? (fds[0].revents & POLLIN) != 0 : inFd >= 0 && fds[1].revents != 0;
+    if (inFd >= 0) NoteReadiness(inReady, MonotonicMs());
+    if (fds[0].revents & POLLOUT) return true;
+  }
+}
+
+bool PosixLine::CarrierLost() {
+  if (HangupSignalled()) return true;
+  if (!open_) return false;
+  Pump();
+  return CarrierGone();
+}
+
+bool PosixLine::TakeCarrierEvent() {
+  const bool pending = event_pending_ || HangupSignalled();
+  event_pending_ = false;
+  return pending;
+}
+
+int PosixLine::Unsent() const {
+  struct stat st {};
+  if (::fstat(out_fd_, &st) != 0) return 0;
+  int queued = 0;
+  // TIOCOUTQ is SIOCOUTQ on a socket; a pipe counts its unread bytes for
+  // either end.
+  const unsigned long request = S_ISFIFO(st.st_mode) ? FIONREAD : TIOCOUTQ;
+  if (!S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && !S_ISCHR(st.st_mode)) return 0;
+  return ::ioctl(out_fd_, request, &queued) == 0 ? queued : 0;
+}
+
+bool PosixLine::PauseWatchingTheCaller(int64_t ms) {
+  if (HangupSignalled() || CarrierGone()) return false;
+  // Only the far end's going is asked for: POLLHUP and POLLERR always come,
+  // POLLRDHUP when a socket's peer has shut down.
+  pollfd fds[2];
+  nfds_t n = 0;
+  fds[n++] = {out_fd_, static_cast<short>(out_socket_ ? POLLRDHUP : 0), 0};
+  if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
+  if (WaitReady(fds, n, static_cast<int>(ms)) != 0 && fds[0].revents) gone_ = true;
+  return !gone_ && !HangupSignalled() && !CarrierGone();
+}
+
+void PosixLine::Drain(int64_t boundMs) {
+  if (!open_) return;
+  // The slices are summed, not read off the clock: a pause the caller ends is
+  // the end of the drain anyway.
+  for (int64_t waited = 0; Unsent() > 0; waited += kDrainSliceMs) {
+    if (waited >= boundMs) return;
+    if (!PauseWatchingTheCaller(std::min<int64_t>(kDrainSliceMs, boundMs - waited))) return;
+  }
+  // A serial port's own FIFO; its driver bounds the wait by the line's speed.
+  if (modem_lines_ && !HangupSignalled()) ::tcdrain(out_fd_);
+}
+
+void PosixLine::Linger(int64_t ms) {
+  if (!open_) return;
+  for (int64_t waited = 0; waited < ms; waited += kSendPollSliceMs) {
+    if (!PauseWatchingTheCaller(std::min<int64_t>(kSendPollSliceMs, ms - waited))) return;
+  }
+}
+
+int PosixLine::InputFd() const { return open_ ? in_fd_ : -1; }
+
+int PosixLine::WaitFd() const { return open_ && !gone_ && !flow_held_ ? in_fd_ : -1; }
+
+int64_t PosixLine::MsUntilRelease() const { return report_filter_.MsUntilRelease(MonotonicMs()); }
+
+}  // namespace tarvo

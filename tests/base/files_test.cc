@@ -1,0 +1,249 @@
+#include "base/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "support/fakes.h"
+
+namespace tarvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+int ModeOf(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::stat(path.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+int EntriesIn(const std::string& dir) {
+  return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// 1 when write faults in a child process whose files may grow to no more than
+// limit bytes, as on a full disk; 0 when it does not.
+int FaultsUnderSizeLimit(rlim_t limit, const std::function<void()>& write) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit size{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    try {
+      write();
+    } catch (const Fault&) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  std::string dir = testing::MakeTempDir();
+};
+
+TEST_F(FilesTest, ResolvesEachComponentWithoutRegardToCase) {
+  Write(dir + "/Node1/door.sys", "x");
+  EXPECT_EQ(ResolveReadPath(dir + "/NODE1/DOOR.SYS"), dir + "/Node1/door.sys");
+  EXPECT_EQ(ResolveReadPath(dir + "/node1/Door.Sys"), dir + "/Node1/door.sys");
+  EXPECT_EQ(ResolveReadPath(dir + "//NODE1/./DOOR.SYS"), dir + "/Node1/./door.sys");
+  EXPECT_TRUE(FileExists(dir + "/NODE1/DOOR.SYS"));
+  EXPECT_FALSE(FileExists(dir + "/NODE1"));
+}
+
+TEST_F(FilesTest, PrefersTheExactNameAndKeepsAMissingPathAsGiven) {
+  Write(dir + "/DOOR.SYS", "upper");
+  Write(dir + "/door.sys", "lower");
+  EXPECT_EQ(ResolveReadPath(dir + "/door.sys"), dir + "/door.sys");
+  EXPECT_EQ(ResolveReadPath(dir + "/Door.sys"), dir + "/DOOR.SYS");  // smallest match
+  EXPECT_EQ(ResolveReadPath(dir + "/NONE/DOOR.SYS"), dir + "/NONE/DOOR.SYS");
+  EXPECT_FALSE(FileExists(dir + "/NONE/DOOR.SYS"));
+}
+
+TEST_F(FilesTest, ResolvesRelativePaths) {
+  Write(dir + "/Sub/Tarvo.Lst", "x");
+  testing::ScopedChdir here(dir);
+  EXPECT_EQ(ResolveReadPath("sub/tarvo.lst"), "Sub/Tarvo.Lst");
+  EXPECT_EQ(ReadWholeFile("SUB/TARVO.LST", 1, FaultModule::kDropFile), "x");
+}
+
+TEST_F(FilesTest, ReadsBytesExactlyAndReportsAMissingFile) {
+  std::string bytes("a\0b\r\n\x1a\xff", 7);
+  Write(dir + "/f", bytes);
+  EXPECT_EQ(ReadWholeFile(dir + "/F", 1, FaultModule::kDropFile), bytes);
+  try {
+    ReadWholeFile(dir + "/missing", 7, FaultModule::kKernel);
+    FAIL() << "no fault";
+  } catch (const Fault& f) {
+    EXPECT_EQ(f.number(), kFileNotFound);
+    EXPECT_EQ(f.location(), 7);
+    EXPECT_EQ(f.module(), FaultModule::kKernel);
+  }
+}
+
+TEST_F(FilesTest, ReplaceWritesBackTheFileThatWasReadWithItsMode) {
+  Write(dir + "/Node1/Door.Sys", "old");
+  ::chmod((dir + "/Node1/Door.Sys").c_str(), 0640);
+  ReplaceFile(dir + "/NODE1/DOOR.SYS", "new\r\n", 1, FaultModule::kDropFile);
+  EXPECT_EQ(ReadWholeFile(dir + "/Node1/Door.Sys", 1, FaultModule::kDropFile), "new\r\n");
+  EXPECT_EQ(ModeOf(dir + "/Node1/Door.Sys"), 0640);
+  EXPECT_EQ(EntriesIn(dir + "/Node1"), 1);  // no temporary file left behind
+}
+
+TEST_F(FilesTest, ReplaceCreatesAMissingFileAndKeepsASymlink) {
+  ReplaceFile(dir + "/new.vot", "1\r\n", 1, FaultModule::kDropFile);
+  EXPECT_EQ(ReadWholeFile(dir + "/new.vot", 1, FaultModule::kDropFile), "1\r\n");
+  Write(dir + "/real/door.sys", "old");
+  fs::create_symlink(dir + "/real/door.sys", dir + "/link.sys");
+  ReplaceFile(dir + "/link.sys", "new", 1, FaultModule::kDropFile);
+  EXPECT_TRUE(fs::is_symlink(dir + "/link.sys"));
+  EXPECT_EQ(ReadWholeFile(dir + "/real/door.sys", 1, FaultModule::kDropFile), "new");
+}
+
+TEST_F(FilesTest, AFailedReplaceLeavesTheOldFileWhole) {
+  Write(dir + "/tarvo.vot", "12\r\n34\r\n");
+  const int faults = FaultsUnderSizeLimit(4, [&] {
+    ReplaceFile(dir + "/tarvo.vot", std::string(100, '9'), 1, FaultModule::kDropFile);
+  });
+  EXPECT_EQ(faults, 1) << "the failure was not reported";
+  EXPECT_EQ(ReadWholeFile(dir + "/tarvo.vot", 1, FaultModule::kDropFile), "12\r\n34\r\n");
+  EXPECT_EQ(EntriesIn(dir), 1);
+}
+
+TEST_F(FilesTest, ReplaceIntoAMissingDirectoryFaults) {
+  try {
+    ReplaceFile(dir + "/nowhere/door.sys", "x", 4, FaultModule::kDropFile);
+    FAIL() << "no fault";
+  } catch (const Fault& f) {
+    EXPECT_EQ(f.number(), kPathNotFound);
+    EXPECT_EQ(f.location(), 4);
+  }
+}
+
+// A missing file in a folder that exists is "File not found"; a folder that
+// does not exist (or is a file) is "Path not found", for reads and writes alike.
+struct MissingPathCase {
+  const char* path;  // under the test's folder, which holds the file "plain"
+  int16_t number;
+};
+
+TEST_F(FilesTest, MissingFileAndMissingFolderAreTwoFaults) {
+  Write(dir + "/plain", "x");
+  const MissingPathCase cases[] = {
+      {.path = "/missing.sys", .number = kFileNotFound},
+      {.path = "/nowhere/door.sys", .number = kPathNotFound},
+      {.path = "/nowhere/deeper/door.sys", .number = kPathNotFound},
+      {.path = "/plain/door.sys", .number = kPathNotFound},
+  };
+  const std::function<void(const std::string&)> operations[] = {
+      [](const std::string& p) { ReadWholeFile(p, 1, FaultModule::kDropFile); },
+      [](const std::string& p) { AppendToFile(p, "x", 1, FaultModule::kDropFile); },
+      [](const std::string& p) { ReplaceFile(p, "x", 1, FaultModule::kDropFile); },
+  };
+  for (const MissingPathCase& tc : cases) {
+    for (size_t op = 0; op < std::size(operations); ++op) {
+      if (tc.number == kFileNotFound && op > 0) continue;  // a write creates the file
+      try {
+        operations[op](dir + tc.path);
+        ADD_FAILURE() << tc.path << ": no fault from operation " << op;
+      } catch (const Fault& f) {
+        EXPECT_EQ(f.number(), tc.number) << tc.path << ", operation " << op;
+      }
+    }
+  }
+}
+
+TEST_F(FilesTest, ANewFileGoesIntoTheFolderFoundWithoutRegardToCase) {
+  fs::create_directories(dir + "/Node1");
+  ReplaceFile(dir + "/NODE1/TARVO.VOT", "1", 1, FaultModule::kDropFile);
+  AppendToFile(dir + "/NODE1/SORREL.ERR", "2", 1, FaultModule::kDropFile);
+  EXPECT_EQ(ReadWholeFile(dir + "/Node1/TARVO.VOT", 1, FaultModule::kDropFile), "1");
+  EXPECT_EQ(ReadWholeFile(dir + "/Node1/SORREL.ERR", 1, FaultModule::kDropFile), "2");
+  EXPECT_FALSE(fs::exists(dir + "/NODE1"));
+}
+
+TEST_F(FilesTest, AppendsAndCreates) {
+  AppendToFile(dir + "/tarvo.log", "a\r\n", 1, FaultModule::kDropFile);
+  AppendToFile(dir + "/TARVO.LOG", "b\r\n", 1, FaultModule::kDropFile);
+  EXPECT_EQ(ReadWholeFile(dir + "/tarvo.log", 1, FaultModule::kDropFile), "a\r\nb\r\n");
+}
+
+int16_t FaultNumberOf(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const Fault& f) {
+    return f.number();
+  }
+  return 0;
+}
+
+// A FIFO would block a plain open() until a writer came, and a device never
+// ends: neither is read, and neither hangs the reader.
+TEST_F(FilesTest, ReadsOnlyRegularFiles) {
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  fs::create_directories(dir + "/folder");
+  for (const std::string& path : {dir + "/fifo", std::string("/dev/zero"), dir + "/folder"}) {
+    EXPECT_EQ(FaultNumberOf([&] { ReadWholeFile(path, 1, FaultModule::kDropFile); }),
+              kPathFileAccessError)
+        << path;
+    EXPECT_EQ(FaultNumberOf([&] { FileBlocks(path, 1, FaultModule::kKernel); }),
+              kPathFileAccessError)
+        << path;
+    EXPECT_EQ(FaultNumberOf([&] { RequireWritable(path, 1, FaultModule::kKernel); }),
+              kPathFileAccessError)
+        << path;
+    EXPECT_EQ(AppendFile::Open(path), nullptr) << path;
+  }
+}
+
+TEST_F(FilesTest, RefusesAFileLargerThanTheBoundWithoutReadingIt) {
+  const std::string sparse = dir + "/DOOR.SYS";
+  Write(sparse, "");
+  fs::resize_file(sparse, uintmax_t{2} << 30);  // 2 GB, a hole on disk
+  EXPECT_EQ(FaultNumberOf([&] { ReadWholeFile(sparse, 1, FaultModule::kDropFile); }),
+            kOutOfStringSpace);
+  Write(dir + "/small", "12345");
+  EXPECT_EQ(FaultNumberOf([&] { ReadWholeFile(dir + "/small", 1, FaultModule::kDropFile, 4); }),
+            kOutOfStringSpace);
+  EXPECT_EQ(ReadWholeFile(dir + "/small", 1, FaultModule::kDropFile, 5), "12345");
+}
+
+TEST_F(FilesTest, ReadsOneRecordOfAFileOfAnySize) {
+  Write(dir + "/USERS", "aaaabbbbcc");
+  EXPECT_EQ(ReadFileRange(dir + "/users", 4, 4, 1, FaultModule::kDropFile), "bbbb");
+  EXPECT_EQ(ReadFileRange(dir + "/users", 8, 4, 1, FaultModule::kDropFile), "cc");
+}
+
+// A full disk: the append fails, and the file it would have created is not
+// left behind empty.
+TEST_F(FilesTest, AFailedAppendLeavesNoEmptyFile) {
+  Write(dir + "/voters.dat", "ANN\r\n");
+  int faults = 0;
+  for (const char* name : {"/SORREL.ERR", "/voters.dat"}) {
+    faults += FaultsUnderSizeLimit(
+        5, [&] { AppendToFile(dir + name, "a line\r\n", 1, FaultModule::kDisplay); });
+  }
+  EXPECT_EQ(faults, 2) << "a failure was not reported";
+  EXPECT_FALSE(fs::exists(dir + "/SORREL.ERR"));
+  EXPECT_EQ(ReadWholeFile(dir + "/voters.dat", 1, FaultModule::kDropFile), "ANN\r\n");
+}
+
+}  // namespace
+}  // namespace tarvo

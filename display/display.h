@@ -44,10 +44,11 @@ void StatusLine(Session& s, int mode);
 void HelpLine(Session& s);
 
 // Reports a fault on the local screen, appends its line to SORREL.ERR in the
-// current directory and ends the program (throws ProgramEnd{0}). When the log
-// cannot be written, the line goes to the console and to lastResort, if any.
+// current directory (with the detail naming what failed, when given) and ends
+// the program (throws ProgramEnd{0}). When the log cannot be written, the line
+// goes to the console and to lastResort, if any.
 [[noreturn]] void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t location,
-                              std::ostream* lastResort = nullptr);
+                              std::string_view detail = {}, std::ostream* lastResort = nullptr);
 
 // Appends the fault's line to SORREL.ERR in the current directory without
 // ending the program; a detail naming what failed follows the line when given.

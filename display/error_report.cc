@@ -90,7 +90,7 @@ bool LogFaultOrTell(Console& console, Clock& clock, int16_t errorNumber, int16_t
 
 // The program ends whether or not the log could be written.
 void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t location,
-                 std::ostream* lastResort) {
+                 std::string_view detail, std::ostream* lastResort) {
   console.SetColor(28, 0);
   console.Bell();
   console.Write("\r\n");
@@ -99,7 +99,7 @@ void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t lo
   console.SetColor(15, 0);
   console.Write("  Aborting.......\r\n");
   console.Bell();
-  LogFaultOrTell(console, clock, errorNumber, location, {}, lastResort);
+  LogFaultOrTell(console, clock, errorNumber, location, detail, lastResort);
   throw ProgramEnd{0};
 }
 

@@ -1,7 +1,8 @@
 // The one way the program ends: runs the door's body and turns whatever ended
-// it (ExitDoor, a start-up refusal, a fault) into the exit code. A fault goes
-// to ErrorReport first. The platform objects' destructors then restore the
-// console and the line.
+// it (ExitDoor, a start-up refusal, a fault) into the exit code. A fault of any
+// kind, whatever was thrown, goes to ErrorReport first. Nothing thrown gets
+// past it, so the platform objects' destructors always restore the console
+// and the line.
 #pragma once
 
 #include <functional>

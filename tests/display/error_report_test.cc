@@ -24,7 +24,7 @@ using testing::VtermScreen;
 int Report(Console& console, Clock& clock, int16_t number, int16_t location,
            std::ostream* lastResort = nullptr) {
   try {
-    ErrorReport(console, clock, number, location, lastResort);
+    ErrorReport(console, clock, number, location, {}, lastResort);
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   }

@@ -22,6 +22,7 @@ class AnsiConsole : public Console {
   // otherwise the controls (C0, DEL, and C1, which a terminal outside UTF-8
   // takes as controls) as "?" and the rest as they are.
   void WriteText(std::string_view text) override;
+  bool ShowsPcGlyphs() const override { return translate_; }
   void MoveCursor(int row, int col) override;
   void ShowCursor(bool visible) override;
   void SetColor(int fg, int bg) override;

@@ -12,8 +12,10 @@ namespace {
 
 // The key list is text with the four arrows (PC characters 24 to 27) between
 // its pieces, written as text so that the left arrow (27) is never taken for
-// the start of an escape sequence.
-constexpr std::string_view kArrows = "\x18\x19\x1a\x1b";
+// the start of an escape sequence. A console without the PC's glyphs gets
+// ASCII stand-ins.
+constexpr std::string_view kPcArrows = "\x18\x19\x1a\x1b";
+constexpr std::string_view kAsciiArrows = "^v><";
 
 constexpr std::string_view kPcboardKeys[] = {"ALT-N = NEXT   ALT-X = DOS    ", " = Time+   ",
                                              " = Time-   ", " = Level+   ", " = Level-"};
@@ -24,9 +26,10 @@ constexpr std::string_view kSwitches =
     "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat";
 
 void WriteKeyList(Console& console, const std::string_view (&pieces)[5]) {
+  const std::string_view arrows = console.ShowsPcGlyphs() ? kPcArrows : kAsciiArrows;
   console.WriteText(pieces[0]);
-  for (size_t arrow = 0; arrow < kArrows.size(); ++arrow) {
-    console.WriteText(kArrows.substr(arrow, 1));
+  for (size_t arrow = 0; arrow < arrows.size(); ++arrow) {
+    console.WriteText(arrows.substr(arrow, 1));
     console.WriteText(pieces[arrow + 1]);
   }
 }

@@ -13,6 +13,8 @@ namespace tarvo {
 namespace {
 
 constexpr int kClocksOnly = 2;
+// The clocks start at column 70 of both rows.
+constexpr int kClockColumn = 70;
 
 // The number right-aligned in width columns, with commas between thousands
 // when asked; a number wider than its field is written whole behind a "%".
@@ -34,58 +36,69 @@ std::string TimesOnText(int timesOn) {
   return SignedNumberText(timesOn);
 }
 
-// Four columns from 70 above 999, three from 71 otherwise.
-void WriteMinutes(Console& console, int row, int minutes) {
-  if (minutes > 999) {
-    WriteAt(console, row, 70, NumberField(minutes, 4, false));
-  } else {
-    WriteAt(console, row, 71, NumberField(minutes, 3, false));
-  }
+// Every field is written over all the cells up to the next one, so that a
+// figure that gets shorter leaves nothing of the longer one; a text longer
+// than its cells stays whole and runs on. (No cell is blanked first: the
+// operator would see the bar blink.)
+std::string Padded(std::string text, int cells) {
+  if (static_cast<int>(text.size()) < cells) text.append(cells - text.size(), ' ');
+  return text;
 }
 
-void WriteTimeOfDay(Console& console, const LocalTime& now) { WriteAt(console, 25, 75, HhMm(now)); }
+// Four columns from 70 above 999, three from 71 otherwise, over cells columns
+// from 70.
+void WriteMinutes(Console& console, int row, int minutes, int cells) {
+  const std::string field =
+      minutes > 999 ? NumberField(minutes, 4, false) : " " + NumberField(minutes, 3, false);
+  WriteAt(console, row, kClockColumn, Padded(field, cells));
+}
 
-// Row 24: node, speed and name, the door's title, minutes used, the sysop-next
-// flag of the PCBoard kinds, the logon time.
+// Row 24 from column 70: minutes used, the sysop-next flag of the PCBoard
+// kinds, the logon time; row 25: minutes left and the clock.
+void DrawClocks(Console& console, const CallerRecord& caller, const LocalTime& now) {
+  const bool pcboard = caller.DropFileKind == kPcboardSys || caller.DropFileKind == kUsersSys;
+  // Column 74 of row 24 is the flag's when there is one.
+  WriteMinutes(console, 24, caller.MinutesUsed, pcboard ? 4 : 5);
+  if (pcboard) {
+    console.SetColor(16, 7);
+    WriteAt(console, 24, 74, caller.SysopNextFlag);
+    console.SetColor(0, 7);
+  }
+  WriteAt(console, 24, 75, Padded(caller.LogonTime, 6));
+  WriteMinutes(console, 25, caller.MinutesLeft, 5);
+  WriteAt(console, 25, 75, Padded(HhMm(now), 6));
+}
+
+// Row 24 up to the clocks: node, speed and name, the door's title.
 void DrawCallerRow(Console& console, const CallerRecord& caller) {
-  int column = 1 + WriteNodeField(console, caller);
+  const int column = 1 + WriteNodeField(console, caller);
   std::string who = "(" + caller.ConnectSpeed;
   if (!caller.LocalMode && caller.ErrorCorrected) who += "E";
   who += ") " + caller.UserName;
   console.SetColor(0, 7);
-  console.WriteText(who);
-  column += static_cast<int>(who.size());
 
   const int titleLength = static_cast<int>(caller.ProgramTitle.size() + caller.VersionText.size());
   // A start below 1 always lies left of the column reached, so truncating the
   // division gives the same result as rounding down.
   int start = (79 - titleLength) / 2;
-  if (column > start) start = column + 2;
-  WriteAt(console, 24, start, caller.ProgramTitle);
-  console.WriteText(caller.VersionText);
-
-  WriteMinutes(console, 24, caller.MinutesUsed);
-  if (caller.DropFileKind == kPcboardSys || caller.DropFileKind == kUsersSys) {
-    console.SetColor(16, 7);
-    WriteAt(console, 24, 74, caller.SysopNextFlag);
-    console.SetColor(0, 7);
-  }
-  WriteAt(console, 24, 75, caller.LogonTime);
+  const int afterWho = column + static_cast<int>(who.size());
+  if (afterWho > start) start = afterWho + 2;
+  const std::string head = Padded(who, start - column) + caller.ProgramTitle + caller.VersionText;
+  console.WriteText(Padded(head, kClockColumn - column));
 }
 
-// Row 25: graphics, last call, security, calls, files, the help hint, minutes
-// left and the clock.
-void DrawRecordRow(Console& console, const CallerRecord& caller, const LocalTime& now) {
-  WriteAt(console, 25, 1, caller.AnsiDetected ? "G" : "A");
-  WriteAt(console, 25, 3, "(" + caller.LastCallDate + ")  ");
+// Row 25 up to the clocks: graphics, last call, security, calls, files, the
+// help hint.
+void DrawRecordRow(Console& console, const CallerRecord& caller) {
+  WriteAt(console, 25, 1, caller.AnsiDetected ? "G " : "A ");
+  WriteAt(console, 25, 3, Padded("(" + caller.LastCallDate + ")  ", 12));
   // The number in the parentheses has no source in the door.
-  WriteAt(console, 25, 15, "Sec(0)=" + std::to_string(caller.SecurityLevel));
-  WriteAt(console, 25, 27, "Times On=" + TimesOnText(caller.TimesOn));
-  console.WriteText("  Up:Dn=" + std::to_string(caller.Uploads) + ":" +
-                    std::to_string(caller.Downloads));
-  WriteAt(console, 25, 60, "HOME=Help");
-  WriteMinutes(console, 25, caller.MinutesLeft);
-  WriteTimeOfDay(console, now);
+  WriteAt(console, 25, 15, Padded("Sec(0)=" + std::to_string(caller.SecurityLevel), 12));
+  WriteAt(console, 25, 27,
+          Padded("Times On=" + TimesOnText(caller.TimesOn) + "  Up:Dn=" +
+                     std::to_string(caller.Uploads) + ":" + std::to_string(caller.Downloads),
+                 33));
+  WriteAt(console, 25, 60, Padded("HOME=Help", kClockColumn - 60));
 }
 
 }  // namespace
@@ -107,13 +120,11 @@ void StatusLine(Session& s, int16_t& mode) {
   }
   if (mode == kClocksOnly) {
     s.console.SetColor(0, 7);
-    WriteMinutes(s.console, 24, caller.MinutesUsed);
-    WriteMinutes(s.console, 25, caller.MinutesLeft);
-    WriteTimeOfDay(s.console, now);
   } else {
     DrawCallerRow(s.console, caller);
-    DrawRecordRow(s.console, caller, now);
+    DrawRecordRow(s.console, caller);
   }
+  DrawClocks(s.console, caller, now);
   ReturnToTextWindow(s.console, caller);
   s.console.SetColor(7, 0);
 }

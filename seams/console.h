@@ -26,6 +26,10 @@ class Console {
   // control, so nothing the caller sends can steer the operator's terminal.
   virtual void WriteText(std::string_view text) = 0;
 
+  // The console shows the PC character set's glyphs (its terminal is UTF-8);
+  // otherwise text from the door's own bars uses ASCII in their place.
+  virtual bool ShowsPcGlyphs() const { return false; }
+
   // Direct screen control. Rows and columns count from 1.
   virtual void MoveCursor(int row, int col) = 0;
   virtual void ShowCursor(bool visible) = 0;

@@ -2,6 +2,7 @@
 // the console's bytes and checked cell by cell.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -186,6 +187,65 @@ TEST(StatusLine, ClocksOnlyRefreshLeavesTheRestAlone) {
   EXPECT_EQ(screen.CursorCol(), 34);
 }
 
+// A figure that gets shorter leaves nothing of the longer one behind: after
+// the change, both bars read exactly as a fresh draw with the new figures.
+struct ShorterCase {
+  const char* name;
+  std::function<void(CallerRecord&)> before;
+  std::function<void(CallerRecord&)> after;
+  int16_t mode;  // 2: the clocks-only refresh
+};
+
+TEST(StatusLine, ShowsExactlyTheCurrentFigures) {
+  const ShorterCase cases[] = {
+      {.name = "minutes left 1000 to 999",
+       .before = [](CallerRecord& c) { c.MinutesRemaining = 1005; },
+       .after = [](CallerRecord& c) { c.MinutesRemaining = 1004; },
+       .mode = 2},
+      {.name = "minutes used 1000 to 999",
+       .before = [](CallerRecord& c) { c.LogonMinute = 605 - 1000; },
+       .after = [](CallerRecord& c) { c.LogonMinute = 605 - 999; },
+       .mode = 2},
+      {.name = "minutes left 10000 to 9999",
+       .before = [](CallerRecord& c) { c.MinutesRemaining = 10005; },
+       .after = [](CallerRecord& c) { c.MinutesRemaining = 10004; },
+       .mode = 2},
+      {.name = "security level 100 to 99",
+       .before = [](CallerRecord& c) { c.SecurityLevel = 100; },
+       .after = [](CallerRecord& c) { c.SecurityLevel = 99; },
+       .mode = 1},
+      {.name = "times on 12345 to 5",
+       .before = [](CallerRecord& c) { c.TimesOn = 12345; },
+       .after = [](CallerRecord& c) { c.TimesOn = 5; },
+       .mode = 1},
+      {.name = "uploads and downloads 100:100 to 1:1",
+       .before = [](CallerRecord& c) { c.Uploads = c.Downloads = 100; },
+       .after = [](CallerRecord& c) { c.Uploads = c.Downloads = 1; },
+       .mode = 1},
+      {.name = "a shorter name",
+       .before = [](CallerRecord& c) { c.UserName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012"; },
+       .after = [](CallerRecord& c) { c.UserName = "JO"; },
+       .mode = 1},
+  };
+  for (const ShorterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bars shown;
+    c.before(shown.f.caller);
+    shown.Draw();
+    c.after(shown.f.caller);
+    int16_t mode = c.mode;
+    StatusLine(shown.s, mode);
+    shown.Render();
+
+    Bars fresh;
+    c.before(fresh.f.caller);
+    c.after(fresh.f.caller);
+    fresh.Draw();
+    EXPECT_EQ(shown.screen.RowText(24), fresh.screen.RowText(24));
+    EXPECT_EQ(shown.screen.RowText(25), fresh.screen.RowText(25));
+  }
+}
+
 TEST(StatusLine, LeavesTheTextWindowScrollingAboveTheBars) {
   Bars b;
   b.Draw();
@@ -277,6 +337,33 @@ TEST(HelpLine, PcboardKeysAndTheWayBack) {
   VtermScreen& screen = b.Render();
   EXPECT_EQ(screen.Text(24, 1, 20), "12(38400E) JOHN DOE ");
   EXPECT_EQ(screen.Text(25, 60, 9), "HOME=Help");
+}
+
+// A console outside UTF-8 translates no PC glyph: the arrows are shown as
+// ASCII stand-ins, and none of them goes out as a control (27 would be an
+// ESC that takes the text after it for a sequence).
+TEST(HelpLine, ArrowsOnAConsoleWithoutUtf8) {
+  const struct {
+    int16_t kind;
+    const char* keys;
+  } cases[] = {
+      {.kind = kDoorSys,
+       .keys = "7  ^ = Add Time     v = Subtract Time     > = Add Level     < = Subtract Level  "},
+      {.kind = kUsersSys,
+       .keys = "7 ALT-N = NEXT   ALT-X = DOS    ^ = Time+   v = Time-   > = Level+   < = Level- "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Bars b;
+    b.f.caller.DropFileKind = c.kind;
+    Session plain{b.f.caller, b.f.line, b.f.console, b.f.clock, b.f.wait};
+    HelpLine(plain);
+    EXPECT_EQ(b.f.console.output.find_first_of("\x18\x19\x1a"), std::string::npos);
+    EXPECT_EQ(b.f.console.output.find("\x1b "), std::string::npos);
+    VtermScreen screen;
+    screen.Feed(b.f.console.output);
+    EXPECT_EQ(screen.RowText(24), c.keys);
+  }
 }
 
 TEST(HelpLine, WithoutLocalDisplayOnlyFlipsTheFlag) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "dropfile/fault.h"
+#include "base/fault.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ballot/ballot.h"
+#include "base/eintr.h"
 #include "base/fault.h"
 #include "base/files.h"
 #include "base/text.h"
@@ -105,8 +106,7 @@ BallotLock::BallotLock() {
     throw Fault(kPathFileAccessError, kLockStep, FaultModule::kKernel,
                 std::string(kLockFile) + ": not a regular file");
   }
-  while (::flock(fd_, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
+  if (RetryOnEintr([&] { return ::flock(fd_, LOCK_EX); }) != 0) {
     const int err = errno;
     ::close(fd_);
     LockFault(err);

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/eintr.h"
 #include "base/text.h"
 
 namespace tarvo {
@@ -64,8 +65,7 @@ std::string Join(const std::string& dir, const std::string& name) {
 // Writes every byte, retrying short writes and interrupted calls.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryOnEintr([&] { return ::write(fd, bytes.data(), bytes.size()); });
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
@@ -218,8 +218,9 @@ std::string ReadFileRange(const std::string& path, off_t offset, size_t length, 
   std::string bytes(length, '\0');
   size_t got = 0;
   while (got < length) {
-    ssize_t n = ::pread(fd, bytes.data() + got, length - got, offset + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryOnEintr([&] {
+      return ::pread(fd, bytes.data() + got, length - got, offset + static_cast<off_t>(got));
+    });
     if (n < 0) {
       int err = errno;
       ::close(fd);
@@ -241,11 +242,9 @@ FileBlocks::FileBlocks(const std::string& path, int16_t location, FaultModule mo
 FileBlocks::~FileBlocks() { ::close(fd_); }
 
 size_t FileBlocks::Read(char* buffer, size_t size) {
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer, size);
-    if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) ThrowErrno(errno, "cannot read", path_, location_, module_);
-  }
+  const ssize_t n = RetryOnEintr([&] { return ::read(fd_, buffer, size); });
+  if (n < 0) ThrowErrno(errno, "cannot read", path_, location_, module_);
+  return static_cast<size_t>(n);
 }
 
 uintmax_t FileBlocks::Size() const {

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "base/eintr.h"
+
 namespace tarvo {
 
 LocalTime SystemClock::Now() {
@@ -25,8 +27,8 @@ std::optional<int64_t> SystemClock::MsToNextSecond() {
 void SystemClock::SleepMs(int64_t ms) {
   if (ms <= 0) return;
   timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
+  // Only EINTR can end it early here (the times are valid), and that is retried.
+  (void)RetryOnEintr([&] { return nanosleep(&left, &left); });
 }
 
 int64_t SystemClock::SteadyMs() {

@@ -163,10 +163,14 @@ PosixConsole::~PosixConsole() {
 void PosixConsole::EnterRawMode() {
   if (!raw_) return;
   const termios raw = RawSettings(saved_);
+  // Not checked: tcgetattr has just read this terminal, so only a hang-up can
+  // refuse the settings, and a console that has hung up reads as gone anyway.
   tcsetattr(inFd_, TCSANOW, &raw);
 }
 
 void PosixConsole::LeaveRawMode() {
+  // Not checked: on the way out there is no one left to tell, and a terminal
+  // that refuses its own settings back has gone.
   if (raw_) tcsetattr(inFd_, TCSANOW, &saved_);
 }
 
@@ -196,7 +200,7 @@ void PosixConsole::Emit(std::string_view bytes) {
       bytes.remove_prefix(static_cast<size_t>(r.count));
     } else if (r.wouldBlock()) {
       pollfd p{outFd_, POLLOUT, 0};
-      WaitReady(&p, 1, -1);
+      (void)WaitReady(&p, 1, -1);  // however it ends, the next write tells
     } else {
       present_ = false;
     }

@@ -38,7 +38,7 @@ bool WriteAll(int fd, std::string_view bytes, bool isSocket) {
       bytes.remove_prefix(static_cast<size_t>(r.count));
     } else if (r.wouldBlock()) {
       pollfd p{fd, POLLOUT, 0};
-      WaitReady(&p, 1, -1);
+      (void)WaitReady(&p, 1, -1);  // however it ends, the next write tells
     } else {
       return false;
     }
@@ -112,6 +112,8 @@ class RawTerminal {
     cfmakeraw(&raw);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    // Not checked: the terminal was read a moment ago; one that refuses now
+    // has hung up, and there is no screen left to say so on.
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
     WriteAll(STDOUT_FILENO, "\x1b[?1049h", false);
   }
@@ -119,6 +121,7 @@ class RawTerminal {
     // Colours, scrolling region, origin mode, cursor, the screen the
     // operator had before.
     WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[r\x1b[?6l\x1b[?25h\x1b[2J\x1b[H\x1b[?1049l", false);
+    // Not checked: on the way out there is no one left to tell.
     if (saved_ok_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
   }
   RawTerminal(const RawTerminal&) = delete;

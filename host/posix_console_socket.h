@@ -23,12 +23,12 @@ struct Peer {
   uid_t uid = 0;
   pid_t pid = 0;
 };
-bool PeerOf(int fd, Peer& peer);
+[[nodiscard]] bool PeerOf(int fd, Peer& peer);
 
 // The user's login name, or the number when it has none.
 std::string UserName(uid_t uid);
 
 // A connected, close-on-exec socket, or -1 with errno set.
-int ConnectTo(const std::string& path);
+[[nodiscard]] int ConnectTo(const std::string& path);
 
 }  // namespace tarvo

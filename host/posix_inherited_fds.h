@@ -12,6 +12,6 @@ void NoteInheritedDescriptors();
 
 // fd is open and was open when the descriptors were noted. Before that (or
 // where the system cannot list them) every open descriptor counts.
-bool InheritedDescriptor(int fd);
+[[nodiscard]] bool InheritedDescriptor(int fd);
 
 }  // namespace tarvo

@@ -6,24 +6,23 @@
 #include <cerrno>
 #include <ctime>
 
+#include "base/eintr.h"
+
 namespace tarvo {
 
 bool IoResult::wouldBlock() const { return error == EAGAIN || error == EWOULDBLOCK; }
 
 IoResult ReadSome(int fd, void* buffer, size_t size) {
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, size);
-    if (n >= 0) return {n, 0};
-    if (errno != EINTR) return {0, errno};
-  }
+  const ssize_t n = RetryOnEintr([&] { return ::read(fd, buffer, size); });
+  if (n >= 0) return {n, 0};
+  return {0, errno};
 }
 
 IoResult WriteSome(int fd, const void* bytes, size_t size, bool isSocket) {
-  for (;;) {
-    const ssize_t n = isSocket ? ::send(fd, bytes, size, MSG_NOSIGNAL) : ::write(fd, bytes, size);
-    if (n >= 0) return {n, 0};
-    if (errno != EINTR) return {0, errno};
-  }
+  const ssize_t n = RetryOnEintr(
+      [&] { return isSocket ? ::send(fd, bytes, size, MSG_NOSIGNAL) : ::write(fd, bytes, size); });
+  if (n >= 0) return {n, 0};
+  return {0, errno};
 }
 
 int WaitReady(pollfd* fds, nfds_t count, int timeoutMs) {
@@ -34,11 +33,9 @@ int WaitReady(pollfd* fds, nfds_t count, int timeoutMs) {
 
 short ReadyNow(int fd, short events) {
   pollfd p{fd, events, 0};
-  for (;;) {
-    const int n = ::poll(&p, 1, 0);
-    if (n >= 0) return n > 0 ? p.revents : 0;
-    if (errno != EINTR) return POLLERR;
-  }
+  const int n = RetryOnEintr([&] { return ::poll(&p, 1, 0); });
+  if (n < 0) return POLLERR;
+  return n > 0 ? p.revents : 0;
 }
 
 int64_t MonotonicMs() {

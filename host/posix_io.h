@@ -11,7 +11,7 @@
 
 namespace tarvo {
 
-struct IoResult {
+struct [[nodiscard]] IoResult {
   ssize_t count = 0;  // bytes moved, when error is 0
   int error = 0;      // errno of the failed call
   bool ok() const { return error == 0; }
@@ -24,11 +24,11 @@ IoResult WriteSome(int fd, const void* bytes, size_t size, bool isSocket);
 
 // Returns the number of ready descriptors, 0 on timeout, -1 on error; a signal
 // ends the wait early (0) so that its flag is seen at once.
-int WaitReady(pollfd* fds, nfds_t count, int timeoutMs);
+[[nodiscard]] int WaitReady(pollfd* fds, nfds_t count, int timeoutMs);
 // Whether fd is ready right now for the events (POLLHUP and POLLERR always).
-short ReadyNow(int fd, short events);
+[[nodiscard]] short ReadyNow(int fd, short events);
 
 // Milliseconds of the monotonic clock (libfaketime steers it too).
-int64_t MonotonicMs();
+[[nodiscard]] int64_t MonotonicMs();
 
 }  // namespace tarvo

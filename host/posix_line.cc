@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/eintr.h"
 #include "base/fault.h"
 #include "host/posix_inherited_fds.h"
 #include "host/posix_io.h"
@@ -57,14 +58,12 @@ termios RawSettings(termios t, int handshake) {
   return t;
 }
 
-int OpenDevice(const std::string& path) {
-  for (;;) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
+[[nodiscard]] int OpenDevice(const std::string& path) {
+  return RetryOnEintr(
+      [&] { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
 }
 
-bool IsSocket(int fd) {
+[[nodiscard]] bool IsSocket(int fd) {
   int type = 0;
   socklen_t length = sizeof type;
   return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
@@ -122,7 +121,9 @@ void PosixLine::OpenTarget(const LineTarget& target, int handshake) {
     case LineKind::kDescriptor:
       RequireOpen(target.fd, target.source);
       // The caller's connection is the door's from now on: nothing the door
-      // starts (the operator's shell, its jobs) may keep it open.
+      // starts (the operator's shell, its jobs) may keep it open. Not checked:
+      // RequireOpen has just found the descriptor open, and on an open one
+      // these cannot fail.
       ::fcntl(target.fd, F_SETFD, ::fcntl(target.fd, F_GETFD) | FD_CLOEXEC);
       in_fd_ = out_fd_ = target.fd;
       break;
@@ -149,7 +150,7 @@ void PosixLine::Hold(int handshake) {
     if (!found_.empty() && found_.front().fd == fd) continue;
     Endpoint e;
     e.fd = fd;
-    e.flags = ::fcntl(fd, F_GETFL);
+    e.flags = ::fcntl(fd, F_GETFL);  // the descriptor is open: this cannot fail
     termios t{};
     if (::tcgetattr(fd, &t) == 0) e.tty = t;
     int bits = 0;
@@ -159,6 +160,9 @@ void PosixLine::Hold(int handshake) {
     if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length) == 0) e.noDelay = noDelay;
     found_.push_back(e);
   }
+  // Not checked: O_NONBLOCK is taken by any open descriptor; a terminal that
+  // refuses raw mode or has no modem lines is used as it is, since a line
+  // that works cooked is still better for the caller than none.
   for (const Endpoint& e : found_) {
     ::fcntl(e.fd, F_SETFL, e.flags | O_NONBLOCK);
     if (e.tty) {
@@ -190,6 +194,8 @@ void PosixLine::Restore() noexcept {
   if (owns_fd_) ::close(in_fd_);  // never retried: the descriptor is gone either way
 }
 
+// Not checked: what was found is put back as well as the descriptor still
+// allows; a line that has hung up refuses, and there is no one to tell.
 void PosixLine::RestoreSettings() noexcept {
   for (auto e = found_.rbegin(); e != found_.rend(); ++e) {
     if (e->tty) {
@@ -409,6 +415,7 @@ void PosixLine::Drain(int64_t boundMs) {
     if (!PauseWatchingTheCaller(std::min<int64_t>(kDrainSliceMs, boundMs - waited))) return;
   }
   // A serial port's own FIFO; its driver bounds the wait by the line's speed.
+  // Not checked: a drain cut short ends the same way, with the line closed.
   if (modem_lines_ && !HangupSignalled()) ::tcdrain(out_fd_);
 }
 

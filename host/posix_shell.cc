@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "base/eintr.h"
 #include "host/posix_signals.h"
 
 namespace tarvo {
@@ -25,6 +26,8 @@ namespace {
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    // Not checked, here or below: a shell that cannot have job control still
+    // serves the operator, and the child has no way to report it but exec.
     setpgid(0, 0);
     tcsetpgrp(inFd, getpid());
   } else {
@@ -54,11 +57,7 @@ namespace {
 // carries errno when both shells failed.
 bool ShellStarted(int report) {
   int err = 0;
-  ssize_t n;
-  do {
-    n = read(report, &err, sizeof err);
-  } while (n < 0 && errno == EINTR);
-  return n == 0;
+  return RetryOnEintr([&] { return read(report, &err, sizeof err); }) == 0;
 }
 
 }  // namespace
@@ -70,6 +69,8 @@ pid_t StartShell(const char* shell, int inFd, int outFd, bool foreground) {
   if (pid == 0) ExecShell(shell, inFd, outFd, foreground, report[1]);
   close(report[1]);
   if (pid > 0 && foreground) {
+    // The child does the same itself; whichever runs first wins, so the
+    // parent's call may fail harmlessly.
     setpgid(pid, pid);
     tcsetpgrp(inFd, pid);
   }
@@ -82,8 +83,7 @@ pid_t StartShell(const char* shell, int inFd, int outFd, bool foreground) {
 void WaitForShell(pid_t pid) {
   int status = 0;
   for (;;) {
-    const pid_t r = waitpid(pid, &status, WUNTRACED);
-    if (r < 0 && errno == EINTR) continue;
+    const pid_t r = RetryOnEintr([&] { return waitpid(pid, &status, WUNTRACED); });
     if (r == pid && WIFSTOPPED(status)) {
       kill(pid, SIGCONT);
       continue;
@@ -98,6 +98,7 @@ void TakeForeground(int fd) {
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
   sigprocmask(SIG_BLOCK, &ttou, &old);
+  // Not checked: a terminal that has hung up has no foreground to give back.
   tcsetpgrp(fd, getpgrp());
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }

@@ -13,7 +13,7 @@ namespace tarvo {
 // the shell's jobs and never the door. Otherwise the shell gets a session of
 // its own with the terminal as its controlling terminal where it is free.
 // The shell's pid, or -1 when no shell could be started (nothing left to wait for).
-pid_t StartShell(const char* shell, int inFd, int outFd, bool foreground);
+[[nodiscard]] pid_t StartShell(const char* shell, int inFd, int outFd, bool foreground);
 
 // Waits for the shell to end; a stopped shell is woken, since nobody else
 // could. The door's own signals (a hang-up) wait until it runs again.

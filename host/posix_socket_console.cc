@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/eintr.h"
 #include "console/node_socket_path.h"
 #include "host/posix_io.h"
 #include "host/posix_shell.h"
@@ -80,6 +81,7 @@ std::pair<int, int> OpenShellTerminal(int rows, int cols) {
     return {-1, -1};
   }
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+  // Not checked: both cannot fail on the pseudo-terminal just opened.
   ioctl(master, TIOCSWINSZ, &size);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   return {master, slave};
@@ -182,11 +184,9 @@ void SocketConsole::Service() {
 
 void SocketConsole::Accept() {
   for (;;) {
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
+    const int fd = RetryOnEintr(
+        [&] { return accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); });
+    if (fd < 0) return;
     Client client;
     client.fd = fd;
     if (!PeerOf(fd, client.peer) || !MayUse(client.peer)) {
@@ -297,7 +297,7 @@ void SocketConsole::TakeOperatorFrame(const Frame& frame) {
       if (shellMaster_ >= 0) {
         winsize ws{static_cast<unsigned short>(size->first),
                    static_cast<unsigned short>(size->second), 0, 0};
-        ioctl(shellMaster_, TIOCSWINSZ, &ws);
+        ioctl(shellMaster_, TIOCSWINSZ, &ws);  // a shell ending meanwhile: nothing to resize
       }
     }
   }
@@ -393,8 +393,9 @@ void SocketConsole::RelayShell(pid_t shell) {
         pollfd{masterOpen ? shellMaster_ : -1,
                static_cast<short>((room ? POLLIN : 0) | (toShell_.empty() ? 0 : POLLOUT)), 0},
         pollfd{epoll_, POLLIN, 0}, pollfd{pidfd, POLLIN, 0}};
-    // Without a pidfd the shell's end is looked for now and then.
-    WaitReady(fds.data(), fds.size(), pidfd < 0 ? 200 : -1);
+    // Without a pidfd the shell's end is looked for now and then. The count
+    // is not needed: each descriptor's revents says what is ready.
+    (void)WaitReady(fds.data(), fds.size(), pidfd < 0 ? 200 : -1);
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       std::array<char, 4096> buffer{};
       const IoResult r = ReadSome(shellMaster_, buffer.data(), buffer.size());

@@ -4,11 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "display/ansi_digit.h"
+
 namespace tarvo {
 namespace {
-
-// PC colour number to ANSI colour digit: bits 0 and 2 exchanged.
-int AnsiDigit(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
 constexpr std::array<std::string_view, 32> kControls = {
     " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",

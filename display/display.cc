@@ -3,16 +3,14 @@
 #include <string>
 
 #include "display/ansi_color.h"
+#include "display/ansi_digit.h"
 #include "display/operator_bars.h"
 
 namespace tarvo {
 
 namespace {
 
-// PC colour number to ANSI colour digit: bits 0 and 2 exchanged.
-char AnsiDigit(int pc) {
-  return static_cast<char>('0' + (((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2)));
-}
+char AnsiDigitChar(int pc) { return static_cast<char>('0' + AnsiDigit(pc)); }
 
 // Background 8 to 31 wraps into 0 to 7; 32 and above is black.
 int16_t NormalisedBackground(int bg) {
@@ -50,7 +48,8 @@ void ClearBothScreens(Session& s, int bg) {
 std::array<char, kColorLength> ColorSequence(const CallerRecord& caller, int fg, int bg) {
   if (!caller.ColorMode || fg < 0 || fg > 15) fg = 15;
   if (!caller.ColorMode || bg < 1 || bg > 7) bg = 0;
-  return {'\x1b', '[', fg > 7 ? '1' : '0', ';', '3', AnsiDigit(fg), ';', '4', AnsiDigit(bg), 'm'};
+  return {'\x1b', '[', fg > 7 ? '1' : '0', ';', '3', AnsiDigitChar(fg),
+          ';',    '4', AnsiDigitChar(bg),  'm'};
 }
 
 void AppendColor(const CallerRecord& caller, int fg, int bg, std::string& out) {

@@ -8,7 +8,6 @@
 #include "base/text.h"
 #include "base/time_text.h"
 #include "display/display.h"
-#include "display/signed_number.h"
 
 namespace tarvo {
 
@@ -48,8 +47,8 @@ constexpr std::array<ErrorName, 22> kErrorNames = {{
 
 // "Sorrel: ERROR #  53  in Line 20  ON 07-03-1995 AT 14:05:09"
 std::string LogLine(int16_t errorNumber, int16_t location, const LocalTime& now) {
-  return "Sorrel: ERROR # " + SignedNumberText(errorNumber) + " in Line" +
-         SignedNumberText(location) + " ON " + MmDdYyyy(now) + " AT " + HhMmSs(now);
+  return "Sorrel: ERROR # " + SignedDecimal(errorNumber) + "  in Line" + SignedDecimal(location) +
+         "  ON " + MmDdYyyy(now) + " AT " + HhMmSs(now);
 }
 
 }  // namespace

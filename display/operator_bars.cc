@@ -9,11 +9,14 @@ void WriteAt(Console& console, int row, int col, std::string_view text) {
   console.WriteText(text);
 }
 
-void BlankOperatorBars(Console& console) {
+void BlankRows(Console& console, int first, int last, int fg, int bg) {
   const std::string blanks(kScreenWidth, ' ');
-  console.SetColor(0, 7);
-  WriteAt(console, 24, 1, blanks);
-  WriteAt(console, 25, 1, blanks);
+  console.SetColor(fg, bg);
+  for (int row = first; row <= last; ++row) WriteAt(console, row, 1, blanks);
+}
+
+void BlankOperatorBars(Console& console) {
+  BlankRows(console, kTextBottomRow + 1, kScreenBottomRow, 0, 7);
 }
 
 void ReturnToTextWindow(Console& console, const CallerRecord& caller) {

@@ -16,6 +16,9 @@ inline constexpr int kScreenWidth = 80;
 // The text is shown as text: the bars carry drop-file fields.
 void WriteAt(Console& console, int row, int col, std::string_view text);
 
+// Rows first to last blank across the screen in fg on bg; the colour stays set.
+void BlankRows(Console& console, int first, int last, int fg, int bg);
+
 // Rows 24 and 25 blank in black on light grey; the colour stays 0 on 7.
 void BlankOperatorBars(Console& console);
 

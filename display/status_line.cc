@@ -2,10 +2,10 @@
 // line and how much time is left. Drawn on the local console only.
 #include <string>
 
+#include "base/text.h"
 #include "base/time_text.h"
 #include "display/display.h"
 #include "display/operator_bars.h"
-#include "display/signed_number.h"
 #include "display/time_left.h"
 
 namespace tarvo {
@@ -33,7 +33,7 @@ std::string TimesOnText(int timesOn) {
   if (timesOn >= 1000) return NumberField(timesOn, 5, true);
   if (timesOn >= 100) return NumberField(timesOn, 3, false);
   if (timesOn >= 10) return NumberField(timesOn, 2, false);
-  return SignedNumberText(timesOn);
+  return SignedDecimal(timesOn) + " ";  // a number in running text ends in a blank
 }
 
 // Every field is written over all the cells up to the next one, so that a

@@ -27,13 +27,17 @@ int32_t MinutesSince(int32_t a, int32_t b) { return ForwardWithinDay(a, b, kMinu
 
 // The door's own cursor stands for the console's: a terminal cannot be asked
 // where its cursor is without a round trip through its input.
-void LocalBackspace(Console& console, int16_t& row, int16_t& col) {
+void StepBack(int16_t& row, int16_t& col) {
   if (col > 1) {
     --col;
   } else if (row > 1) {
     --row;
     col = 80;
   }
+}
+
+void LocalBackspace(Console& console, int16_t& row, int16_t& col) {
+  StepBack(row, col);
   console.MoveCursor(row, col);
   console.Write(" ");
   console.MoveCursor(row, col);

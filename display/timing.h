@@ -22,6 +22,10 @@ int32_t SecondsSince(int32_t a, int32_t b);
 // The same for clock minutes (0 to 1439).
 int32_t MinutesSince(int32_t a, int32_t b);
 
+// One place back from (row, col): to column 80 of the row above from column
+// 1; the top-left corner stays.
+void StepBack(int16_t& row, int16_t& col);
+
 // Blanks the cell left of the local cursor at (row, col), wrapping to column 80
 // of the row above from column 1 (the top-left corner stays), and leaves the
 // blanked cell's position in row and col.

@@ -115,24 +115,14 @@ void EchoLiteral(Session& s, std::string_view text, const Echo& echo) {
   PrintAt(s, text, echo.fg, echo.bg, 0, 0, 0, 0, 0, 0, 0);
 }
 
-// One place back, to column 80 of the row above from column 1: where the
-// local backspace leaves the cursor, kept even while the display is off so
-// that the caller's next echo lands on the blanked cell.
-void StepBack(int16_t& row, int16_t& col) {
-  if (col > 1) {
-    --col;
-  } else if (row > 1) {
-    --row;
-    col = kRightEdge;
-  }
-}
-
 void Backspace(Session& s) {
   CallerRecord& c = s.caller;
   if (c.InputText.empty()) return;
   if (c.LocalDisplay) {
     LocalBackspace(s.console, c.CursorRow, c.CursorCol);
   } else {
+    // Where the local backspace would leave the cursor, kept even while the
+    // display is off so that the caller's next echo lands on the blanked cell.
     StepBack(c.CursorRow, c.CursorCol);
   }
   if (!c.LocalMode) s.line.Send("\b \b");

@@ -9,6 +9,7 @@
 
 #include "base/caller_record.h"
 #include "display/display.h"
+#include "display/operator_bars.h"
 #include "door/exit_door.h"
 
 namespace tarvo {
@@ -94,17 +95,6 @@ constexpr std::array kOperatorKeys{
     OperatorKey{kEsc, "ESC", EndChat},
 };
 
-// The two operator rows in black on light grey, blank.
-void BlankOperatorRows(Console& console) {
-  const std::string blanks(80, ' ');
-  console.MoveCursor(24, 1);
-  console.ShowCursor(true);
-  console.SetColor(0, 7);
-  console.Write(blanks);
-  console.MoveCursor(25, 1);
-  console.Write(blanks);
-}
-
 }  // namespace
 
 std::span<const OperatorKey> OperatorKeys() { return kOperatorKeys; }
@@ -121,7 +111,7 @@ void ToggleDisplay(Session& s) {
   if (!s.caller.LocalDisplay) {
     s.caller.LocalDisplay = true;
     console.SetScrollRegion(1, 25);
-    BlankOperatorRows(console);
+    BlankOperatorBars(console);
     console.SetColor(7, 0);
     console.SetScrollRegion(1, 23);
     console.MoveCursor(1, 1);

@@ -8,6 +8,7 @@
 
 #include "base/fault.h"
 #include "display/display.h"
+#include "display/operator_bars.h"
 
 namespace tarvo {
 namespace {
@@ -19,12 +20,7 @@ constexpr int16_t kInternalError = 51;
 // The kernel's fault handler clears the caller's text area (rows 1 to 23)
 // of the local screen before the report; the operator bars stay.
 void ClearTextArea(Console& console) {
-  const std::string blanks(80, ' ');
-  console.SetColor(7, 0);
-  for (int row = 1; row <= 23; ++row) {
-    console.MoveCursor(row, 1);
-    console.Write(blanks);
-  }
+  BlankRows(console, 1, kTextBottomRow, 7, 0);
   console.MoveCursor(1, 1);
 }
 

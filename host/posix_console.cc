@@ -194,17 +194,7 @@ void PosixConsole::RefuseIfSameTerminal(int lineIn, int lineOut) {
 // Output waits for a slow terminal; a terminal that has gone away gets
 // nothing more.
 void PosixConsole::Emit(std::string_view bytes) {
-  while (!bytes.empty() && present_) {
-    const IoResult r = WriteSome(outFd_, bytes.data(), bytes.size(), false);
-    if (r.ok() && r.count > 0) {
-      bytes.remove_prefix(static_cast<size_t>(r.count));
-    } else if (r.wouldBlock()) {
-      pollfd p{outFd_, POLLOUT, 0};
-      (void)WaitReady(&p, 1, -1);  // however it ends, the next write tells
-    } else {
-      present_ = false;
-    }
-  }
+  if (present_) present_ = WriteAllWaiting(outFd_, bytes, false);
 }
 
 std::optional<int64_t> PosixConsole::MsUntilHeldKey() const {

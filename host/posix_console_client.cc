@@ -31,23 +31,8 @@ constexpr int kListAnswerMs = 2000;
 
 void Say(const std::string& text) { std::fprintf(stderr, "tarvo-console: %s\n", text.c_str()); }
 
-bool WriteAll(int fd, std::string_view bytes, bool isSocket) {
-  while (!bytes.empty()) {
-    const IoResult r = WriteSome(fd, bytes.data(), bytes.size(), isSocket);
-    if (r.ok() && r.count > 0) {
-      bytes.remove_prefix(static_cast<size_t>(r.count));
-    } else if (r.wouldBlock()) {
-      pollfd p{fd, POLLOUT, 0};
-      (void)WaitReady(&p, 1, -1);  // however it ends, the next write tells
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool Send(int fd, FrameType type, std::string_view payload) {
-  return WriteAll(fd, EncodeFrame(type, payload), true);
+  return WriteAllWaiting(fd, EncodeFrame(type, payload), true);
 }
 
 std::string ConnectProblem(const std::string& path, int err) {
@@ -115,13 +100,16 @@ class RawTerminal {
     // Not checked: the terminal was read a moment ago; one that refuses now
     // has hung up, and there is no screen left to say so on.
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-    WriteAll(STDOUT_FILENO, "\x1b[?1049h", false);
+    // Not checked: a terminal that cannot take this ends the session on its
+    // first screen, whose write is checked.
+    (void)WriteAllWaiting(STDOUT_FILENO, "\x1b[?1049h", false);
   }
   ~RawTerminal() {
     // Colours, scrolling region, origin mode, cursor, the screen the
-    // operator had before.
-    WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[r\x1b[?6l\x1b[?25h\x1b[2J\x1b[H\x1b[?1049l", false);
-    // Not checked: on the way out there is no one left to tell.
+    // operator had before. Not checked, nor the settings: on the way out
+    // there is no one left to tell.
+    (void)WriteAllWaiting(STDOUT_FILENO, "\x1b[0m\x1b[r\x1b[?6l\x1b[?25h\x1b[2J\x1b[H\x1b[?1049l",
+                          false);
     if (saved_ok_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
   }
   RawTerminal(const RawTerminal&) = delete;
@@ -178,7 +166,8 @@ AttachEnd Follow(int fd, FrameReader& reader) {
       reader.Feed(std::string_view(buffer.data(), static_cast<size_t>(r.count)));
       while (std::optional<Frame> frame = reader.Next()) {
         if (frame->type == FrameType::kEnded) return AttachEnd::kDoorEnded;
-        if (frame->type == FrameType::kScreen && !WriteAll(STDOUT_FILENO, frame->payload, false)) {
+        if (frame->type == FrameType::kScreen &&
+            !WriteAllWaiting(STDOUT_FILENO, frame->payload, false)) {
           return AttachEnd::kTerminalGone;
         }
       }
@@ -257,7 +246,7 @@ int AttachConsole(const std::string& path) {
   AttachEnd end;
   {
     RawTerminal terminal;
-    if (!WriteAll(STDOUT_FILENO, first->payload, false)) {
+    if (!WriteAllWaiting(STDOUT_FILENO, first->payload, false)) {
       end = AttachEnd::kTerminalGone;
     } else {
       end = Follow(fd, reader);

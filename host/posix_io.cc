@@ -25,6 +25,21 @@ IoResult WriteSome(int fd, const void* bytes, size_t size, bool isSocket) {
   return {0, errno};
 }
 
+bool WriteAllWaiting(int fd, std::string_view bytes, bool isSocket) {
+  while (!bytes.empty()) {
+    const IoResult r = WriteSome(fd, bytes.data(), bytes.size(), isSocket);
+    if (r.ok() && r.count > 0) {
+      bytes.remove_prefix(static_cast<size_t>(r.count));
+    } else if (r.wouldBlock()) {
+      pollfd p{fd, POLLOUT, 0};
+      (void)WaitReady(&p, 1, -1);  // however it ends, the next write tells
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 int WaitReady(pollfd* fds, nfds_t count, int timeoutMs) {
   const int n = ::poll(fds, count, timeoutMs);
   if (n < 0 && errno == EINTR) return 0;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace tarvo {
 
@@ -21,6 +22,10 @@ struct [[nodiscard]] IoResult {
 IoResult ReadSome(int fd, void* buffer, size_t size);
 // On a socket with MSG_NOSIGNAL: a closed peer is an error, never SIGPIPE.
 IoResult WriteSome(int fd, const void* bytes, size_t size, bool isSocket);
+
+// Writes every byte, waiting for room on a non-blocking descriptor however
+// long the peer takes; false once a write fails (the peer has gone).
+[[nodiscard]] bool WriteAllWaiting(int fd, std::string_view bytes, bool isSocket);
 
 // Returns the number of ready descriptors, 0 on timeout, -1 on error; a signal
 // ends the wait early (0) so that its flag is seen at once.

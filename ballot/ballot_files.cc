@@ -1,3 +1,7 @@
+// Reading and writing the ballot's files: the list of screens loaded into a
+// Ballot, the counts and the voter list changed under the ballot lock, and the
+// door log's lines. Everything the caller sees of them is shaped here, so the
+// menu and the vote deal in a Ballot and names, never in file lines.
 #include <charconv>
 #include <cmath>
 #include <optional>

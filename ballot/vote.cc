@@ -1,3 +1,6 @@
+// A caller's vote: refused when the name is already on the voter list,
+// otherwise the favourite asked for until it is a screen on the ballot and
+// then counted and the voter added, under the ballot lock, as one step.
 #include <array>
 #include <string>
 

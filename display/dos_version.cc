@@ -1,3 +1,6 @@
+// The host's "DOS version" the door reports: the kernel release's first two
+// numbers, so the version texts read as they do on any host, with a floor of
+// 3.0 for a release that cannot be read.
 #include <sys/utsname.h>
 
 #include <charconv>

@@ -1,3 +1,7 @@
+// The fault report: the error's name from the door's table of error numbers,
+// the line appended to SORREL.ERR, and the report on the operator's screen
+// before the program ends; a log that cannot be written still leaves the line
+// where the operator can see it.
 #include <array>
 #include <exception>
 #include <ostream>

@@ -1,3 +1,6 @@
+// The ballot's files as the door reads and writes them: the list's fields cut or
+// filled to their widths, counts of any size kept, voter names matched exactly,
+// and a missing or unreadable file refused with its name.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

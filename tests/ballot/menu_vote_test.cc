@@ -1,3 +1,5 @@
+// The menu and the vote through the fakes: each answer's way, one vote per
+// voter, counts that survive, and files that cannot be written counting nothing.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

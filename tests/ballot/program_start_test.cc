@@ -1,3 +1,5 @@
+// The run up to the menu: the program's identity, the ANSI and colour
+// questions that can send the caller back, and a hang-up on the way.
 #include <gtest/gtest.h>
 
 #include <filesystem>

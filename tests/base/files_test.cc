@@ -1,3 +1,6 @@
+// Files on a case-sensitive host: names found without regard to case, the
+// atomic replace that never leaves a half-written file, appends, and the
+// faults for what is missing or not a regular file.
 #include "base/files.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The caller record's field table: every field named once, and each value
+// as the text the tools print.
 #include "base/record_fields.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Reading a file line by line in each line-end mode, and its end after the
+// last line.
 #include "base/text_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The text helpers: leading numbers read, rounded and clamped as the fields
+// take them, blanks trimmed, ASCII case, signed decimals and spelt-out bytes.
 #include "base/text.h"
 
 #include <gtest/gtest.h>

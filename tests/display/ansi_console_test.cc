@@ -1,3 +1,5 @@
+// The ANSI console's stream: cursor moves and visibility sent only when they
+// change, and output making the next move count again.
 #include <gtest/gtest.h>
 
 #include "support/fakes.h"

@@ -1,3 +1,5 @@
+// The fault report: error names, the SORREL.ERR line with its signed fields and
+// spelt-out detail, and where the line goes when the log cannot be written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

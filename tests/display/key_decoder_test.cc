@@ -1,3 +1,5 @@
+// Decoding the operator's terminal keys into scan codes: real sequences,
+// sequences split across reads, a lone ESC, and what broken ones leave.
 #include "display/key_decoder.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The minutes in the door and left, counted in whole clock minutes across
+// midnight and without wrapping on a huge allowance.
 #include <gtest/gtest.h>
 
 #include "display/display.h"

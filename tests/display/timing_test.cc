@@ -1,3 +1,5 @@
+// Clock arithmetic across midnight, the door's waits and what ends them, the
+// local backspace, and the host's version from the kernel release.
 #include "display/timing.h"
 
 #include <gtest/gtest.h>

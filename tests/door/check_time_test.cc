@@ -1,3 +1,5 @@
+// The time checks between keys: keyboard timeout and time used up, the idle
+// re-initialisation window, and a lost carrier's handling.
 #include "door/check_time.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The command line's configuration path and interrupt line.
 #include "door/command_line.h"
 
 #include <gtest/gtest.h>

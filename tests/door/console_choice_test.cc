@@ -1,3 +1,4 @@
+// Which console the door uses: only the sysop's DOOR_CONSOLE names it.
 #include "door/console_choice.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Cursor position reports in the caller's input: removed unless they answer
+// the door's own request, within its window, held bytes kept in order.
 #include "door/cursor_report_filter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The ANSI test: an answer within the window, a local run, no answer, and a
+// carrier lost while waiting.
 #include <gtest/gtest.h>
 
 #include <algorithm>

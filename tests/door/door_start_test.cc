@@ -1,3 +1,5 @@
+// The configuration file and the door's start: the drop file's path, the line
+// opened or not, the screen cleared, and the runs refused at once.
 #include "door/door_start.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Leaving the door: the farewell in each form, the files closed, the drop file
+// written back once, and the line drained only after a farewell.
 #include "door/exit_door.h"
 
 #include <gtest/gtest.h>

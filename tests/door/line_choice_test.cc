@@ -1,3 +1,5 @@
+// Which line the port means, and whether the host names one, from an injected
+// environment and from the process's own.
 #include "door/line_choice.h"
 
 #include <gtest/gtest.h>

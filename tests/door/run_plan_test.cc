@@ -1,3 +1,5 @@
+// The run plan for each drop-file kind and environment: the line and console
+// the door will use, or its refusal.
 #include "door/run_plan.h"
 
 #include <gtest/gtest.h>

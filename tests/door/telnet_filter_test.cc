@@ -1,3 +1,5 @@
+// The telnet filter: only the data kept from what arrives, CR NUL across reads,
+// and IAC doubled on the way out.
 #include "door/telnet_filter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// DOOR.SYS read into its fields and written back: line edge cases, every line
+// ending, short files, a missing file, and only what changed rewritten.
 #include "dropfile/door_sys.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Choosing the drop-file reader by name, finishing the record after it, the
+// formats that take port and node from the configuration, and the writers
+// that leave a file alone.
 #include "dropfile/getsys.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/fault.h"
 #include "base/text.h"
 #include "display/display.h"
 #include "display/fixed_wait.h"
@@ -40,13 +41,21 @@ std::string TimeoutText(int16_t timeout) {
 }
 
 // Closes and reopens the line while the caller is idle; the carrier watch is
-// off meanwhile, and a carrier found gone afterwards ends the call.
+// off meanwhile, and a carrier found gone afterwards ends the call. A line
+// that cannot be opened again (a pseudo-terminal whose far end closed while
+// the door had it closed, a serial adapter pulled out) has lost its carrier
+// too: the call ends the same way, not with a fault.
 void ReinitializeLine(Session& s) {
   s.carrierEventArmed = false;
   s.line.Close();
   WaitSecondsInCall(s, 2);
-  OpenCallerLine(s);
-  if (s.line.CarrierLost()) CarrierLost(s);
+  bool reopened = true;
+  try {
+    OpenCallerLine(s);
+  } catch (const Fault&) {
+    reopened = false;
+  }
+  if (!reopened || s.line.CarrierLost()) CarrierLost(s);
   s.carrierEventArmed = true;
 }
 

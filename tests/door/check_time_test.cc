@@ -174,6 +174,21 @@ TEST(CheckTime, CarrierGoneAtTheReopenEndsWithoutFarewell) {
   EXPECT_FALSE(idle.Sent("Thank you"));
 }
 
+// A line that cannot be opened again (a pseudo-terminal whose far end closed
+// meanwhile, a serial adapter pulled out) has lost its carrier: the call ends
+// as a lost carrier ends it, the drop file written back, and no fault.
+TEST(CheckTime, ALineThatCannotBeReopenedIsALostCarrier) {
+  IdleCaller idle;
+  idle.fake.line.openFails = true;
+  Outcome outcome = idle.CheckAfter(52);
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_NE(outcome.console.find("Carrier lost ..."), std::string::npos);
+  EXPECT_EQ(outcome.console.find("File not found"), std::string::npos);
+  EXPECT_TRUE(idle.fake.session.dropFileWritten);
+  EXPECT_FALSE(idle.Sent("Thank you"));
+}
+
 // A caller on line whose drop file is not known, so every write-back shows
 // "Error writing System File!!" once on the operator's screen.
 struct LostCaller : IdleCaller {

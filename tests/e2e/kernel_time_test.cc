@@ -4,13 +4,16 @@
 // minutes, and the idle re-opening of the caller's line.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "base/text.h"
 #include "e2e/harness.h"
 #include "e2e/input_door.h"
 #include "e2e/stepped_clock.h"
+#include "support/pty_pair.h"
 
 namespace tarvo::testing {
 namespace {
@@ -157,6 +160,36 @@ TEST_F(KernelClock, IdleReopeningKeepsTheCallerConnected) {
   door_->Signal(SIGTERM);
   EXPECT_EQ(door_->Exit(), 0);
   EXPECT_TRUE(SameSettings(door_->LineSettings(), door_->lineAtStart()));
+}
+
+// The caller's line is a device that goes away while the door has it closed
+// for its re-opening (a USB serial adapter pulled out: its name is gone). The
+// reopening fails, which is a lost carrier: the operator is told, the drop
+// file is written back and the door ends, with no fault.
+TEST(IdleReopening, ALineThatCannotBeOpenedAgainIsALostCarrier) {
+  BallotDir dir;
+  SteppedClock clock(dir.path());
+  PtyPair line;
+  const std::string device = dir.File("ttyUSB0");
+  std::filesystem::create_symlink(line.slavePath, device);
+  DoorRun run = dir.Run();
+  clock.Steer(run);
+  run.env.emplace_back("DOOR_COM1", device);
+  run.callerFd = line.master;
+  struct stat before {};
+  ASSERT_EQ(stat(dir.File("DOOR.SYS").c_str(), &before), 0);
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForCaller("Press <ENTER> to Continue"));
+  std::filesystem::remove(device);
+  clock.Set("10:00:52");
+  EXPECT_TRUE(door.WaitForConsole("Carrier lost ... Loading The Test BBS"));
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_EQ(door.console().Dump().find("File not found"), std::string::npos);
+  EXPECT_EQ(dir.Read("SORREL.ERR"), "");
+  // Written back: the writer replaces the file whole.
+  struct stat after {};
+  ASSERT_EQ(stat(dir.File("DOOR.SYS").c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/fault.h"
+
 namespace tarvo::testing {
 namespace {
 
@@ -101,6 +103,7 @@ void FakeClock::SetTimeOfDay(int hour, int minute, int second) {
 void FakeClock::Advance(int64_t ms) { epoch_ms_ += ms; }
 
 void FakeLine::Open(int port, int, int, int, long, int handshake) {
+  if (openFails) throw Fault(kFileNotFound, 0, FaultModule::kKernel, "COM1: cannot open the line");
   lastPort = port;
   lastHandshake = handshake;
   open = port != 0;

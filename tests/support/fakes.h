@@ -69,6 +69,8 @@ class FakeLine : public Line {
   bool open = false;
   bool carrier = true;
   bool hungUp = false;
+  // The device is gone: opening it fails as the real line's open does.
+  bool openFails = false;
   bool eventPending = false;
   int opens = 0;
   int closes = 0;

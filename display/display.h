@@ -40,9 +40,6 @@ void UpdateTimeLeft(Session& s);
 void StatusLine(Session& s, int16_t& mode);
 void StatusLine(Session& s, int mode);
 
-// Toggles between the help bar and the status bar.
-void HelpLine(Session& s);
-
 // Reports a fault on the local screen, appends its line to SORREL.ERR in the
 // current directory (with the detail naming what failed, when given) and ends
 // the program (throws ProgramEnd{0}). When the log cannot be written, the line

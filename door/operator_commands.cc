@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "display/operator_bars.h"
 #include "door/exit_door.h"
+#include "door/help_line.h"
 
 namespace tarvo {
 namespace {
@@ -83,13 +84,13 @@ constexpr std::array kOperatorKeys{
     OperatorKey{Extended(77), "Right", GoOn<RaiseLevel>},
     OperatorKey{Extended(75), "Left", GoOn<LowerLevel>},
     OperatorKey{Extended(71), "Home", GoOn<HelpLine>},
-    OperatorKey{Extended(61), "F3", GoOn<FlipPrinter>},
-    OperatorKey{Extended(62), "F4", GoOn<FlipPageBell>},
-    OperatorKey{Extended(63), "F5", GoOn<OperatorShell>},
-    OperatorKey{Extended(65), "F7", GoOn<FlipCallerAlarm>},
-    OperatorKey{Extended(66), "F8", GoOn<Dump>},
-    OperatorKey{Extended(67), "F9", GoOn<ToggleDisplay>},
-    OperatorKey{Extended(68), "F10", GoOn<ChatUnlessChatting>},
+    OperatorKey{Extended(61), "F3", GoOn<FlipPrinter>, "Print", &CallerRecord::PrinterOn},
+    OperatorKey{Extended(62), "F4", GoOn<FlipPageBell>, "Page", &CallerRecord::PageBell},
+    OperatorKey{Extended(63), "F5", GoOn<OperatorShell>, "Shell"},
+    OperatorKey{Extended(65), "F7", GoOn<FlipCallerAlarm>, "Alarm", &CallerRecord::CallerAlarm},
+    OperatorKey{Extended(66), "F8", GoOn<Dump>, "Dump"},
+    OperatorKey{Extended(67), "F9", GoOn<ToggleDisplay>, "Display"},
+    OperatorKey{Extended(68), "F10", GoOn<ChatUnlessChatting>, "Chat"},
     OperatorKey{Extended(49), "Alt-N", GoOn<SysopNext>},
     OperatorKey{Extended(45), "Alt-X", GoOn<ExitAfterCaller>},
     OperatorKey{kEsc, "ESC", EndChat},

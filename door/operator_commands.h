@@ -5,19 +5,24 @@
 #include <span>
 #include <string_view>
 
+#include "base/caller_record.h"
 #include "base/session.h"
 
 namespace tarvo {
 
 // One operator key: its code as SetKeyCode makes it, its name, and what it
 // does. run returns true when the key ended the input (ESC during a chat).
+// A key with a help text is listed on the help bar, with the switch it
+// flips, if any, shown beside it.
 struct OperatorKey {
   int16_t code;
   std::string_view name;
   bool (*run)(Session&);
+  std::string_view help = {};
+  bool CallerRecord::*shows = nullptr;
 };
 
-// Every operator key; the dispatch reads this table.
+// Every operator key; the dispatch and the help bar read this table.
 std::span<const OperatorKey> OperatorKeys();
 
 // Acts on LastKeyCode by the operator-key table; other codes do nothing.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "display/display.h"
+#include "door/help_line.h"
 #include "glyph_console.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"

@@ -1,10 +1,16 @@
 // The operator's help bar: the function keys and the state of the print, page
 // and alarm switches, in place of the status bar until it is toggled away or
 // the status bar is next drawn.
+#include "door/help_line.h"
+
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "display/display.h"
 #include "display/operator_bars.h"
+#include "door/operator_commands.h"
 
 namespace tarvo {
 
@@ -22,9 +28,6 @@ constexpr std::string_view kPcboardKeys[] = {"ALT-N = NEXT   ALT-X = DOS    ", "
 constexpr std::string_view kOtherKeys[] = {" ", " = Add Time     ", " = Subtract Time     ",
                                            " = Add Level     ", " = Subtract Level "};
 
-constexpr std::string_view kSwitches =
-    "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat";
-
 void WriteKeyList(Console& console, const std::string_view (&pieces)[5]) {
   const std::string_view arrows = console.ShowsPcGlyphs() ? kPcArrows : kAsciiArrows;
   console.WriteText(pieces[0]);
@@ -36,6 +39,26 @@ void WriteKeyList(Console& console, const std::string_view (&pieces)[5]) {
 
 std::string_view YesNo(bool on) { return on ? "Y" : "N"; }
 
+// Row 25: every key the table gives a help text, a switch's state in brackets.
+void WriteFunctionKeys(Console& console, const CallerRecord& caller) {
+  std::string row;
+  std::vector<std::pair<int, bool>> switches;  // column of the state, and the state
+  for (const OperatorKey& key : OperatorKeys()) {
+    if (key.help.empty()) continue;
+    row += "  ";
+    row += key.name;
+    row += '=';
+    row += key.help;
+    if (key.shows != nullptr) {
+      row += '[';
+      switches.emplace_back(static_cast<int>(row.size()) + 1, caller.*key.shows);
+      row += " ]";
+    }
+  }
+  WriteAt(console, kScreenBottomRow, 1, row);
+  for (const auto& [col, on] : switches) WriteAt(console, kScreenBottomRow, col, YesNo(on));
+}
+
 void DrawHelpBar(Session& s) {
   const CallerRecord& caller = s.caller;
   Console& console = s.console;
@@ -45,10 +68,7 @@ void DrawHelpBar(Session& s) {
   console.SetColor(0, 7);
   const bool pcboard = caller.DropFileKind == kPcboardSys || caller.DropFileKind == kUsersSys;
   WriteKeyList(console, pcboard ? kPcboardKeys : kOtherKeys);
-  WriteAt(console, 25, 1, kSwitches);
-  WriteAt(console, 25, 12, YesNo(caller.PrinterOn));
-  WriteAt(console, 25, 24, YesNo(caller.PageBell));
-  WriteAt(console, 25, 47, YesNo(caller.CallerAlarm));
+  WriteFunctionKeys(console, caller);
 }
 
 void ReturnAndShowCursor(Session& s) {

@@ -8,6 +8,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/input_door.h"
+#include "e2e/stepped_clock.h"
 
 namespace tarvo::testing {
 namespace {
@@ -109,11 +110,15 @@ TEST(BallotRoad, NoAnswerToTheColourQuestionSwitchesColourOn) {
   DoorSysCaller caller;
   caller.graphics = "NG";
   BallotDir dir(caller);
+  // On a clock the test sets: the question's three minutes pass at once, and
+  // the ANSI test's window stays in real time for the answer.
+  SteppedClock clock(dir.path());
   DoorRun run = dir.Run();
-  run.fakeTime = "@2026-01-05 10:00:00 x60";  // 180 s pass in three
+  clock.Steer(run);
   DoorProcess door(run);
   ASSERT_TRUE(door.WaitForCaller("[Y/n] >"));
-  ASSERT_TRUE(door.WaitForCaller("The ANSI Screen Ballot", std::chrono::milliseconds(15000)));
+  clock.Set("10:03:01");
+  ASSERT_TRUE(door.WaitForCaller("The ANSI Screen Ballot"));
   door.Signal(SIGTERM);
   EXPECT_EQ(door.Exit(), 0);
 }

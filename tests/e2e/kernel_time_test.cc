@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/text.h"
 #include "e2e/harness.h"
+#include "e2e/host_road.h"
 #include "e2e/input_door.h"
 #include "e2e/stepped_clock.h"
 #include "support/pty_pair.h"
@@ -191,6 +193,55 @@ TEST(IdleReopening, ALineThatCannotBeOpenedAgainIsALostCarrier) {
   ASSERT_EQ(stat(dir.File("DOOR.SYS").c_str(), &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino);
 }
+
+// A line the host hands over as a descriptor is never really closed by the
+// re-opening: a key the caller types while the door, idle in the window,
+// closes and reopens it pass after pass is not lost.
+struct HandedLine {
+  const char* name;
+  HostLine line;
+  const char* variable;
+  const char* value;
+};
+
+void PrintTo(const HandedLine& line, std::ostream* out) { *out << line.name; }
+
+class KeyDuringTheReopening : public ::testing::TestWithParam<HandedLine> {};
+
+TEST_P(KeyDuringTheReopening, IsNotLost) {
+  BallotDir dir;
+  SteppedClock clock(dir.path());
+  DoorRun run = dir.Run();
+  clock.Steer(run);
+  std::optional<SocketLine> socket;
+  GiveLine(run, GetParam().line, socket, 3);
+  run.env.emplace_back(GetParam().variable, GetParam().value);
+  DoorProcess door(run);
+  ASSERT_TRUE(door.WaitForCaller("Press <ENTER> to Continue"));
+  for (const char* at : {"10:00:52", "10:01:52"}) {
+    clock.Set(at);
+    door.CallerTypes("\r");
+    ASSERT_TRUE(door.WaitForCaller(at == std::string("10:00:52") ? "How it works"
+                                                                 : "Enter your selection"));
+  }
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, KeyDuringTheReopening,
+                         ::testing::Values(HandedLine{.name = "StdioPty",
+                                                      .line = HostLine::kStdioPty,
+                                                      .variable = "DOOR_LINE",
+                                                      .value = "stdio"},
+                                           HandedLine{.name = "StdioPipes",
+                                                      .line = HostLine::kStdioPipes,
+                                                      .variable = "DOOR_LINE",
+                                                      .value = "stdio"},
+                                           HandedLine{.name = "SocketPair",
+                                                      .line = HostLine::kSocketPair,
+                                                      .variable = "DOOR_SOCKET_FD",
+                                                      .value = "3"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tarvo::testing

@@ -22,8 +22,8 @@ constexpr std::array<const char*, 10> kLabels = {
     "      6.] ", "      7.] ", "      8.] ", "      9.] ", "     10.] ",
 };
 
-void MenuText(Session& s, std::string_view text, int row, int lineEnd) {
-  PrintAt(s, text, 15, 0, 0, 0, row, kMenuColumn, lineEnd, 0, 0);
+void MenuText(Session& s, std::string_view text, int row, bool newLine) {
+  PrintAt(s, text, {.row = row, .col = kMenuColumn, .newLine = newLine});
 }
 
 void ShowScreenFile(Session& s, std::string name) { ShowFile(s, name, 0, 0); }
@@ -41,21 +41,21 @@ int ExactScreenNumber(const std::string& answer) {
 void DrawMenu(Session& s, const Ballot& ballot) {
   ClearScreen(s, 0);
   ShowScreenFile(s, "tarvo2.dat");
-  MenuText(s, "            ANSI Screen Description                  VOTES", 5, 1);
+  MenuText(s, "            ANSI Screen Description                  VOTES", 5, true);
   for (int i = 0; i < 10; ++i) {
     MenuText(s, std::string(kLabels[i]) + ballot.description[i] + "     " + ballot.tallyText[i],
-             6 + i, 1);
+             6 + i, true);
   }
-  MenuText(s, "  Enter your selection <<R/Q/V/1-10>> -->> ", kPromptRow, 0);
-  MenuText(s, "  Redraw/Quit/Vote/View 1 to 10", 19, 0);
+  MenuText(s, "  Enter your selection <<R/Q/V/1-10>> -->> ", kPromptRow, false);
+  MenuText(s, "  Redraw/Quit/Vote/View 1 to 10", 19, false);
 }
 
 void RunMenu(Session& s, Ballot& ballot) {
   for (;;) {
     s.doing = "menu";
-    PrintAt(s, "", 15, 0, 0, 0, kPromptRow, kFieldColumn, 0, 0, 0);
+    PrintAt(s, "", {.row = kPromptRow, .col = kFieldColumn});
     DoorInput(s, 2, 180, 12, 0);
-    PrintAt(s, kFieldWipe, 15, 0, 0, 0, kPromptRow, kFieldColumn, 0, 0, 0);
+    PrintAt(s, kFieldWipe, {.row = kPromptRow, .col = kFieldColumn});
     const std::string answer = s.caller.InputText;
     const std::string upper = UpperCase(answer);
     if (upper == "R") {
@@ -65,7 +65,7 @@ void RunMenu(Session& s, Ballot& ballot) {
     } else if (upper == "Q") {
       QuitBallot(s);
     } else if (const double value = NumericValue(answer); value < 0 || value > ballot.ScreenLimit) {
-      PrintAt(s, kFieldWipe, 15, 0, 0, 0, kPromptRow, kFieldColumn, 0, 0, 0);
+      PrintAt(s, kFieldWipe, {.row = kPromptRow, .col = kFieldColumn});
     } else if (const int screen = ExactScreenNumber(answer); screen != 0) {
       ViewScreen(s, ballot, screen);
     } else {

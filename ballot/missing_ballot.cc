@@ -32,7 +32,7 @@ std::string Problem(const Fault& fault) {
   LogFaultOrTell(s.console, s.clock, fault.number(), fault.location(), fault.detail(),
                  s.ErrorsApartFromCaller());
   NewLines(s, 1);
-  PrintAt(s, apology, 12, 0, 0, 0, 0, 0, 1, 1, 0);
+  PrintAt(s, apology, {.fg = 12, .newLine = true, .centre = true});
   ExitDoor(s, "Y");
 }
 

@@ -22,17 +22,18 @@ void SetIdentity(CallerRecord& c) {
 
 [[noreturn]] void RefuseWithoutAnsi(Session& s) {
   ClearScreen(s, 0);
-  PrintAt(s, "This Door requires ANSI.SYS compatibility!", 15, 0, 0, 0, 1, 1, 1, 0, 0);
-  PrintAt(s, "Returning you to the BBS", 15, 0, 0, 0, 2, 1, 1, 0, 0);
+  PrintAt(s, "This Door requires ANSI.SYS compatibility!", {.row = 1, .col = 1, .newLine = true});
+  PrintAt(s, "Returning you to the BBS", {.row = 2, .col = 1, .newLine = true});
   WaitSecondsInCall(s, 3);
   ExitDoor(s, "Y");
 }
 
 // Only an explicit N declines; any other answer, none included, turns colour on.
 void AskForColour(Session& s) {
-  PrintAt(s, "You will need to be in Color Mode to use Tarvo!", 15, 0, 0, 1, 10, 1, 1, 1, 0);
-  PrintAt(s, "Type Y to switch to Color or N to return to BBS [Y/n] > ", 15, 0, 0, 0, 12, 1, 0, 1,
-          0);
+  PrintAt(s, "You will need to be in Color Mode to use Tarvo!",
+          {.bell = true, .row = 10, .col = 1, .newLine = true, .centre = true});
+  PrintAt(s, "Type Y to switch to Color or N to return to BBS [Y/n] > ",
+          {.row = 12, .col = 1, .centre = true});
   DoorInput(s, 1, 180, 15, 0);
   if (UpperCase(s.caller.InputText) == "N") ExitDoor(s, "Y");
   s.caller.ColorMode = true;

@@ -20,7 +20,7 @@ constexpr int kColumn = 5;
 constexpr int kPromptRow = 18;
 
 void VoteText(Session& s, std::string_view text, int row, int fg) {
-  PrintAt(s, text, fg, 0, 0, 0, row, kColumn, 0, 0, 0);
+  PrintAt(s, text, {.fg = fg, .row = row, .col = kColumn});
 }
 
 void Refuse(Session& s, const Ballot& ballot) {
@@ -33,7 +33,7 @@ void Refuse(Session& s, const Ballot& ballot) {
 std::string AskFavourite(Session& s, const Ballot& ballot) {
   for (;;) {
     VoteText(s, "  Which screen was your favorite --------    ", kPromptRow, 15);
-    PrintAt(s, "", 15, 0, 0, 0, kPromptRow, 48, 0, 0, 0);
+    PrintAt(s, "", {.row = kPromptRow, .col = 48});
     DoorInput(s, 2, 180, 12, 0);
     const std::string answer = s.caller.InputText;
     const double value = NumericValue(answer);

@@ -64,7 +64,7 @@ double EchoMicros(tarvo::Console& console) {
       caller.CursorRow = 12;
       caller.CursorCol = 1 + i % 70;
       caller.LiteralNext = true;
-      tarvo::PrintAt(s, "x", 10, 0, 0, 0, 0, 0, 0, 0, 0);
+      tarvo::PrintAt(s, "x", {.fg = 10});
       console.PollKey();
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();

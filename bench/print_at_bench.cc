@@ -52,7 +52,7 @@ struct Echo {
     caller.CursorRow = 12;
     caller.CursorCol = 34;
     caller.LiteralNext = true;
-    tarvo::PrintAt(session, "x", 10, 0, 0, 0, 0, 0, 0, 0, 0);
+    tarvo::PrintAt(session, "x", {.fg = 10});
   }
   tarvo::CallerRecord caller;
   CountingLine line;

@@ -25,7 +25,7 @@ void ClrEol(Session& s, int row, int col, int bg) {
     s.console.Write(eraseText);
   }
   if (caller.LocalMode || !caller.AnsiDetected) return;
-  PrintAt(s, std::string_view(), 0, 0, 0, 0, row, col, 0, 0, 0);
+  PrintAt(s, std::string_view(), {.fg = 0, .row = row, .col = col});
   s.line.Send(eraseText);
 }
 

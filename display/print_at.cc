@@ -102,9 +102,9 @@ int BrightColour(char marker) {
   }
 }
 
-void ApplyCase(std::string& text, int caseMode) {
-  if (caseMode == 1) text = UpperCase(text);
-  if (caseMode == -1) text = LowerCase(text);
+void ApplyCase(std::string& text, TextCase textCase) {
+  if (textCase == TextCase::kUpper) text = UpperCase(text);
+  if (textCase == TextCase::kLower) text = LowerCase(text);
 }
 
 // Makes s (which starts with a colour sequence) blink in its colour: a bright
@@ -155,7 +155,7 @@ bool FindPair(const std::string& h, size_t from, Pair& pair) {
 // Turns every marker pair of h into colour sequences and removes the pair's
 // bare markers from the visible text v.
 void ColourPairs(const CallerRecord& caller, Output& out, std::string& v, int fg, int bg,
-                 int blink) {
+                 bool blink) {
   Pair pair{};
   size_t from = 0;
   // A marker before the pair just found has no partner after it, and keeps
@@ -187,7 +187,7 @@ void ColourPairs(const CallerRecord& caller, Output& out, std::string& v, int fg
     Output right;
     right.Own(ColorSequence(caller, fg, bg));
     right.Append(out, pair.close + 1);
-    if (blink != 0) Blink(caller, right, fg, bg);
+    if (blink) Blink(caller, right, fg, bg);
 
     out.Resize(leftLength);
     out.Own(kReset);
@@ -216,18 +216,20 @@ std::string Position(int row, int col) {
 
 }  // namespace
 
-void PrintAt(Session& s, std::string& text, int fg, int bg, int blink, int bell, int row, int col,
-             int lineEnd, int centre, int caseMode) {
+void PrintAt(Session& s, std::string& text, const PrintStyle& style) {
   CallerRecord& caller = s.caller;
-  const int newRow = row != 0 ? row : caller.CursorRow;
-  const int newCol = col != 0 ? col : caller.CursorCol;
-  ApplyCase(text, caseMode);
+  const int fg = style.fg;
+  const int bg = style.bg;
+  const bool blink = style.blink;
+  const int newRow = style.row != 0 ? style.row : caller.CursorRow;
+  const int newCol = style.col != 0 ? style.col : caller.CursorCol;
+  ApplyCase(text, style.textCase);
 
   Output h;
   h.Reserve(kColorLength + text.size());
   h.Own(ColorSequence(caller, fg, bg));
   h.Text(text);
-  if (blink != 0) Blink(caller, h, fg, bg);
+  if (blink) Blink(caller, h, fg, bg);
 
   // Text without markers (every echoed keystroke) is its own visible form.
   const bool hasMarker = text.find_first_of(kMarkers) != std::string::npos;
@@ -240,7 +242,7 @@ void PrintAt(Session& s, std::string& text, int fg, int bg, int blink, int bell,
 
   caller.CursorRow = static_cast<int16_t>(std::clamp(newRow, 1, kTextBottomRow));
   caller.CursorCol = static_cast<int16_t>(std::clamp(newCol, 1, kScreenWidth));
-  if (centre == 1 && visible.size() <= kScreenWidth) {
+  if (style.centre && visible.size() <= kScreenWidth) {
     const int pad = kScreenWidth - static_cast<int>(visible.size());
     caller.CursorCol = static_cast<int16_t>(pad > 1 ? pad / 2 : 1);
   }
@@ -264,21 +266,20 @@ void PrintAt(Session& s, std::string& text, int fg, int bg, int blink, int bell,
     out.WriteTo(s.console);
   }
   if (!caller.LocalMode) {
-    if (bell != 0) out.Own("\a");
+    if (style.bell) out.Own("\a");
     s.line.Send(out.bytes());
   }
 
   caller.CursorCol = static_cast<int16_t>(
       std::min<size_t>(kScreenWidth, static_cast<size_t>(caller.CursorCol) + visible.size()));
-  if (lineEnd != 0) NewLines(s, 1);
+  if (style.newLine) NewLines(s, 1);
   s.console.SetColor(15, 0);
   caller.LiteralNext = false;
 }
 
-void PrintAt(Session& s, std::string_view text, int fg, int bg, int blink, int bell, int row,
-             int col, int lineEnd, int centre, int caseMode) {
+void PrintAt(Session& s, std::string_view text, const PrintStyle& style) {
   std::string copy(text);
-  PrintAt(s, copy, fg, bg, blink, bell, row, col, lineEnd, centre, caseMode);
+  PrintAt(s, copy, style);
 }
 
 void NewLines(Session& s, int count) {

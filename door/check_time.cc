@@ -29,14 +29,16 @@ std::string TimeoutText(int16_t timeout) {
 
 [[noreturn]] void EndForInactivity(Session& s) {
   NewLines(s, 2);
-  PrintAt(s, TimeoutText(s.caller.KeyboardTimeout), 12, 0, 0, 1, 0, 0, 1, 1, 0);
+  PrintAt(s, TimeoutText(s.caller.KeyboardTimeout),
+          {.fg = 12, .bell = true, .newLine = true, .centre = true});
   WaitSecondsInCall(s, 3);
   ExitDoor(s, "Y");
 }
 
 [[noreturn]] void EndForTimeUsed(Session& s) {
   NewLines(s, 1);
-  PrintAt(s, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
+  PrintAt(s, "Sorry, but your time has expired!",
+          {.fg = 12, .bell = true, .newLine = true, .centre = true});
   ExitDoor(s, "Y");
 }
 

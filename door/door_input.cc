@@ -112,7 +112,7 @@ bool IsTypedCharacter(std::string_view key) {
 // Typed text is shown as typed: colour-code characters are not interpreted.
 void EchoLiteral(Session& s, std::string_view text, const Echo& echo) {
   s.caller.LiteralNext = true;
-  PrintAt(s, text, echo.fg, echo.bg, 0, 0, 0, 0, 0, 0, 0);
+  PrintAt(s, text, {.fg = echo.fg, .bg = echo.bg});
 }
 
 void Backspace(Session& s) {

@@ -31,11 +31,11 @@ int CentringPad(std::string_view measure) {
 // A centred line: positioned by PrintAt for an ANSI caller, led by blanks
 // for one without.
 void FarewellLine(Session& s, std::string_view measure, const std::string& text, int fg,
-                  int lineEnd) {
+                  bool newLine) {
   if (s.caller.AnsiDetected) {
-    PrintAt(s, text, fg, 0, 0, 0, 0, 0, lineEnd, 1, 0);
+    PrintAt(s, text, {.fg = fg, .newLine = newLine, .centre = true});
   } else {
-    PrintAt(s, std::string(CentringPad(measure), ' ') + text, fg, 0, 0, 0, 0, 0, lineEnd, 0, 0);
+    PrintAt(s, std::string(CentringPad(measure), ' ') + text, {.fg = fg, .newLine = newLine});
   }
 }
 
@@ -43,12 +43,12 @@ void SayFarewell(Session& s) {
   const CallerRecord& c = s.caller;
   NewLines(s, 1);
   FarewellLine(s, "Thank YOU FOR USING " + c.ProgramTitle,
-               "Thank you for using ^" + c.ProgramTitle + "^", 14, 1);
+               "Thank you for using ^" + c.ProgramTitle + "^", 14, true);
   NewLines(s, 1);
   const std::string bbs = Trim(c.BbsName);
   FarewellLine(s, "PLEASE WAIT WHILE " + bbs + " RELOADS.",
-               "Please wait while |" + bbs + "| reloads.", 11, 0);
-  PrintAt(s, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0);
+               "Please wait while |" + bbs + "| reloads.", 11, false);
+  PrintAt(s, " ", {.newLine = true});
 }
 
 // A host may stop reading the line the moment the door has exited (WWIV's

@@ -47,7 +47,7 @@ void OperatorChat(Session& s) {
   c.LocalDisplay = true;
   ClearScreen(s, 0);
   const ClockReading start = ReadClock(s.clock);
-  PrintAt(s, "Sysop CHAT active at " + start.hhmm, 15, 0, 0, 0, 0, 0, 1, 0, 0);
+  PrintAt(s, "Sysop CHAT active at " + start.hhmm, {.newLine = true});
 
   ChatLines(s);
 
@@ -56,7 +56,7 @@ void OperatorChat(Session& s) {
   CheckTime(s, lastKey);
   NewLines(s, 2);
   const ClockReading end = ReadClock(s.clock);
-  PrintAt(s, "Sysop CHAT ended at " + end.hhmm, 15, 0, 0, 0, 0, 0, 1, 0, 0);
+  PrintAt(s, "Sysop CHAT ended at " + end.hhmm, {.newLine = true});
   c.TimeAdjust =
       static_cast<int16_t>(c.TimeAdjust - MinutesSince(start.minuteOfDay, end.minuteOfDay));
   StatusLine(s, 2);

@@ -10,7 +10,7 @@ namespace tarvo {
 
 void OperatorShell(Session& s) {
   NewLines(s, 1);
-  PrintAt(s, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0);
+  PrintAt(s, "Sysop has exited to DOS ...", {.fg = 12, .newLine = true});
   NewLines(s, 1);
   s.console.SetScrollRegion(1, 25);
   s.console.ClearScreen();
@@ -24,10 +24,10 @@ void OperatorShell(Session& s) {
   s.caller.LastKeyTime = SecondsOfDay(s.clock);
   ClearScreen(s, 0);
   NewLines(s, 2);
-  PrintAt(s, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0);
+  PrintAt(s, "I'm back. Thanks for waiting!", {.fg = 11, .newLine = true, .centre = true});
   NewLines(s, 1);
   // Only shown: the next Enter ends the input that was running.
-  PrintAt(s, "Press ENTER to continue", 11, 0, 0, 0, 0, 0, 1, 1, 0);
+  PrintAt(s, "Press ENTER to continue", {.fg = 11, .newLine = true, .centre = true});
 }
 
 }  // namespace tarvo

@@ -25,10 +25,10 @@ void PromptForKey(Session& s, std::string_view ansiText, std::string_view plainT
     ClrEol(s, kPromptRow, 1, 0);
   }
   if (c.AnsiDetected) {
-    PrintAt(s, ansiText, 12, 0, 0, 0, kPromptRow, 1, 0, 1, 0);
+    PrintAt(s, ansiText, {.fg = 12, .row = kPromptRow, .col = 1, .centre = true});
   } else {
     if (c.CursorRow < kPromptRow) NewLines(s, 1);
-    PrintAt(s, plainText, 15, 0, 0, 0, 0, 0, 1, 0, 0);
+    PrintAt(s, plainText, {.newLine = true});
   }
   c.SkipNewline = 1;
   DoorInput(s, 1, 0, 10, 0);

@@ -151,7 +151,7 @@ void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t sta
   fileName = Trim(fileName);
   if (!SomethingExists(fileName)) {
     NewLines(s, 1);
-    PrintAt(s, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0);
+    PrintAt(s, "File not found!", {.fg = 12, .bell = true, .newLine = true, .centre = true});
     WaitSecondsInCall(s, 2);
     return;
   }
@@ -163,7 +163,7 @@ void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t sta
   if (startMode == 1) {
     ClearScreen(s, 0);
   } else {
-    PrintAt(s, "", 15, 0, 0, 0, 1, 1, 0, 0, 0);
+    PrintAt(s, "", {.row = 1, .col = 1});
   }
   if (opening.savesCursor) {
     ShowWhole(s, lines);

@@ -45,80 +45,96 @@ const GoldenCase kCases[] = {
     {"ClrEol without ANSI", [](CallerRecord& c) { c.AnsiDetected = false; },
      [](Session& s) { ClrEol(s, 23, 1, 0); }, "", 23, 1},
     {"marker without partner", Plain,
-     [](Session& s) { PrintAt(s, "a@b", 7, 0, 0, 0, 5, 10, 0, 0, 0); },
+     [](Session& s) { PrintAt(s, "a@b", {.fg = 7, .row = 5, .col = 10}); },
      R"(\e[5;10f\e[0;37;40ma@b\e[0m)", 5, 13},
-    {"two pairs", Plain, [](Session& s) { PrintAt(s, "^x^ and ^y^", 7, 0, 0, 0, 1, 1, 0, 0, 0); },
+    {"two pairs", Plain,
+     [](Session& s) { PrintAt(s, "^x^ and ^y^", {.fg = 7, .row = 1, .col = 1}); },
      R"(\e[1;1f\e[0;37;40m\e[0m\e[1;31;40mx\e[0m\e[0;37;40m and )"
      R"(\e[0m\e[1;31;40my\e[0m\e[0;37;40m\e[0m)",
      1, 8},
-    {"dim prefix", Plain, [](Session& s) { PrintAt(s, "*^x^ and ^y^", 7, 0, 0, 0, 1, 1, 0, 0, 0); },
+    {"dim prefix", Plain,
+     [](Session& s) { PrintAt(s, "*^x^ and ^y^", {.fg = 7, .row = 1, .col = 1}); },
      R"(\e[1;1f\e[0;37;40m\e[0m\e[0;31;40mx\e[0m\e[0;37;40m and )"
      R"(\e[0m\e[1;31;40my\e[0m\e[0;37;40m\e[0m)",
      1, 8},
     {"dim blinking prefix %*", Plain,
-     [](Session& s) { PrintAt(s, "%*^x^", 7, 0, 0, 0, 1, 1, 0, 0, 0); },
+     [](Session& s) { PrintAt(s, "%*^x^", {.fg = 7, .row = 1, .col = 1}); },
      R"(\e[1;1f\e[0;37;40m\e[0m\e[5;31;40mx\e[0m\e[0;37;40m\e[0m)", 1, 2},
     {"dim blinking prefix *%", Plain,
-     [](Session& s) { PrintAt(s, "*%^x^", 7, 0, 0, 0, 1, 1, 0, 0, 0); },
+     [](Session& s) { PrintAt(s, "*%^x^", {.fg = 7, .row = 1, .col = 1}); },
      R"(\e[1;1f\e[0;37;40m\e[0m\e[5;31;40mx\e[0m\e[0;37;40m\e[0m)", 1, 2},
     {"bright blinking prefix %", Plain,
-     [](Session& s) { PrintAt(s, "%^x^", 7, 0, 0, 0, 1, 1, 0, 0, 0); },
+     [](Session& s) { PrintAt(s, "%^x^", {.fg = 7, .row = 1, .col = 1}); },
      R"(\e[1;1f\e[0;37;40m\e[0m\e[1;31;40m\e[5;31;40mx\e[0m\e[0;37;40m\e[0m)", 1, 2},
     {"every marker's colour", Plain,
-     [](Session& s) { PrintAt(s, "@a@|b|{c{}d}`e`~f~", 7, 0, 0, 0, 1, 1, 0, 0, 0); },
+     [](Session& s) { PrintAt(s, "@a@|b|{c{}d}`e`~f~", {.fg = 7, .row = 1, .col = 1}); },
      R"(\e[1;1f\e[0;37;40m\e[0m\e[1;36;40ma\e[0m\e[0;37;40m\e[0m\e[1;35;40mb\e[0m\e[0;37;40m)"
      R"(\e[0m\e[1;33;40mc\e[0m\e[0;37;40m\e[0m\e[1;37;40md\e[0m\e[0;37;40m)"
      R"(\e[0m\e[1;32;40me\e[0m\e[0;37;40m\e[0m\e[1;34;40mf\e[0m\e[0;37;40m\e[0m)",
      1, 7},
     {"literal next", [](CallerRecord& c) { c.LiteralNext = true; },
      [](Session& s) {
-       PrintAt(s, "^x^", 7, 0, 0, 0, 0, 0, 0, 0, 0);
+       PrintAt(s, "^x^", {.fg = 7});
        EXPECT_FALSE(s.caller.LiteralNext);
      },
      R"(\e[1;1f\e[0;37;40m^x^\e[0m)", 1, 4},
     {"ANSI without colour", [](CallerRecord& c) { c.ColorMode = false; },
-     [](Session& s) { PrintAt(s, "^x^ y", 12, 1, 1, 0, 3, 4, 0, 0, 0); }, R"(\e[3;4fx y\e[0m)", 3,
-     7},
+     [](Session& s) {
+       PrintAt(s, "^x^ y", {.fg = 12, .bg = 1, .blink = true, .row = 3, .col = 4});
+     },
+     R"(\e[3;4fx y\e[0m)", 3, 7},
     {"no ANSI", [](CallerRecord& c) { c.AnsiDetected = false; },
-     [](Session& s) { PrintAt(s, "%^x^ y", 12, 1, 1, 0, 3, 4, 0, 0, 0); }, "x y", 3, 7},
-    {"bell to the caller", Plain, [](Session& s) { PrintAt(s, "Hi", 15, 0, 0, 1, 2, 2, 0, 0, 0); },
+     [](Session& s) {
+       PrintAt(s, "%^x^ y", {.fg = 12, .bg = 1, .blink = true, .row = 3, .col = 4});
+     },
+     "x y", 3, 7},
+    {"bell to the caller", Plain,
+     [](Session& s) { PrintAt(s, "Hi", {.bell = true, .row = 2, .col = 2}); },
      R"(\e[2;2f\e[1;37;40mHi\e[0m\a)", 2, 4},
     {"whole text blinks, bright", Plain,
-     [](Session& s) { PrintAt(s, "Hi", 14, 1, 1, 0, 1, 1, 0, 0, 0); },
+     [](Session& s) { PrintAt(s, "Hi", {.fg = 14, .bg = 1, .blink = true, .row = 1, .col = 1}); },
      R"(\e[1;1f\e[1;33;44m\e[5;33;44mHi\e[0m)"},
     {"whole text blinks, dim", Plain,
-     [](Session& s) { PrintAt(s, "Hi", 4, 0, 1, 0, 1, 1, 0, 0, 0); },
+     [](Session& s) { PrintAt(s, "Hi", {.fg = 4, .blink = true, .row = 1, .col = 1}); },
      R"(\e[1;1f\e[5;31;40mHi\e[0m)"},
     {"blinking text with a pair", Plain,
-     [](Session& s) { PrintAt(s, "a^b^c", 14, 1, 1, 0, 1, 1, 0, 0, 0); },
+     [](Session& s) {
+       PrintAt(s, "a^b^c", {.fg = 14, .bg = 1, .blink = true, .row = 1, .col = 1});
+     },
      R"(\e[1;1f\e[1;33;44m\e[5;33;44ma\e[0m\e[1;31;44mb\e[0m\e[1;33;44m\e[5;33;44mc\e[0m)"},
-    {"colours out of range", Plain, [](Session& s) { PrintAt(s, "x", 20, 9, 0, 0, 1, 1, 0, 0, 0); },
+    {"colours out of range", Plain,
+     [](Session& s) { PrintAt(s, "x", {.fg = 20, .bg = 9, .row = 1, .col = 1}); },
      R"(\e[1;1f\e[1;37;40mx\e[0m)"},
     {"row and column 0 keep the position",
      [](CallerRecord& c) { c.CursorRow = 7, c.CursorCol = 9; },
-     [](Session& s) { PrintAt(s, "x", 7, 0, 0, 0, 0, 0, 0, 0, 0); }, R"(\e[7;9f\e[0;37;40mx\e[0m)",
-     7, 10},
+     [](Session& s) { PrintAt(s, "x", {.fg = 7}); }, R"(\e[7;9f\e[0;37;40mx\e[0m)", 7, 10},
     {"row 30 and column 95 are clamped", Plain,
-     [](Session& s) { PrintAt(s, "x", 7, 0, 0, 0, 30, 95, 0, 0, 0); },
+     [](Session& s) { PrintAt(s, "x", {.fg = 7, .row = 30, .col = 95}); },
      R"(\e[23;80f\e[0;37;40mx\e[0m)", 23, 80},
     {"line end after the text", [](CallerRecord& c) { c.CursorRow = 23; },
-     [](Session& s) { PrintAt(s, "x", 7, 0, 0, 0, 0, 5, 1, 0, 0); },
+     [](Session& s) { PrintAt(s, "x", {.fg = 7, .col = 5, .newLine = true}); },
      R"(\e[23;5f\e[0;37;40mx\e[0m\r\n\r\n)", 23, 1},
     {"NewLines(3) at row 22", [](CallerRecord& c) { c.CursorRow = 22, c.CursorCol = 9; },
      [](Session& s) { NewLines(s, 3); }, R"(\r\n\r\n\r\n\r\n\r\n)", 23, 1},
     {"NewLines(0)", [](CallerRecord& c) { c.CursorRow = 4, c.CursorCol = 9; },
      [](Session& s) { NewLines(s, 0); }, "", 4, 9},
     {"the press-Enter prompt with a blinking key", Plain,
-     [](Session& s) { PrintAt(s, " Press <%}ENTER}> to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0); },
+     [](Session& s) {
+       PrintAt(s, " Press <%}ENTER}> to Continue ",
+               {.fg = 12, .row = 23, .col = 1, .centre = true});
+     },
      R"(\e[23;26f\e[1;31;40m Press <\e[0m\e[1;37;40m\e[5;37;40mENTER\e[0m)"
      R"(\e[1;31;40m> to Continue \e[0m)",
      23, 53},
     {"the press-Enter prompt without ANSI", [](CallerRecord& c) { c.AnsiDetected = false; },
-     [](Session& s) { PrintAt(s, " Press <%}ENTER}> to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0); },
+     [](Session& s) {
+       PrintAt(s, " Press <%}ENTER}> to Continue ",
+               {.fg = 12, .row = 23, .col = 1, .centre = true});
+     },
      " Press <ENTER> to Continue ", 23, 53},
     {"local mode sends nothing", [](CallerRecord& c) { c.LocalMode = true; },
      [](Session& s) {
-       PrintAt(s, "x", 7, 0, 0, 1, 1, 1, 1, 0, 0);
+       PrintAt(s, "x", {.fg = 7, .bell = true, .row = 1, .col = 1, .newLine = true});
        ClrEol(s, 2, 1, 0);
      },
      "", 2, 1},
@@ -188,7 +204,7 @@ TEST(PrintAt, CentresTheVisibleText) {
     f.line.open = true;
     f.caller.AnsiDetected = true;
     const std::string text = "{" + std::string(static_cast<size_t>(c[0]), 'x') + "{";
-    PrintAt(f.session, text, 7, 0, 0, 0, 1, 5, 0, 1, 0);
+    PrintAt(f.session, text, {.fg = 7, .row = 1, .col = 5, .centre = true});
     EXPECT_EQ(f.line.sent.rfind("\x1b[1;" + std::to_string(c[1]) + "f", 0), 0u)
         << Visible(f.line.sent.substr(0, 10));
   }

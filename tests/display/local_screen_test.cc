@@ -34,7 +34,8 @@ struct Watched : FakeSession {
 
 TEST(LocalScreen, ShowsThePressEnterPromptInItsColours) {
   Watched w;
-  PrintAt(w.session, " Press <%}ENTER}> to Continue ", 12, 0, 0, 1, 23, 1, 0, 1, 0);
+  PrintAt(w.session, " Press <%}ENTER}> to Continue ",
+          {.fg = 12, .bell = true, .row = 23, .col = 1, .centre = true});
   VtermScreen& screen = w.Render();
   EXPECT_EQ(screen.Text(23, 26, 27), " Press <ENTER> to Continue ");
   EXPECT_EQ(screen.CellAt(23, 28).fg, 12);  // "P"
@@ -52,13 +53,13 @@ TEST(LocalScreen, ShowsThePressEnterPromptInItsColours) {
 TEST(LocalScreen, FollowsLocalDisplayAndLocalMode) {
   Watched hidden;
   hidden.caller.LocalDisplay = false;
-  PrintAt(hidden.session, "secret", 7, 0, 0, 0, 3, 1, 1, 0, 0);
+  PrintAt(hidden.session, "secret", {.fg = 7, .row = 3, .col = 1, .newLine = true});
   EXPECT_EQ(hidden.Render().Dump(), std::string(24, '\n'));
   EXPECT_NE(hidden.line.sent.find("secret"), std::string::npos);
 
   Watched local;
   local.caller.LocalMode = true;
-  PrintAt(local.session, "^local^", 7, 0, 0, 1, 3, 1, 1, 0, 0);
+  PrintAt(local.session, "^local^", {.fg = 7, .bell = true, .row = 3, .col = 1, .newLine = true});
   EXPECT_EQ(local.Render().Text(3, 1, 5), "local");
   EXPECT_EQ(local.screen.CellAt(3, 1).fg, 12);
   EXPECT_EQ(local.line.sent, "");
@@ -66,18 +67,18 @@ TEST(LocalScreen, FollowsLocalDisplayAndLocalMode) {
 
 TEST(PrintAt, ConvertsTheCallersTextVariable) {
   struct Case {
-    int caseMode;
+    TextCase textCase;
     const char* after;
   };
-  const Case cases[] = {{1, "HELLO, \x81 WORLD"},
-                        {-1, "hello, \x81 world"},
-                        {2, "Hello, \x81 World"},
-                        {0, "Hello, \x81 World"}};
+  const Case cases[] = {{.textCase = TextCase::kUpper, .after = "HELLO, \x81 WORLD"},
+                        {.textCase = TextCase::kLower, .after = "hello, \x81 world"},
+                        {.textCase = static_cast<TextCase>(2), .after = "Hello, \x81 World"},
+                        {.textCase = TextCase::kAsIs, .after = "Hello, \x81 World"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.caseMode);
+    SCOPED_TRACE(static_cast<int>(c.textCase));
     Watched w;
     std::string text = "Hello, \x81 World";
-    PrintAt(w.session, text, 7, 0, 0, 0, 1, 1, 0, 0, c.caseMode);
+    PrintAt(w.session, text, {.fg = 7, .row = 1, .col = 1, .textCase = c.textCase});
     EXPECT_EQ(text, c.after);
     EXPECT_NE(w.line.sent.find(c.after), std::string::npos) << Visible(w.line.sent);
   }
@@ -105,8 +106,8 @@ TEST(ClrEol, ErasesFromTheColumnWithoutScrollingTheWindow) {
   Watched w;
   ClearScreen(w.session, 0);
   for (int row = 1; row <= 23; ++row) {
-    PrintAt(w.session, std::string(80, static_cast<char>('a' + row % 26)), 7, 0, 0, 0, row, 1, 0, 0,
-            0);
+    PrintAt(w.session, std::string(80, static_cast<char>('a' + row % 26)),
+            {.fg = 7, .row = row, .col = 1});
   }
   const std::string bar = w.Render().RowText(24);
   ClrEol(w.session, 23, 10, 0);
@@ -123,8 +124,8 @@ TEST(NewLines, ScrollTheTextWindowButNotTheBars) {
   Watched w;
   w.caller.UserName = "SYSOP";
   ClearScreen(w.session, 0);
-  PrintAt(w.session, "top line", 7, 0, 0, 0, 1, 1, 0, 0, 0);
-  PrintAt(w.session, "bottom line", 7, 0, 0, 0, 23, 1, 0, 0, 0);
+  PrintAt(w.session, "top line", {.fg = 7, .row = 1, .col = 1});
+  PrintAt(w.session, "bottom line", {.fg = 7, .row = 23, .col = 1});
   const std::string bar24 = w.Render().RowText(24);
   const std::string bar25 = w.screen.RowText(25);
   NewLines(w.session, 2);

@@ -209,7 +209,7 @@ TEST(OutsideText, PrintAtShowsItsTextAsTextOnTheConsoleOnly) {
   const std::string text = "@" + kHostileName + "@ and\x1b[2J";
   const auto printed = [&](bool utf8, const std::string& shown, std::string* sent) {
     BarRun run(utf8, {.name = "EVE"});
-    PrintAt(run.s, shown, 15, 0, 0, 0, 5, 1, 0, 0, 0);
+    PrintAt(run.s, shown, {.row = 5, .col = 1});
     if (sent != nullptr) *sent = run.f.line.sent;
     return run.console.Take();
   };

@@ -69,6 +69,63 @@ std::optional<TextStream::Piece> TextStream::Next() {
   return Piece{piece_, true};
 }
 
+JoinedLines::JoinedLines(TextStream::Source source, size_t blockBytes)
+    : source_(std::move(source)), block_(blockBytes) {}
+
+namespace {
+const char* FindIn(const char* from, const char* to, char byte) {
+  const void* found = std::memchr(from, byte, static_cast<size_t>(to - from));
+  return found ? static_cast<const char*>(found) : to;
+}
+}  // namespace
+
+// One search for NULs per block, not per line: screens seldom hold any.
+void JoinedLines::AppendWithoutNuls(std::string& out, const char* from, const char* to,
+                                    const char* end) {
+  while (from < to) {
+    if (!nulKnown_ || nextNul_ < from) {
+      nextNul_ = FindIn(from, end, '\0');
+      nulKnown_ = true;
+    }
+    const char* stop = std::min(nextNul_, to);
+    out.append(from, stop);
+    from = stop == to ? to : stop + 1;
+  }
+}
+
+bool JoinedLines::Next(std::string& out) {
+  if (ended_) return false;
+  const size_t size = source_(block_.data(), block_.size());
+  if (size == 0) {
+    ended_ = true;
+    return false;
+  }
+  const char* from = block_.data();
+  const char* end = FindIn(from, from + size, kCtrlZ);
+  ended_ = end != from + size;
+  nextNul_ = from;
+  nulKnown_ = false;
+  if (afterCr_ && from < end && *from == '\n') ++from;
+  afterCr_ = false;
+  while (from < end) {
+    const char* cr = FindIn(from, end, '\r');
+    if (cr > from) {
+      inLine_ = true;
+      AppendWithoutNuls(out, from, cr, end);
+    }
+    if (cr == end) break;
+    ++lines_;
+    inLine_ = false;
+    from = cr + 1;
+    if (from == end) {
+      afterCr_ = true;
+    } else if (*from == '\n') {
+      ++from;
+    }
+  }
+  return true;
+}
+
 TextReader::TextReader(std::string bytes, LineEnds ends)
     : bytes_(std::move(bytes)),
       stream_(

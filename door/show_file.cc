@@ -85,14 +85,13 @@ void ShowPiece(Session& s, const std::string& piece) {
 
 // The lines joined without line ends; CR LF ends it locally, one NUL for
 // the caller.
-void ShowWhole(Session& s, TextStream& lines) {
+void ShowWhole(Session& s, FileBlocks& file) {
+  JoinedLines text([&file](char* buffer, size_t size) { return file.Read(buffer, size); },
+                   kPieceBytes);
   std::string piece;
-  int16_t count = 0;
-  while (std::optional<TextStream::Piece> next = lines.Next()) {
-    piece += next->bytes;
-    if (next->endsLine) ++count;
+  while (text.Next(piece)) {
     if (piece.size() < kPieceBytes) {
-      if (!next->endsLine) NoticeHangUp(s);
+      NoticeHangUp(s);
       continue;
     }
     ShowPiece(s, piece);
@@ -101,7 +100,7 @@ void ShowWhole(Session& s, TextStream& lines) {
   ShowPiece(s, piece);
   if (s.caller.LocalDisplay) s.console.Write("\r\n");
   if (!s.caller.LocalMode) s.line.Send(std::string(1, '\0'));
-  s.caller.CursorRow = count;
+  s.caller.CursorRow = static_cast<int16_t>(text.Lines());
 }
 
 // One line, sent in one piece unless it is longer than kPieceBytes.
@@ -158,16 +157,15 @@ void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t sta
   FileBlocks file(fileName, kOpenStep, FaultModule::kKernel);
   const Opening opening = ReadOpening(s, file);
   if (opening.empty) return;
-  TextStream lines = ScreenLines(file);
-
   if (startMode == 1) {
     ClearScreen(s, 0);
   } else {
     PrintAt(s, "", {.row = 1, .col = 1});
   }
   if (opening.savesCursor) {
-    ShowWhole(s, lines);
+    ShowWhole(s, file);
   } else {
+    TextStream lines = ScreenLines(file);
     ShowPaged(s, lines);
   }
   if (pauseAfter == 1) PressEnter(s);

@@ -85,5 +85,55 @@ TEST(TextReader, ReportsItsEndAfterTheLastLine) {
   EXPECT_EQ(reader.ReadLine(), std::nullopt);
 }
 
+// The block path for screens sent whole must give exactly the bytes and the
+// line count of the line path joined, whatever the block edges.
+TEST(JoinedLines, SameBytesAndLinesAsTheLinePath) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {.name = "empty", .bytes = ""},
+      {.name = "NULs", .bytes = std::string("\0a\0\0b\r\n\0\r\n\0", 11)},
+      {.name = "CR without LF", .bytes = "a\rb\r\rc"},
+      {.name = "LF alone", .bytes = "a\nb\n\r\n\nc\n"},
+      {.name = "CR NUL LF keeps the LF", .bytes = std::string("a\r\0\nb", 6)},
+      {.name = "Ctrl-Z mid-line",
+       .bytes = "ab\r\ncd\x1A"
+                "ef\r\n"},
+      {.name = "Ctrl-Z after a line end",
+       .bytes = "ab\r\n\x1A"
+                "cd"},
+      {.name = "Ctrl-Z between CR and LF", .bytes = "ab\r\x1A\n"},
+      {.name = "Ctrl-Z first",
+       .bytes = "\x1A"
+                "ab"},
+      {.name = "marker", .bytes = "\x1B[s\r\n\x1B[2;1Hframe\r\n\x1B[u"},
+      {.name = "only line ends", .bytes = "\r\n\r\n\r"},
+      {.name = "long", .bytes = std::string(200, 'x') + "\r\n" + std::string(50, '\0') + "y"},
+  };
+  for (const auto& tc : cases) {
+    std::string lines;
+    const Lines expected = StreamLines(tc.bytes, LineEnds::kCrOnly, 64 * 1024);
+    for (const std::string& line : expected) lines += line;
+    for (const size_t blockBytes :
+         {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64 * 1024}}) {
+      size_t taken = 0;
+      JoinedLines joined(
+          [&](char* buffer, size_t size) {
+            const size_t n = std::min(size, tc.bytes.size() - taken);
+            tc.bytes.copy(buffer, n, taken);
+            taken += n;
+            return n;
+          },
+          blockBytes);
+      std::string out;
+      while (joined.Next(out)) {
+      }
+      EXPECT_EQ(out, lines) << tc.name << " in blocks of " << blockBytes;
+      EXPECT_EQ(joined.Lines(), expected.size()) << tc.name << " in blocks of " << blockBytes;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvo

@@ -117,6 +117,19 @@ TEST_F(ShowFileTest, LongAnimationArrivesIntactOnBothSides) {
   EXPECT_EQ(c.CursorRow, 4001);
 }
 
+// The exact stream an awkward animation gives on both sides.
+TEST_F(ShowFileTest, AwkwardBytesInTheWholeFormGiveAFixedStream) {
+  const std::string screen(
+      "\x1B[s\0A\rB\nC\r\n\r\0\nD\x1A"
+      "E\r\n",
+      19);
+  const std::string joined("\x1B[sAB\nC\nD", 9);
+  Show(screen);
+  EXPECT_EQ(fake.line.sent.substr(fake.line.sent.size() - 10), joined + '\0');
+  EXPECT_NE(fake.console.output.find(joined + "\r\n"), std::string::npos);
+  EXPECT_EQ(c.CursorRow, 4);
+}
+
 TEST_F(ShowFileTest, PlainTextSquareBracketSAlsoSendsWhole) {
   Show("Menu\r\nPress [s] to start\r\n");
   EXPECT_NE(At(std::string("MenuPress [s] to start\0", 23)), std::string::npos);

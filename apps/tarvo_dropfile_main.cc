@@ -17,7 +17,7 @@
 
 #include "base/fault.h"
 #include "base/record_fields.h"
-#include "base/session.h"
+#include "session/session.h"
 #include "base/text.h"
 #include "display/ansi_console.h"
 #include "display/display.h"

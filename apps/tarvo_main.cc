@@ -9,7 +9,7 @@
 #include "ballot/menu.h"
 #include "base/caller_record.h"
 #include "base/fault.h"
-#include "base/session.h"
+#include "session/session.h"
 #include "display/display.h"
 #include "door/console_choice.h"
 #include "door/program_end.h"

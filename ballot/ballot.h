@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ballot/ballot_lock.h"
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ballot/ballot.h"
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/fault.h"
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

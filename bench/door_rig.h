@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/session.h"
+#include "session/session.h"
 #include "display/timing.h"
 #include "host/posix_clock.h"
 #include "host/posix_console.h"

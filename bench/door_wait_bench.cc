@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "base/fault.h"
-#include "base/session.h"
+#include "session/session.h"
 #include "bench/door_rig.h"
 #include "display/timing.h"
 #include "door/door_input.h"

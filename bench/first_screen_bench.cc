@@ -31,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/session.h"
+#include "session/session.h"
 #include "bench/door_rig.h"
 #include "display/fixed_wait.h"
 #include "display/timing.h"

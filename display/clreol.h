@@ -1,7 +1,7 @@
 // The CLREOL module: erase from a position to the end of the line, both sides.
 #pragma once
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

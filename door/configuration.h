@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

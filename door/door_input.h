@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -2,7 +2,7 @@
 // screens; and the ANSI test of the caller's terminal.
 #pragma once
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

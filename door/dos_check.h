@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -4,7 +4,7 @@
 // screen 10 before the caller has seen it).
 #pragma once
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

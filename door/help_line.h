@@ -2,7 +2,7 @@
 // door layer because the keys it lists are the door's.
 #pragma once
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/session.h"
+#include "session/session.h"
 #include "door/line_choice.h"
 
 namespace tarvo {

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

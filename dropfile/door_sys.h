@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -2,7 +2,7 @@
 // and PutSys. Each reader sets DropFileKind first.
 #pragma once
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/caller_record.h"
-#include "base/session.h"
+#include "session/session.h"
 #include "seams/clock.h"
 
 namespace tarvo {

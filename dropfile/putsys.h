@@ -1,7 +1,7 @@
 // The PUTSYS module: writes the drop file back by DropFileKind.
 #pragma once
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "base/caller_record.h"
-#include "base/session.h"
+#include "session/session.h"
 #include "display/ansi_console.h"
 #include "seams/clock.h"
 #include "seams/input_wait.h"

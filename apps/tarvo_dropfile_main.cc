@@ -17,7 +17,6 @@
 
 #include "base/fault.h"
 #include "base/record_fields.h"
-#include "session/session.h"
 #include "base/text.h"
 #include "display/ansi_console.h"
 #include "display/display.h"
@@ -28,6 +27,7 @@
 #include "host/posix_clock.h"
 #include "seams/input_wait.h"
 #include "seams/line.h"
+#include "session/session.h"
 
 namespace tarvo {
 namespace {

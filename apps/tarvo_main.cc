@@ -9,7 +9,6 @@
 #include "ballot/menu.h"
 #include "base/caller_record.h"
 #include "base/fault.h"
-#include "session/session.h"
 #include "display/display.h"
 #include "door/console_choice.h"
 #include "door/program_end.h"
@@ -20,6 +19,7 @@
 #include "host/posix_line.h"
 #include "host/posix_signals.h"
 #include "host/posix_socket_console.h"
+#include "session/session.h"
 
 namespace {
 

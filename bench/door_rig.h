@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "session/session.h"
 #include "display/timing.h"
 #include "host/posix_clock.h"
 #include "host/posix_console.h"
 #include "host/posix_input_wait.h"
 #include "host/posix_line.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -31,7 +31,6 @@
 #include <vector>
 
 #include "base/fault.h"
-#include "session/session.h"
 #include "bench/door_rig.h"
 #include "display/timing.h"
 #include "door/door_input.h"
@@ -40,6 +39,7 @@
 #include "host/posix_console.h"
 #include "host/posix_input_wait.h"
 #include "host/posix_line.h"
+#include "session/session.h"
 
 extern char** environ;
 

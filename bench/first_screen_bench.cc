@@ -31,7 +31,6 @@
 #include <thread>
 #include <vector>
 
-#include "session/session.h"
 #include "bench/door_rig.h"
 #include "display/fixed_wait.h"
 #include "display/timing.h"
@@ -40,6 +39,7 @@
 #include "host/posix_console.h"
 #include "host/posix_input_wait.h"
 #include "host/posix_line.h"
+#include "session/session.h"
 #include "support/fakes.h"
 
 extern char** environ;

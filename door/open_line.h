@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "session/session.h"
 #include "door/line_choice.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "base/caller_record.h"
-#include "session/session.h"
 #include "seams/clock.h"
+#include "session/session.h"
 
 namespace tarvo {
 

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "base/caller_record.h"
-#include "session/session.h"
 #include "display/ansi_console.h"
 #include "seams/clock.h"
 #include "seams/input_wait.h"
 #include "seams/line.h"
+#include "session/session.h"
 
 namespace tarvo::testing {
 

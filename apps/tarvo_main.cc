@@ -16,6 +16,7 @@
 #include "host/posix_console.h"
 #include "host/posix_inherited_fds.h"
 #include "host/posix_input_wait.h"
+#include "host/posix_kernel_release.h"
 #include "host/posix_line.h"
 #include "host/posix_signals.h"
 #include "host/posix_socket_console.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
                         tarvo::SameEndpoint(STDERR_FILENO, STDOUT_FILENO);
   session = &s;
   s.commandLine = JoinArguments(argc, argv);
+  s.kernelRelease = tarvo::KernelRelease();
   if (socket) socket->SetStatusSource([&s] { return StatusOf(s); });
   return tarvo::RunToProgramEnd(s, [&] { tarvo::RunTarvo(s); });
 }

@@ -1,5 +1,5 @@
-// Console and timing helpers: the clock in seconds since midnight, the local
-// destructive backspace, the host's version (waits of whole seconds are in
+// Console and timing helpers: the clock in seconds since midnight and the
+// local destructive backspace (waits of whole seconds are in
 // display/fixed_wait.h).
 #pragma once
 
@@ -30,8 +30,5 @@ void StepBack(int16_t& row, int16_t& col);
 // of the row above from column 1 (the top-left corner stays), and leaves the
 // blanked cell's position in row and col.
 void LocalBackspace(Console& console, int16_t& row, int16_t& col);
-
-// The host operating system's version (the kernel release, e.g. 6 and 1).
-void DosVersion(int16_t& major, int16_t& minor);
 
 }  // namespace tarvo

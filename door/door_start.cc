@@ -31,7 +31,7 @@ namespace {
 void CheckDosVersion(Session& s) {
   int16_t major = 0;
   int16_t minor = 0;
-  DosVersion(major, minor);
+  DosVersion(s.kernelRelease, major, minor);
   RequireDosMajor(s, major);
 }
 

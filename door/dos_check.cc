@@ -1,9 +1,42 @@
 #include "door/dos_check.h"
 
+#include <charconv>
+
 #include "display/fixed_wait.h"
 #include "door/exit_door.h"
 
 namespace tarvo {
+
+namespace {
+
+// Reads the decimal number at the front of text and steps past it; -1 when
+// there is none.
+int TakeNumber(std::string_view& text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc()) return -1;
+  text.remove_prefix(static_cast<size_t>(end - text.data()));
+  return value;
+}
+
+}  // namespace
+
+void DosVersion(std::string_view kernelRelease, int16_t& major, int16_t& minor) {
+  const int first = TakeNumber(kernelRelease);
+  int second = 0;
+  if (!kernelRelease.empty() && kernelRelease.front() == '.') {
+    kernelRelease.remove_prefix(1);
+    second = TakeNumber(kernelRelease);
+  }
+  if (second < 0 || second > INT16_MAX) second = 0;
+  if (first < 3 || first > INT16_MAX) {
+    major = 3;
+    minor = 0;
+    return;
+  }
+  major = static_cast<int16_t>(first);
+  minor = static_cast<int16_t>(second);
+}
 
 void RequireDosMajor(Session& s, int16_t major) {
   if (major >= 3) return;

@@ -1,11 +1,19 @@
-// The start-up's check of the operating system's version.
+// The start-up's check of the operating system's version, which on this host
+// is the kernel release: its first two numbers stand for the version, so the
+// version texts read as they do on any host.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "session/session.h"
 
 namespace tarvo {
+
+// The version of a kernel release: "6.1.0-13-amd64" gives 6 and 1. A release
+// that cannot be read, or one older than 3, gives 3 and 0: every Linux host
+// runs the door.
+void DosVersion(std::string_view kernelRelease, int16_t& major, int16_t& minor);
 
 // Below major version 3: the refusal on the local screen, 3 seconds, and
 // ExitDoor("N") (which finds no drop file read yet).

@@ -29,6 +29,9 @@ struct Session {
 
   // The whole text after the program name.
   std::string commandLine;
+  // The host's kernel release ("6.1.0-13-amd64"), read by the program at
+  // start for the version check; empty when it could not be read.
+  std::string kernelRelease;
 
   // Standard error: messages for the host's log that no screen may show.
   std::ostream* errors = &std::cerr;

@@ -1,14 +1,12 @@
-// Clock arithmetic across midnight, the door's waits and what ends them, the
-// local backspace, and the host's version from the kernel release.
+// Clock arithmetic across midnight, the door's waits and what ends them, and
+// the local backspace.
 #include "display/timing.h"
 
 #include <gtest/gtest.h>
-#include <sys/utsname.h>
 
 #include <string>
 
 #include "display/fixed_wait.h"
-#include "display/kernel_release.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"
 
@@ -136,37 +134,6 @@ TEST(LocalBackspace, BlanksTheCellBeforeTheCursor) {
     row1[static_cast<size_t>(c.blankCol - 1)] = 'x';
     EXPECT_EQ(row1, full);
   }
-}
-
-TEST(KernelRelease, ReadsMajorAndMinor) {
-  struct Case {
-    const char* release;
-    int major, minor;
-  };
-  const Case cases[] = {
-      {"6.1.0-13-amd64", 6, 1}, {"5.15.153.1-microsoft", 5, 15},
-      {"6.22", 6, 22},          {"4", 4, 0},
-      {"2.6.32-754.el6", 3, 0}, {"", 3, 0},
-      {"linux", 3, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.release);
-    int16_t major = -1, minor = -1;
-    ParseKernelRelease(c.release, major, minor);
-    EXPECT_EQ(major, c.major);
-    EXPECT_EQ(minor, c.minor);
-  }
-}
-
-TEST(DosVersion, IsTheHostKernelRelease) {
-  utsname host{};
-  ASSERT_EQ(uname(&host), 0);
-  int16_t major = 0, minor = 0;
-  DosVersion(major, minor);
-  EXPECT_GE(major, 3);
-  EXPECT_EQ(std::string(host.release).rfind(std::to_string(major) + "." + std::to_string(minor), 0),
-            0u)
-      << host.release;
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// The kernel release the program hands the door: uname's, read as the version
+// the start-up's check wants.
+#include <gtest/gtest.h>
+#include <sys/utsname.h>
+
+#include <string>
+
+#include "door/dos_check.h"
+#include "host/posix_kernel_release.h"
+
+namespace tarvo {
+namespace {
+
+TEST(KernelRelease, IsTheHostsAndReadsAsItsVersion) {
+  utsname host{};
+  ASSERT_EQ(uname(&host), 0);
+  EXPECT_EQ(KernelRelease(), host.release);
+  int16_t major = 0, minor = 0;
+  DosVersion(KernelRelease(), major, minor);
+  EXPECT_GE(major, 3);
+  EXPECT_EQ(std::string(host.release).rfind(std::to_string(major) + "." + std::to_string(minor), 0),
+            0u)
+      << host.release;
+}
+
+}  // namespace
+}  // namespace tarvo

@@ -38,7 +38,7 @@ tarvo::NodeStatus StatusOf(tarvo::Session& s) {
   tarvo::UpdateTimeLeft(s);
   const tarvo::CallerRecord& c = s.caller;
   return {c.NodeNumber, c.UserName, c.MinutesLeft,
-          c.InChat != 0     ? "chat"
+          s.inChat          ? "chat"
           : s.doing.empty() ? "starting"
                             : s.doing};
 }

@@ -56,7 +56,7 @@ void RunMenu(Session& s, Ballot& ballot) {
     PrintAt(s, "", {.row = kPromptRow, .col = kFieldColumn});
     DoorInput(s, 2, 180, 12, 0);
     PrintAt(s, kFieldWipe, {.row = kPromptRow, .col = kFieldColumn});
-    const std::string answer = s.caller.InputText;
+    const std::string answer = s.inputText;
     const std::string upper = UpperCase(answer);
     if (upper == "R") {
       DrawMenu(s, ballot);

@@ -14,10 +14,10 @@
 namespace tarvo {
 namespace {
 
-void SetIdentity(CallerRecord& c) {
-  c.ProgramTitle = "Tarvo";
-  c.VersionText = " v" TARVO_VERSION;
-  c.KeyboardTimeout = 240;
+void SetIdentity(Session& s) {
+  s.caller.ProgramTitle = "Tarvo";
+  s.caller.VersionText = " v" TARVO_VERSION;
+  s.keyboardTimeout = 240;
 }
 
 [[noreturn]] void RefuseWithoutAnsi(Session& s) {
@@ -35,7 +35,7 @@ void AskForColour(Session& s) {
   PrintAt(s, "Type Y to switch to Color or N to return to BBS [Y/n] > ",
           {.row = 12, .col = 1, .centre = true});
   DoorInput(s, 1, 180, 15, 0);
-  if (UpperCase(s.caller.InputText) == "N") ExitDoor(s, "Y");
+  if (UpperCase(s.inputText) == "N") ExitDoor(s, "Y");
   s.caller.ColorMode = true;
 }
 
@@ -49,7 +49,7 @@ void ShowOpeningScreen(Session& s, const char* fileName) {
 }  // namespace
 
 void RunTarvo(Session& s) {
-  SetIdentity(s.caller);
+  SetIdentity(s);
   DoorStart(s);
   s.config.reset();
   DetectAnsi(s);

@@ -35,7 +35,7 @@ std::string AskFavourite(Session& s, const Ballot& ballot) {
     VoteText(s, "  Which screen was your favorite --------    ", kPromptRow, 15);
     PrintAt(s, "", {.row = kPromptRow, .col = 48});
     DoorInput(s, 2, 180, 12, 0);
-    const std::string answer = s.caller.InputText;
+    const std::string answer = s.inputText;
     const double value = NumericValue(answer);
     if (value <= ballot.ScreenLimit && value >= 1) return answer;
   }

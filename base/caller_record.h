@@ -156,26 +156,6 @@ struct CallerRecord {
   // DOOR32.SYS: how the host handed over the caller's line.
   int16_t Door32CommType = 0;
   int32_t Door32Handle = 0;
-
-  // Door-run fields shared by the screen and timing code.
-  int16_t CursorRow = 1;
-  int16_t CursorCol = 1;
-  int32_t LastKeyTime = 0;
-
-  // The kernel's own fields.
-  std::string InputText;
-  int16_t KeyboardTimeout = 0;
-  int16_t LastKeyCode = 0;
-  int16_t SkipNewline = 0;
-  int16_t InChat = 0;
-  int16_t IrqNumber = 0;
-  std::string SysopFirstName;
-  std::string SysopLastName;
-  std::string LineEnd = "\r\n";
-
-  // The screen subsystem's own fields.
-  bool LiteralNext = false;
-  bool HelpShown = false;
 };
 
 }  // namespace tarvo

@@ -130,20 +130,6 @@ constexpr NamedRecordField kFields[] = {
     TARVO_FIELD(DropFileBytes),
     TARVO_FIELD(Door32CommType),
     TARVO_FIELD(Door32Handle),
-    TARVO_FIELD(CursorRow),
-    TARVO_FIELD(CursorCol),
-    TARVO_FIELD(LastKeyTime),
-    TARVO_FIELD(InputText),
-    TARVO_FIELD(KeyboardTimeout),
-    TARVO_FIELD(LastKeyCode),
-    TARVO_FIELD(SkipNewline),
-    TARVO_FIELD(InChat),
-    TARVO_FIELD(IrqNumber),
-    TARVO_FIELD(SysopFirstName),
-    TARVO_FIELD(SysopLastName),
-    TARVO_FIELD(LineEnd),
-    TARVO_FIELD(LiteralNext),
-    TARVO_FIELD(HelpShown),
 };
 
 #undef TARVO_FIELD

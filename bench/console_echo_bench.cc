@@ -61,9 +61,9 @@ double EchoMicros(tarvo::Console& console) {
   for (int round = 0; round < kRounds; ++round) {
     const auto start = Clock::now();
     for (int i = 0; i < kEchoes; ++i) {
-      caller.CursorRow = 12;
-      caller.CursorCol = 1 + i % 70;
-      caller.LiteralNext = true;
+      s.cursorRow = 12;
+      s.cursorCol = 1 + i % 70;
+      s.literalNext = true;
       tarvo::PrintAt(s, "x", {.fg = 10});
       console.PollKey();
     }

@@ -49,7 +49,7 @@ int Run(int argc, char** argv) {
   caller.ColorMode = true;
   caller.LocalDisplay = false;
   caller.MinutesRemaining = caller.MinutesLeft = 600;
-  caller.KeyboardTimeout = 3600;
+  s.keyboardTimeout = 3600;
   caller.DoorStartMinute = caller.LogonMinute = ClockMinute(clock);
   line.Open(1, 0, 8, 0, 0, 2);
   s.portOpened = s.carrierEventArmed = true;

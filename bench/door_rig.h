@@ -80,7 +80,7 @@ struct DoorRig {
     caller.LocalDisplay = false;
     caller.MinutesRemaining = 600;
     caller.MinutesLeft = 600;
-    caller.KeyboardTimeout = 3600;
+    session.keyboardTimeout = 3600;
     caller.DoorStartMinute = caller.LogonMinute = ClockMinute(clock);
     line.Open(1, 0, 8, 0, 0, 2);
     session.portOpened = true;

@@ -49,9 +49,9 @@ struct Echo {
     caller.LocalDisplay = localDisplay;
   }
   void Once() {
-    caller.CursorRow = 12;
-    caller.CursorCol = 34;
-    caller.LiteralNext = true;
+    session.cursorRow = 12;
+    session.cursorCol = 34;
+    session.literalNext = true;
     tarvo::PrintAt(session, "x", {.fg = 10});
   }
   tarvo::CallerRecord caller;

@@ -15,8 +15,8 @@ namespace tarvo {
 void ClrEol(Session& s, int row, int col, int bg) {
   if (row < 1 || row > kTextBottomRow || col < 1 || col >= kScreenWidth) return;
   CallerRecord& caller = s.caller;
-  caller.CursorRow = static_cast<int16_t>(row);
-  caller.CursorCol = static_cast<int16_t>(col);
+  s.cursorRow = static_cast<int16_t>(row);
+  s.cursorCol = static_cast<int16_t>(col);
   std::string eraseText;
   AppendColor(caller, 15, bg, eraseText);
   eraseText += "\x1b[0K";

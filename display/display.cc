@@ -23,14 +23,14 @@ void RepaintOperatorBars(Session& s) {
   s.console.SetScrollRegion(1, kScreenBottomRow);
   BlankOperatorBars(s.console);
   s.console.SetColor(7, 0);
-  ReturnToTextWindow(s.console, s.caller);
+  ReturnToTextWindow(s);
   StatusLine(s, 1);
 }
 
 void ClearBothScreens(Session& s, int bg) {
   CallerRecord& caller = s.caller;
-  caller.CursorRow = 1;
-  caller.CursorCol = 1;
+  s.cursorRow = 1;
+  s.cursorCol = 1;
   std::string clearText;
   AppendColor(caller, 15, bg, clearText);
   // ANSI.SYS homes the cursor on a clear, terminals of the xterm family do

@@ -19,9 +19,9 @@ void BlankOperatorBars(Console& console) {
   BlankRows(console, kTextBottomRow + 1, kScreenBottomRow, 0, 7);
 }
 
-void ReturnToTextWindow(Console& console, const CallerRecord& caller) {
-  console.SetScrollRegion(1, kTextBottomRow);
-  console.MoveCursor(caller.CursorRow, caller.CursorCol);
+void ReturnToTextWindow(Session& s) {
+  s.console.SetScrollRegion(1, kTextBottomRow);
+  s.console.MoveCursor(s.cursorRow, s.cursorCol);
 }
 
 int WriteNodeField(Console& console, const CallerRecord& caller) {

@@ -6,6 +6,7 @@
 
 #include "base/caller_record.h"
 #include "seams/console.h"
+#include "session/session.h"
 
 namespace tarvo {
 
@@ -25,7 +26,7 @@ void BlankOperatorBars(Console& console);
 // Back to the caller's window: rows 1 to 23 scroll, and the console's cursor
 // stands where the door's cursor does. The region is set first because
 // setting it moves a terminal's cursor home.
-void ReturnToTextWindow(Console& console, const CallerRecord& caller);
+void ReturnToTextWindow(Session& s);
 
 // Row 24, column 1: the node number in yellow on red, padded to two columns.
 // Returns the number of columns written.

@@ -221,8 +221,8 @@ void PrintAt(Session& s, std::string& text, const PrintStyle& style) {
   const int fg = style.fg;
   const int bg = style.bg;
   const bool blink = style.blink;
-  const int newRow = style.row != 0 ? style.row : caller.CursorRow;
-  const int newCol = style.col != 0 ? style.col : caller.CursorCol;
+  const int newRow = style.row != 0 ? style.row : s.cursorRow;
+  const int newCol = style.col != 0 ? style.col : s.cursorCol;
   ApplyCase(text, style.textCase);
 
   Output h;
@@ -236,21 +236,21 @@ void PrintAt(Session& s, std::string& text, const PrintStyle& style) {
   std::string visibleStore;
   if (hasMarker) {
     visibleStore = WithoutPrefixedMarkers(text);
-    if (!caller.LiteralNext) ColourPairs(caller, h, visibleStore, fg, bg, blink);
+    if (!s.literalNext) ColourPairs(caller, h, visibleStore, fg, bg, blink);
   }
   const std::string_view visible = hasMarker ? std::string_view(visibleStore) : text;
 
-  caller.CursorRow = static_cast<int16_t>(std::clamp(newRow, 1, kTextBottomRow));
-  caller.CursorCol = static_cast<int16_t>(std::clamp(newCol, 1, kScreenWidth));
+  s.cursorRow = static_cast<int16_t>(std::clamp(newRow, 1, kTextBottomRow));
+  s.cursorCol = static_cast<int16_t>(std::clamp(newCol, 1, kScreenWidth));
   if (style.centre && visible.size() <= kScreenWidth) {
     const int pad = kScreenWidth - static_cast<int>(visible.size());
-    caller.CursorCol = static_cast<int16_t>(pad > 1 ? pad / 2 : 1);
+    s.cursorCol = static_cast<int16_t>(pad > 1 ? pad / 2 : 1);
   }
 
   Output out;
   if (caller.AnsiDetected) {
     out.Reserve(16 + h.size() + kReset.size() + 1);
-    out.Own(Position(caller.CursorRow, caller.CursorCol));
+    out.Own(Position(s.cursorRow, s.cursorCol));
     if (caller.ColorMode) {
       out.Append(h);
     } else {
@@ -262,7 +262,7 @@ void PrintAt(Session& s, std::string& text, const PrintStyle& style) {
     out.Text(visible);
   }
   if (caller.LocalDisplay) {
-    s.console.MoveCursor(caller.CursorRow, caller.CursorCol);
+    s.console.MoveCursor(s.cursorRow, s.cursorCol);
     out.WriteTo(s.console);
   }
   if (!caller.LocalMode) {
@@ -270,11 +270,11 @@ void PrintAt(Session& s, std::string& text, const PrintStyle& style) {
     s.line.Send(out.bytes());
   }
 
-  caller.CursorCol = static_cast<int16_t>(
-      std::min<size_t>(kScreenWidth, static_cast<size_t>(caller.CursorCol) + visible.size()));
+  s.cursorCol = static_cast<int16_t>(
+      std::min<size_t>(kScreenWidth, static_cast<size_t>(s.cursorCol) + visible.size()));
   if (style.newLine) NewLines(s, 1);
   s.console.SetColor(15, 0);
-  caller.LiteralNext = false;
+  s.literalNext = false;
 }
 
 void PrintAt(Session& s, std::string_view text, const PrintStyle& style) {
@@ -288,12 +288,12 @@ void NewLines(Session& s, int count) {
   for (int n = 0; n < count; ++n) {
     if (!caller.LocalMode) s.line.Send("\r\n");
     if (caller.LocalDisplay) s.console.Write("\r\n");
-    if (++caller.CursorRow > kTextBottomRow) {
+    if (++s.cursorRow > kTextBottomRow) {
       if (!caller.LocalMode) s.line.Send("\r\n");
-      caller.CursorRow = kTextBottomRow;
+      s.cursorRow = kTextBottomRow;
     }
   }
-  caller.CursorCol = 1;
+  s.cursorCol = 1;
 }
 
 }  // namespace tarvo

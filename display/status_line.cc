@@ -113,9 +113,9 @@ void StatusLine(Session& s, int16_t& mode) {
     return;
   }
   s.console.SetScrollRegion(1, kScreenBottomRow);
-  if (caller.HelpShown) {
+  if (s.helpShown) {
     mode = 1;
-    caller.HelpShown = false;
+    s.helpShown = false;
     BlankOperatorBars(s.console);
   }
   if (mode == kClocksOnly) {
@@ -125,7 +125,7 @@ void StatusLine(Session& s, int16_t& mode) {
     DrawRecordRow(s.console, caller);
   }
   DrawClocks(s.console, caller, now);
-  ReturnToTextWindow(s.console, caller);
+  ReturnToTextWindow(s);
   s.console.SetColor(7, 0);
 }
 

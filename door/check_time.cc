@@ -29,7 +29,7 @@ std::string TimeoutText(int16_t timeout) {
 
 [[noreturn]] void EndForInactivity(Session& s) {
   NewLines(s, 2);
-  PrintAt(s, TimeoutText(s.caller.KeyboardTimeout),
+  PrintAt(s, TimeoutText(s.keyboardTimeout),
           {.fg = 12, .bell = true, .newLine = true, .centre = true});
   WaitSecondsInCall(s, 3);
   ExitDoor(s, "Y");
@@ -69,10 +69,10 @@ void CheckTime(Session& s, int32_t& lastKey) {
   if (lastKey < 1) lastKey = now;
   // Modulo one day, so that a wait across midnight still times out.
   const int32_t idle = SecondsSince(lastKey, now);
-  if (c.KeyboardTimeout < kShortestTimeout) c.KeyboardTimeout = kTimeoutForShort;
-  if (idle > c.KeyboardTimeout) EndForInactivity(s);
+  if (s.keyboardTimeout < kShortestTimeout) s.keyboardTimeout = kTimeoutForShort;
+  if (idle > s.keyboardTimeout) EndForInactivity(s);
   if (c.MinutesLeft < 2) EndForTimeUsed(s);
-  s.console.MoveCursor(c.CursorRow, c.CursorCol);
+  s.console.MoveCursor(s.cursorRow, s.cursorCol);
   if (!c.LocalMode && InReinitWindow(idle)) ReinitializeLine(s);
 }
 

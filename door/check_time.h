@@ -8,7 +8,7 @@
 
 namespace tarvo {
 
-// Returns, or ends the program. lastKey is the caller's copy of LastKeyTime.
+// Returns, or ends the program. lastKey is the caller's copy of lastKeyTime.
 void CheckTime(Session& s, int32_t& lastKey);
 
 // Ends the call without a farewell: the operator sees "Carrier lost ...".

@@ -48,8 +48,8 @@ void ReadConfiguration(Session& s, const std::string& path) {
   c.DropFileOpenPath = ExpandPcbVariables(dropFile);
   c.DropFilePath = ExpandPcbVariables(UpperCase(dropFile));
   c.BbsName = NextLine(*reader);
-  c.SysopFirstName = NextLine(*reader);
-  c.SysopLastName = NextLine(*reader);
+  s.sysopFirstName = NextLine(*reader);
+  s.sysopLastName = NextLine(*reader);
   s.config = std::move(reader);
 }
 

@@ -40,8 +40,8 @@ struct Pass {
 };
 
 void Finish(Session& s) {
-  if (s.caller.SkipNewline == 1) {
-    s.caller.SkipNewline = 0;
+  if (s.skipNewline) {
+    s.skipNewline = false;
     return;
   }
   NewLines(s, 1);
@@ -111,34 +111,33 @@ bool IsTypedCharacter(std::string_view key) {
 
 // Typed text is shown as typed: colour-code characters are not interpreted.
 void EchoLiteral(Session& s, std::string_view text, const Echo& echo) {
-  s.caller.LiteralNext = true;
+  s.literalNext = true;
   PrintAt(s, text, {.fg = echo.fg, .bg = echo.bg});
 }
 
 void Backspace(Session& s) {
   CallerRecord& c = s.caller;
-  if (c.InputText.empty()) return;
+  if (s.inputText.empty()) return;
   if (c.LocalDisplay) {
-    LocalBackspace(s.console, c.CursorRow, c.CursorCol);
+    LocalBackspace(s.console, s.cursorRow, s.cursorCol);
   } else {
     // Where the local backspace would leave the cursor, kept even while the
     // display is off so that the caller's next echo lands on the blanked cell.
-    StepBack(c.CursorRow, c.CursorCol);
+    StepBack(s.cursorRow, s.cursorCol);
   }
   if (!c.LocalMode) s.line.Send("\b \b");
-  c.InputText.pop_back();
-  s.console.MoveCursor(c.CursorRow, c.CursorCol);
+  s.inputText.pop_back();
+  s.console.MoveCursor(s.cursorRow, s.cursorCol);
   s.console.ShowCursor(true);
 }
 
 // At the right edge the last word moves to the next line and the input ends
 // with the whole line as its text. False when there is no blank to break at.
 bool WrapLastWord(Session& s, const Echo& echo) {
-  CallerRecord& c = s.caller;
-  const size_t blank = c.InputText.rfind(' ');
+  const size_t blank = s.inputText.rfind(' ');
   if (blank == std::string::npos) return false;
-  const std::string word = c.InputText.substr(blank + 1);
-  c.CursorCol = static_cast<int16_t>(c.CursorCol - word.size());
+  const std::string word = s.inputText.substr(blank + 1);
+  s.cursorCol = static_cast<int16_t>(s.cursorCol - word.size());
   EchoLiteral(s, std::string(word.size(), ' '), echo);
   NewLines(s, 1);
   EchoLiteral(s, word, echo);
@@ -146,12 +145,11 @@ bool WrapLastWord(Session& s, const Echo& echo) {
 }
 
 bool AcceptCharacter(Session& s, const Pass& pass, std::string_view key, const Echo& echo) {
-  CallerRecord& c = s.caller;
-  c.LastKeyTime = pass.now;
+  s.lastKeyTime = pass.now;
   EchoLiteral(s, key, echo);
-  c.InputText.append(key);
-  if (c.CursorCol >= kRightEdge && WrapLastWord(s, echo)) return true;
-  if (echo.maxLength > 0 && c.InputText.size() >= static_cast<size_t>(echo.maxLength)) {
+  s.inputText.append(key);
+  if (s.cursorCol >= kRightEdge && WrapLastWord(s, echo)) return true;
+  if (echo.maxLength > 0 && s.inputText.size() >= static_cast<size_t>(echo.maxLength)) {
     TakeEnterAfterFullField(s, !pass.localKey.empty());
     Finish(s);
     return true;
@@ -163,12 +161,12 @@ bool AcceptCharacter(Session& s, const Pass& pass, std::string_view key, const E
 bool Edit(Session& s, const Pass& pass, const Echo& echo) {
   const std::string& key = pass.localKey.empty() ? pass.modemKey : pass.localKey;
   if (key == "\b") {
-    s.caller.LastKeyTime = pass.now;
+    s.lastKeyTime = pass.now;
     Backspace(s);
     return false;
   }
   if (key == "\r") {
-    s.caller.LastKeyTime = pass.now;
+    s.lastKeyTime = pass.now;
     Finish(s);
     return true;
   }
@@ -192,7 +190,7 @@ bool TimeLimitPassed(Session& s, int32_t start, int32_t timeLimit) {
 bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
   CallerRecord& c = s.caller;
   HandleCarrierEvent(s);
-  int32_t lastKey = c.LastKeyTime;
+  int32_t lastKey = s.lastKeyTime;
   CheckTime(s, lastKey);
 
   Pass pass;
@@ -201,10 +199,10 @@ bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
   if (!c.LocalMode && s.line.CarrierLost()) CarrierLost(s);
 
   pass.modemKey = TakeModemKey(s);
-  SetKeyCode(c, pass.modemKey);
-  if (const char* cursorKey = CursorKeyText(c.LastKeyCode)) {
-    c.LastKeyTime = pass.now;
-    c.InputText = cursorKey;
+  SetKeyCode(s, pass.modemKey);
+  if (const char* cursorKey = CursorKeyText(s.lastKeyCode)) {
+    s.lastKeyTime = pass.now;
+    s.inputText = cursorKey;
     Finish(s);
     return true;
   }
@@ -220,14 +218,14 @@ bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
   if (Edit(s, pass, echo)) return true;
 
   if (!pass.localKey.empty()) {
-    c.LastKeyTime = pass.now;
-    SetKeyCode(c, pass.localKey);
+    s.lastKeyTime = pass.now;
+    SetKeyCode(s, pass.localKey);
     if (RunOperatorKey(s)) return true;
   }
 
   // Read afresh: an operator command (chat, shell) may have taken minutes.
   if (TimeLimitPassed(s, start, timeLimit)) {
-    c.InputText = "-1";
+    s.inputText = "-1";
     return true;
   }
   if (pass.modemKey.empty() && pass.localKey.empty()) s.wait.Wait(IdleWaitMs(s.clock));
@@ -236,18 +234,18 @@ bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
 
 }  // namespace
 
-void SetKeyCode(CallerRecord& caller, std::string_view keyText) {
+void SetKeyCode(Session& s, std::string_view keyText) {
   const auto low = keyText.size() > 0 ? static_cast<unsigned char>(keyText[0]) : 0u;
   const auto high = keyText.size() > 1 ? static_cast<unsigned char>(keyText[1]) : 0u;
-  caller.LastKeyCode = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
+  s.lastKeyCode = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
 }
 
 void DoorInput(Session& s, int16_t maxLength, int32_t timeLimit, int16_t foreground,
                int16_t background) {
   const Echo echo{maxLength, foreground, background};
   s.console.ShowCursor(true);
-  s.caller.InputText.clear();
-  // LastKeyTime runs on from the last key: a prompt asked again is no key,
+  s.inputText.clear();
+  // lastKeyTime runs on from the last key: a prompt asked again is no key,
   // or an idle caller at a re-asked prompt would never time out.
   const int32_t start = SecondsOfDay(s.clock);
   while (!OnePass(s, start, timeLimit, echo)) {

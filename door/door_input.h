@@ -1,5 +1,6 @@
 // Caller input with the operator's keys: the only way the door reads keys, and
-// the door's heartbeat while it waits. The result is left in InputText.
+// the door's heartbeat while it waits. The result is left in
+// the session's inputText.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,8 @@ namespace tarvo {
 void DoorInput(Session& s, int16_t maxLength, int32_t timeLimit, int16_t foreground,
                int16_t background);
 
-// LastKeyCode := the key's first two bytes (padded with NULs) as a
+// lastKeyCode := the key's first two bytes (padded with NULs) as a
 // little-endian 16-bit number.
-void SetKeyCode(CallerRecord& caller, std::string_view keyText);
+void SetKeyCode(Session& s, std::string_view keyText);
 
 }  // namespace tarvo

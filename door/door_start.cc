@@ -38,9 +38,8 @@ void CheckDosVersion(Session& s) {
 void StartBookkeeping(Session& s) {
   CallerRecord& c = s.caller;
   c.TimeAdjust = 0;
-  c.LineEnd = "\r\n";
   c.DoorStartMinute = ClockMinute(s.clock);
-  c.LastKeyTime = SecondsOfDay(s.clock);
+  s.lastKeyTime = SecondsOfDay(s.clock);
 }
 
 // A host that names the caller's line itself runs every caller remote, even
@@ -102,7 +101,7 @@ Answer AwaitAnswer(Session& s) {
 void DoorStart(Session& s) {
   CheckDosVersion(s);
   StartBookkeeping(s);
-  s.caller.IrqNumber = IrqFromCommandLine(s.commandLine);
+  s.irqNumber = IrqFromCommandLine(s.commandLine);
   const std::string configPath = ConfigurationPath(s.commandLine);
   if (configPath.empty()) RefuseMissingConfiguration(s);
   ReadConfiguration(s, configPath);

@@ -28,7 +28,7 @@ void TakeEnterAfterFullField(Session& s, bool local) {
     key = NextKey(s, local);
   }
   if (key == "\r") {
-    s.caller.LastKeyTime = SecondsOfDay(s.clock);
+    s.lastKeyTime = SecondsOfDay(s.clock);
     key = NextKey(s, local);
     if (key == "\n") key.clear();
   }

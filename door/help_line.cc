@@ -72,7 +72,7 @@ void DrawHelpBar(Session& s) {
 }
 
 void ReturnAndShowCursor(Session& s) {
-  ReturnToTextWindow(s.console, s.caller);
+  ReturnToTextWindow(s);
   s.console.ShowCursor(true);
 }
 
@@ -80,12 +80,12 @@ void ReturnAndShowCursor(Session& s) {
 
 void HelpLine(Session& s) {
   CallerRecord& caller = s.caller;
-  caller.HelpShown = !caller.HelpShown;
+  s.helpShown = !s.helpShown;
   if (!caller.LocalDisplay) return;
-  if (caller.HelpShown) {
+  if (s.helpShown) {
     DrawHelpBar(s);
     s.console.SetColor(7, 0);
-    if (caller.CursorRow > kTextBottomRow) caller.CursorRow = kTextBottomRow;
+    if (s.cursorRow > kTextBottomRow) s.cursorRow = kTextBottomRow;
     ReturnAndShowCursor(s);
     return;
   }

@@ -8,8 +8,6 @@ int16_t CallerPort(const CallerRecord& caller, const EnvLookup& env) {
   return caller.ComPort == 0 && HostNamesLine(env) ? 1 : caller.ComPort;
 }
 
-void OpenCallerLine(Session& s) {
-  s.line.Open(CallerPort(s.caller), s.caller.IrqNumber, 8, 0, 0, 2);
-}
+void OpenCallerLine(Session& s) { s.line.Open(CallerPort(s.caller), s.irqNumber, 8, 0, 0, 2); }
 
 }  // namespace tarvo

@@ -26,23 +26,22 @@ ClockReading ReadClock(Clock& clock) {
 }
 
 void ChatLines(Session& s) {
-  CallerRecord& c = s.caller;
-  c.InChat = 1;
-  c.CursorRow = 3;
-  c.CursorCol = 1;
-  s.console.MoveCursor(c.CursorRow, c.CursorCol);
+  s.inChat = true;
+  s.cursorRow = 3;
+  s.cursorCol = 1;
+  s.console.MoveCursor(s.cursorRow, s.cursorCol);
   do {
     DoorInput(s, 0, 0, 10, 0);
-    s.console.MoveCursor(c.CursorRow, c.CursorCol);
-  } while (c.InputText != kEscText);
-  c.InputText.clear();
+    s.console.MoveCursor(s.cursorRow, s.cursorCol);
+  } while (s.inputText != kEscText);
+  s.inputText.clear();
 }
 
 }  // namespace
 
 void OperatorChat(Session& s) {
   CallerRecord& c = s.caller;
-  c.LastKeyTime = SecondsOfDay(s.clock);
+  s.lastKeyTime = SecondsOfDay(s.clock);
   const bool savedDisplay = c.LocalDisplay;
   c.LocalDisplay = true;
   ClearScreen(s, 0);
@@ -51,8 +50,8 @@ void OperatorChat(Session& s) {
 
   ChatLines(s);
 
-  c.LastKeyTime = SecondsOfDay(s.clock);
-  int32_t lastKey = c.LastKeyTime;
+  s.lastKeyTime = SecondsOfDay(s.clock);
+  int32_t lastKey = s.lastKeyTime;
   CheckTime(s, lastKey);
   NewLines(s, 2);
   const ClockReading end = ReadClock(s.clock);
@@ -61,7 +60,7 @@ void OperatorChat(Session& s) {
       static_cast<int16_t>(c.TimeAdjust - MinutesSince(start.minuteOfDay, end.minuteOfDay));
   StatusLine(s, 2);
 
-  c.InChat = 0;
+  s.inChat = false;
   c.LocalDisplay = savedDisplay;
   if (!c.LocalDisplay) {
     s.console.SetColor(7, 0);

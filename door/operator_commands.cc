@@ -35,7 +35,7 @@ void AdjustLevel(Session& s, int step) {
 // The help bar shows the switches, so it is drawn again with the new value.
 void Flip(Session& s, bool CallerRecord::*flag) {
   s.caller.*flag = !(s.caller.*flag);
-  s.caller.HelpShown = false;
+  s.helpShown = false;
   HelpLine(s);
 }
 
@@ -68,13 +68,13 @@ void ExitAfterCaller(Session& s) { FlipSysopNext(s, "X"); }
 void Dump(Session& s) { ExitDoor(s, "Y"); }
 
 void ChatUnlessChatting(Session& s) {
-  if (s.caller.InChat == 0) OperatorChat(s);
+  if (!s.inChat) OperatorChat(s);
 }
 
 // ESC ends a chat line, and with it the chat; outside a chat it is nothing.
 bool EndChat(Session& s) {
-  if (s.caller.InChat != 1) return false;
-  s.caller.InputText = std::string(1, kEsc);
+  if (!s.inChat) return false;
+  s.inputText = std::string(1, kEsc);
   return true;
 }
 
@@ -101,7 +101,7 @@ constexpr std::array kOperatorKeys{
 std::span<const OperatorKey> OperatorKeys() { return kOperatorKeys; }
 
 bool RunOperatorKey(Session& s) {
-  const auto key = std::ranges::find(kOperatorKeys, s.caller.LastKeyCode, &OperatorKey::code);
+  const auto key = std::ranges::find(kOperatorKeys, s.lastKeyCode, &OperatorKey::code);
   return key != kOperatorKeys.end() && key->run(s);
 }
 

@@ -25,7 +25,7 @@ struct OperatorKey {
 // Every operator key; the dispatch and the help bar read this table.
 std::span<const OperatorKey> OperatorKeys();
 
-// Acts on LastKeyCode by the operator-key table; other codes do nothing.
+// Acts on lastKeyCode by the operator-key table; other codes do nothing.
 // Returns true when the key ended the input (ESC during a chat).
 bool RunOperatorKey(Session& s);
 

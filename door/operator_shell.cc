@@ -21,7 +21,7 @@ void OperatorShell(Session& s) {
   s.console.ClearScreen();
   // The time away is not the caller's inactivity (it still counts against
   // the caller's time).
-  s.caller.LastKeyTime = SecondsOfDay(s.clock);
+  s.lastKeyTime = SecondsOfDay(s.clock);
   ClearScreen(s, 0);
   NewLines(s, 2);
   PrintAt(s, "I'm back. Thanks for waiting!", {.fg = 11, .newLine = true, .centre = true});

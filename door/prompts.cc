@@ -17,9 +17,9 @@ constexpr int kPromptRow = 23;
 void PromptForKey(Session& s, std::string_view ansiText, std::string_view plainText) {
   CallerRecord& c = s.caller;
   // Taken before the prompt moves the cursor to its row.
-  const int16_t row = c.CursorRow;
-  const int16_t col = c.CursorCol;
-  if (c.CursorRow == kPromptRow) {
+  const int16_t row = s.cursorRow;
+  const int16_t col = s.cursorCol;
+  if (s.cursorRow == kPromptRow) {
     NewLines(s, 1);
   } else {
     ClrEol(s, kPromptRow, 1, 0);
@@ -27,15 +27,15 @@ void PromptForKey(Session& s, std::string_view ansiText, std::string_view plainT
   if (c.AnsiDetected) {
     PrintAt(s, ansiText, {.fg = 12, .row = kPromptRow, .col = 1, .centre = true});
   } else {
-    if (c.CursorRow < kPromptRow) NewLines(s, 1);
+    if (s.cursorRow < kPromptRow) NewLines(s, 1);
     PrintAt(s, plainText, {.newLine = true});
   }
-  c.SkipNewline = 1;
+  s.skipNewline = true;
   DoorInput(s, 1, 0, 10, 0);
   if (c.AnsiDetected) {
     ClrEol(s, kPromptRow, 1, 0);
-    c.CursorRow = row;
-    c.CursorCol = col;
+    s.cursorRow = row;
+    s.cursorCol = col;
   }
 }
 

@@ -100,7 +100,7 @@ void ShowWhole(Session& s, FileBlocks& file) {
   ShowPiece(s, piece);
   if (s.caller.LocalDisplay) s.console.Write("\r\n");
   if (!s.caller.LocalMode) s.line.Send(std::string(1, '\0'));
-  s.caller.CursorRow = static_cast<int16_t>(text.Lines());
+  s.cursorRow = static_cast<int16_t>(text.Lines());
 }
 
 // One line, sent in one piece unless it is longer than kPieceBytes.
@@ -122,8 +122,8 @@ void ShowLine(Session& s, TextStream& lines, TextStream::Piece first) {
   if (s.caller.LocalDisplay) s.console.Write(piece + "\r\n");
   if (!s.caller.LocalMode) s.line.Send(piece + std::string("\0\r\n", 3));
   HandleCarrierEvent(s);
-  ++s.caller.CursorRow;
-  s.caller.CursorCol = 1;
+  ++s.cursorRow;
+  s.cursorCol = 1;
 }
 
 void ShowPaged(Session& s, TextStream& lines) {
@@ -132,7 +132,7 @@ void ShowPaged(Session& s, TextStream& lines) {
     ShowLine(s, lines, *first);
     if (++onPage < kScreenPageLines) continue;
     PressEnterOrExit(s);
-    if (UpperCase(s.caller.InputText) == "E") return;
+    if (UpperCase(s.inputText) == "E") return;
     onPage = 0;
     ClearScreen(s, 0);
   }

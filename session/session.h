@@ -1,8 +1,10 @@
 // One door run: the caller record and the platform seams it talks through,
-// plus the kernel's bookkeeping of what it has opened. Passed by reference to
-// everything above the platform so that tests can build their own.
+// plus the kernel's own state (what it has opened, the input running, the
+// door's cursor and bars). Passed by reference to everything above the
+// platform so that tests can build their own.
 #pragma once
 
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -52,8 +54,28 @@ struct Session {
   bool dropFileWritten = false;    // PutSys runs once, whatever ends the door
 
   // What the caller is doing, in the application's words ("menu", "viewing
-  // screen 3"), for the sysop's list of nodes; a chat is told by InChat.
+  // screen 3"), for the sysop's list of nodes; a chat is told by inChat.
   std::string doing;
+
+  // From the command line and the configuration file.
+  int16_t irqNumber = 0;  // the line's interrupt; 0 for the port's usual one
+  std::string sysopFirstName;
+  std::string sysopLastName;
+
+  // The screens. The door's cursor on the caller's screen, rows 1 to 23 from
+  // 1: every screen routine starts there and moves it.
+  int16_t cursorRow = 1;
+  int16_t cursorCol = 1;
+  bool literalNext = false;  // the next PrintAt shows colour codes as typed
+  bool helpShown = false;    // the help bar stands where the status bar was
+
+  // The input kernel.
+  std::string inputText;        // the line being typed, or the last input's result
+  int32_t lastKeyTime = 0;      // SecondsOfDay of the last key that counts as activity
+  int16_t keyboardTimeout = 0;  // seconds without a key before the call ends
+  int16_t lastKeyCode = 0;      // the last key looked at, as SetKeyCode makes it
+  bool skipNewline = false;     // the next input that ends writes no line end
+  bool inChat = false;          // the operator's chat runs
 
   // A caller's byte read in an input pass that a local key won, or read after
   // a full field while looking for its Enter; the next pass takes it before

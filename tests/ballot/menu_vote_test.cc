@@ -54,7 +54,7 @@ class BallotRun : public ::testing::Test {
     CallerRecord& c = fake_.caller;
     c.UserName = "JOHN SMITH";
     c.AnsiDetected = c.ColorMode = c.LocalDisplay = true;
-    c.KeyboardTimeout = 240;
+    fake_.session.keyboardTimeout = 240;
     c.MinutesRemaining = 60;
     c.DoorStartMinute = c.LogonMinute = 600;  // the fake clock's 10:00
     UpdateTimeLeft(fake_.session);

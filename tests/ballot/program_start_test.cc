@@ -59,7 +59,7 @@ TEST_F(ProgramStart, IdentityIsSetBeforeTheDoorStarts) {
   ASSERT_TRUE(outcome.programEnded());
   EXPECT_EQ(fake_.caller.ProgramTitle, "Tarvo");
   EXPECT_EQ(fake_.caller.VersionText, " v2.1");
-  EXPECT_EQ(fake_.caller.KeyboardTimeout, 240);
+  EXPECT_EQ(fake_.session.keyboardTimeout, 240);
   EXPECT_TRUE(OperatorSaw("No Configuration file has been specified!"));
 }
 

@@ -18,23 +18,23 @@ using testing::Visible;
 
 struct GoldenCase {
   const char* name;
-  std::function<void(CallerRecord&)> setup;  // from an ANSI caller in colour at 1,1
+  std::function<void(Session&)> setup;  // from an ANSI caller in colour at 1,1
   std::function<void(Session&)> action;
   const char* sent;  // visible form
   int row = 0;       // the door's cursor afterwards (0: not checked)
   int col = 0;
 };
 
-void Plain(CallerRecord&) {}
+void Plain(Session&) {}
 
 const GoldenCase kCases[] = {
     {"ClearScreen 12", Plain, [](Session& s) { ClearScreen(s, 12); }, R"(\e[1;37;41m\e[2J\e[H)", 1,
      1},
-    {"ClearScreen without colour", [](CallerRecord& c) { c.ColorMode = false; },
+    {"ClearScreen without colour", [](Session& s) { s.caller.ColorMode = false; },
      [](Session& s) { ClearScreen(s, 4); }, R"(\e[1;37;40m\e[2J\e[H)"},
-    {"ClearScreen without ANSI", [](CallerRecord& c) { c.AnsiDetected = false; },
+    {"ClearScreen without ANSI", [](Session& s) { s.caller.AnsiDetected = false; },
      [](Session& s) { ClearScreen(s, 1); }, R"(\f)"},
-    {"ClearScreen local", [](CallerRecord& c) { c.LocalMode = true; },
+    {"ClearScreen local", [](Session& s) { s.caller.LocalMode = true; },
      [](Session& s) { ClearScreen(s, 0); }, ""},
     {"ClrEol row 24", Plain, [](Session& s) { ClrEol(s, 24, 1, 0); }, "", 1, 1},
     {"ClrEol column 80", Plain, [](Session& s) { ClrEol(s, 5, 80, 0); }, "", 1, 1},
@@ -42,7 +42,7 @@ const GoldenCase kCases[] = {
      R"(\e[23;1f\e[0;30;40m\e[0m\e[1;37;40m\e[0K)", 23, 1},
     {"ClrEol in blue", Plain, [](Session& s) { ClrEol(s, 5, 10, 1); },
      R"(\e[5;10f\e[0;30;40m\e[0m\e[1;37;44m\e[0K)", 5, 10},
-    {"ClrEol without ANSI", [](CallerRecord& c) { c.AnsiDetected = false; },
+    {"ClrEol without ANSI", [](Session& s) { s.caller.AnsiDetected = false; },
      [](Session& s) { ClrEol(s, 23, 1, 0); }, "", 23, 1},
     {"marker without partner", Plain,
      [](Session& s) { PrintAt(s, "a@b", {.fg = 7, .row = 5, .col = 10}); },
@@ -72,18 +72,18 @@ const GoldenCase kCases[] = {
      R"(\e[0m\e[1;33;40mc\e[0m\e[0;37;40m\e[0m\e[1;37;40md\e[0m\e[0;37;40m)"
      R"(\e[0m\e[1;32;40me\e[0m\e[0;37;40m\e[0m\e[1;34;40mf\e[0m\e[0;37;40m\e[0m)",
      1, 7},
-    {"literal next", [](CallerRecord& c) { c.LiteralNext = true; },
+    {"literal next", [](Session& s) { s.literalNext = true; },
      [](Session& s) {
        PrintAt(s, "^x^", {.fg = 7});
-       EXPECT_FALSE(s.caller.LiteralNext);
+       EXPECT_FALSE(s.literalNext);
      },
      R"(\e[1;1f\e[0;37;40m^x^\e[0m)", 1, 4},
-    {"ANSI without colour", [](CallerRecord& c) { c.ColorMode = false; },
+    {"ANSI without colour", [](Session& s) { s.caller.ColorMode = false; },
      [](Session& s) {
        PrintAt(s, "^x^ y", {.fg = 12, .bg = 1, .blink = true, .row = 3, .col = 4});
      },
      R"(\e[3;4fx y\e[0m)", 3, 7},
-    {"no ANSI", [](CallerRecord& c) { c.AnsiDetected = false; },
+    {"no ANSI", [](Session& s) { s.caller.AnsiDetected = false; },
      [](Session& s) {
        PrintAt(s, "%^x^ y", {.fg = 12, .bg = 1, .blink = true, .row = 3, .col = 4});
      },
@@ -105,18 +105,17 @@ const GoldenCase kCases[] = {
     {"colours out of range", Plain,
      [](Session& s) { PrintAt(s, "x", {.fg = 20, .bg = 9, .row = 1, .col = 1}); },
      R"(\e[1;1f\e[1;37;40mx\e[0m)"},
-    {"row and column 0 keep the position",
-     [](CallerRecord& c) { c.CursorRow = 7, c.CursorCol = 9; },
+    {"row and column 0 keep the position", [](Session& s) { s.cursorRow = 7, s.cursorCol = 9; },
      [](Session& s) { PrintAt(s, "x", {.fg = 7}); }, R"(\e[7;9f\e[0;37;40mx\e[0m)", 7, 10},
     {"row 30 and column 95 are clamped", Plain,
      [](Session& s) { PrintAt(s, "x", {.fg = 7, .row = 30, .col = 95}); },
      R"(\e[23;80f\e[0;37;40mx\e[0m)", 23, 80},
-    {"line end after the text", [](CallerRecord& c) { c.CursorRow = 23; },
+    {"line end after the text", [](Session& s) { s.cursorRow = 23; },
      [](Session& s) { PrintAt(s, "x", {.fg = 7, .col = 5, .newLine = true}); },
      R"(\e[23;5f\e[0;37;40mx\e[0m\r\n\r\n)", 23, 1},
-    {"NewLines(3) at row 22", [](CallerRecord& c) { c.CursorRow = 22, c.CursorCol = 9; },
+    {"NewLines(3) at row 22", [](Session& s) { s.cursorRow = 22, s.cursorCol = 9; },
      [](Session& s) { NewLines(s, 3); }, R"(\r\n\r\n\r\n\r\n\r\n)", 23, 1},
-    {"NewLines(0)", [](CallerRecord& c) { c.CursorRow = 4, c.CursorCol = 9; },
+    {"NewLines(0)", [](Session& s) { s.cursorRow = 4, s.cursorCol = 9; },
      [](Session& s) { NewLines(s, 0); }, "", 4, 9},
     {"the press-Enter prompt with a blinking key", Plain,
      [](Session& s) {
@@ -126,13 +125,13 @@ const GoldenCase kCases[] = {
      R"(\e[23;26f\e[1;31;40m Press <\e[0m\e[1;37;40m\e[5;37;40mENTER\e[0m)"
      R"(\e[1;31;40m> to Continue \e[0m)",
      23, 53},
-    {"the press-Enter prompt without ANSI", [](CallerRecord& c) { c.AnsiDetected = false; },
+    {"the press-Enter prompt without ANSI", [](Session& s) { s.caller.AnsiDetected = false; },
      [](Session& s) {
        PrintAt(s, " Press <%}ENTER}> to Continue ",
                {.fg = 12, .row = 23, .col = 1, .centre = true});
      },
      " Press <ENTER> to Continue ", 23, 53},
-    {"local mode sends nothing", [](CallerRecord& c) { c.LocalMode = true; },
+    {"local mode sends nothing", [](Session& s) { s.caller.LocalMode = true; },
      [](Session& s) {
        PrintAt(s, "x", {.fg = 7, .bell = true, .row = 1, .col = 1, .newLine = true});
        ClrEol(s, 2, 1, 0);
@@ -147,12 +146,12 @@ TEST(GoldenBytes, WhatTheCallerReceives) {
     f.line.open = true;
     f.caller.AnsiDetected = true;
     f.caller.ColorMode = true;
-    c.setup(f.caller);
+    c.setup(f.session);
     c.action(f.session);
     EXPECT_EQ(Visible(f.line.sent), c.sent);
     if (c.row != 0) {
-      EXPECT_EQ(f.caller.CursorRow, c.row);
-      EXPECT_EQ(f.caller.CursorCol, c.col);
+      EXPECT_EQ(f.session.cursorRow, c.row);
+      EXPECT_EQ(f.session.cursorCol, c.col);
     }
   }
 }

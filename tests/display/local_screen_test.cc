@@ -89,7 +89,7 @@ TEST(ClearScreen, LocalModeClearsAndRepaintsOnlyTheConsole) {
   w.caller.LocalMode = true;
   w.caller.UserName = "SYSOP";
   w.screen.Feed("\x1b[5;1Hleft over\x1b[24;1Hold bar");
-  w.caller.CursorRow = 9;
+  w.session.cursorRow = 9;
   ClearScreen(w.session, 0);
   VtermScreen& screen = w.Render();
   EXPECT_EQ(w.line.sent, "");
@@ -99,7 +99,7 @@ TEST(ClearScreen, LocalModeClearsAndRepaintsOnlyTheConsole) {
   EXPECT_EQ(screen.CellAt(25, 80).bg, 7);
   EXPECT_EQ(screen.CursorRow(), 1);
   EXPECT_EQ(screen.CursorCol(), 1);
-  EXPECT_EQ(w.caller.CursorRow, 1);
+  EXPECT_EQ(w.session.cursorRow, 1);
 }
 
 TEST(ClrEol, ErasesFromTheColumnWithoutScrollingTheWindow) {
@@ -134,8 +134,8 @@ TEST(NewLines, ScrollTheTextWindowButNotTheBars) {
   EXPECT_EQ(screen.Text(1, 1, 8), std::string(8, ' '));
   EXPECT_EQ(screen.RowText(24), bar24);
   EXPECT_EQ(screen.RowText(25), bar25);
-  EXPECT_EQ(w.caller.CursorRow, 23);
-  EXPECT_EQ(w.caller.CursorCol, 1);
+  EXPECT_EQ(w.session.cursorRow, 23);
+  EXPECT_EQ(w.session.cursorCol, 1);
 }
 
 }  // namespace

@@ -173,8 +173,8 @@ TEST(StatusLine, ClocksOnlyRefreshLeavesTheRestAlone) {
   Bars b;
   b.Draw();
   b.f.caller.UserName = "SOMEONE ELSE";
-  b.f.caller.CursorRow = 12;
-  b.f.caller.CursorCol = 34;
+  b.s.cursorRow = 12;
+  b.s.cursorCol = 34;
   b.f.clock.SetTimeOfDay(10, 7, 0);
   int16_t mode = 2;
   StatusLine(b.s, mode);
@@ -252,7 +252,7 @@ TEST(StatusLine, LeavesTheTextWindowScrollingAboveTheBars) {
   b.Draw();
   const std::string row24 = b.screen.RowText(24);
   const std::string row25 = b.screen.RowText(25);
-  b.f.caller.CursorRow = 23;
+  b.s.cursorRow = 23;
   StatusLine(b.s, 1);
   b.console.Write("line\r\n\r\n\r\n");
   VtermScreen& screen = b.Render();
@@ -274,11 +274,11 @@ TEST(StatusLine, ReplacesTheHelpBar) {
   Bars b;
   b.Draw();
   HelpLine(b.s);
-  ASSERT_TRUE(b.f.caller.HelpShown);
+  ASSERT_TRUE(b.s.helpShown);
   int16_t mode = 2;
   StatusLine(b.s, mode);
   EXPECT_EQ(mode, 1);
-  EXPECT_FALSE(b.f.caller.HelpShown);
+  EXPECT_FALSE(b.s.helpShown);
   VtermScreen& screen = b.Render();
   EXPECT_EQ(screen.RowText(24),
             RowOf({{1, "7 (38400E) JOHN DOE"}, {35, "Tarvo 2.1"}, {71, " 15"}, {75, "09:50"}}));
@@ -308,8 +308,8 @@ TEST(HelpLine, KeysAndSwitches) {
     b.f.caller.PrinterOn = c.print;
     b.f.caller.PageBell = c.page;
     b.f.caller.CallerAlarm = c.alarm;
-    b.f.caller.CursorRow = 25;  // kept inside the text window
-    b.f.caller.CursorCol = 7;
+    b.s.cursorRow = 25;  // kept inside the text window
+    b.s.cursorCol = 7;
     HelpLine(b.s);
     VtermScreen& screen = b.Render();
     EXPECT_EQ(screen.Text(24, 1, 80),
@@ -319,7 +319,7 @@ TEST(HelpLine, KeysAndSwitches) {
     EXPECT_EQ(screen.CellAt(24, 1).bg, 4);
     EXPECT_EQ(screen.CellAt(24, 3).bg, 7);
     EXPECT_EQ(screen.CellAt(25, 12).fg, 0);
-    EXPECT_EQ(b.f.caller.CursorRow, 23);
+    EXPECT_EQ(b.s.cursorRow, 23);
     EXPECT_EQ(screen.CursorRow(), 23);
     EXPECT_EQ(screen.CursorCol(), 7);
   }
@@ -334,7 +334,7 @@ TEST(HelpLine, PcboardKeysAndTheWayBack) {
   EXPECT_EQ(b.Render().Text(24, 1, 80),
             "12ALT-N = NEXT   ALT-X = DOS    ↑ = Time+   ↓ = Time-   → = Level+   ← = Level- ");
   HelpLine(b.s);
-  EXPECT_FALSE(b.f.caller.HelpShown);
+  EXPECT_FALSE(b.s.helpShown);
   VtermScreen& screen = b.Render();
   EXPECT_EQ(screen.Text(24, 1, 20), "12(38400E) JOHN DOE ");
   EXPECT_EQ(screen.Text(25, 60, 9), "HOME=Help");
@@ -371,9 +371,9 @@ TEST(HelpLine, WithoutLocalDisplayOnlyFlipsTheFlag) {
   Bars b;
   b.f.caller.LocalDisplay = false;
   HelpLine(b.s);
-  EXPECT_TRUE(b.f.caller.HelpShown);
+  EXPECT_TRUE(b.s.helpShown);
   HelpLine(b.s);
-  EXPECT_FALSE(b.f.caller.HelpShown);
+  EXPECT_FALSE(b.s.helpShown);
   EXPECT_EQ(b.console.output, "");
 }
 

@@ -27,13 +27,13 @@ struct IdleCaller {
   IdleCaller() {
     CallerRecord& c = fake.caller;
     c.ComPort = 1;
-    c.KeyboardTimeout = 240;
+    fake.session.keyboardTimeout = 240;
     c.MinutesLeft = 30;
     c.LocalDisplay = true;
     c.BbsName = "My BBS";
     c.ProgramTitle = "Tarvo";
     c.DropFileKind = kChainTxt;
-    c.LastKeyTime = kTenOClock;
+    fake.session.lastKeyTime = kTenOClock;
     fake.line.Open(1, 0, 8, 0, 0, 2);
     fake.session.portOpened = true;
     fake.session.carrierEventArmed = true;
@@ -42,7 +42,7 @@ struct IdleCaller {
   Outcome CheckAfter(int idleSeconds) {
     const int32_t now = kTenOClock + idleSeconds;
     fake.clock.SetTimeOfDay(now / 3600, now / 60 % 60, now % 60);
-    int32_t lastKey = fake.caller.LastKeyTime;
+    int32_t lastKey = fake.session.lastKeyTime;
     return RunCaught(fake, [&] { CheckTime(fake.session, lastKey); });
   }
 
@@ -62,12 +62,12 @@ class KeyboardTimeoutTest : public ::testing::TestWithParam<TimeoutCase> {};
 TEST_P(KeyboardTimeoutTest, EndsOneSecondAfterTheTimeout) {
   const TimeoutCase& c = GetParam();
   IdleCaller passes;
-  passes.fake.caller.KeyboardTimeout = c.timeout;
+  passes.fake.session.keyboardTimeout = c.timeout;
   EXPECT_TRUE(passes.CheckAfter(c.idleThatPasses).returned());
   EXPECT_TRUE(passes.fake.line.sent.empty());
 
   IdleCaller ends;
-  ends.fake.caller.KeyboardTimeout = c.timeout;
+  ends.fake.session.keyboardTimeout = c.timeout;
   Outcome outcome = ends.CheckAfter(c.idleThatPasses + 1);
   ASSERT_TRUE(outcome.programEnded());
   EXPECT_TRUE(ends.Sent(std::string(c.text) + "\a")) << ends.fake.line.sent;
@@ -85,9 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckTime, ShortTimeoutIsRaisedAtTheFirstCheck) {
   IdleCaller idle;
-  idle.fake.caller.KeyboardTimeout = 59;
+  idle.fake.session.keyboardTimeout = 59;
   idle.CheckAfter(0);
-  EXPECT_EQ(idle.fake.caller.KeyboardTimeout, 300);
+  EXPECT_EQ(idle.fake.session.keyboardTimeout, 300);
 }
 
 TEST(CheckTime, TimeExpiresBelowTwoMinutes) {
@@ -105,8 +105,8 @@ TEST(CheckTime, TimeExpiresBelowTwoMinutes) {
 
 TEST(CheckTime, IdleAcrossMidnightStillTimesOut) {
   IdleCaller idle;
-  idle.fake.caller.LastKeyTime = 23 * 3600 + 58 * 60;
-  int32_t lastKey = idle.fake.caller.LastKeyTime;
+  idle.fake.session.lastKeyTime = 23 * 3600 + 58 * 60;
+  int32_t lastKey = idle.fake.session.lastKeyTime;
   idle.fake.clock.SetTimeOfDay(0, 2, 0);
   EXPECT_TRUE(RunCaught(idle.fake, [&] { CheckTime(idle.fake.session, lastKey); }).returned());
   idle.fake.clock.SetTimeOfDay(0, 2, 1);
@@ -118,13 +118,13 @@ TEST(CheckTime, NoLastKeyStartsTheCountNow) {
   int32_t lastKey = 0;
   EXPECT_TRUE(RunCaught(idle.fake, [&] { CheckTime(idle.fake.session, lastKey); }).returned());
   EXPECT_EQ(lastKey, kTenOClock);
-  EXPECT_EQ(idle.fake.caller.LastKeyTime, kTenOClock);
+  EXPECT_EQ(idle.fake.session.lastKeyTime, kTenOClock);
 }
 
 TEST(CheckTime, PutsTheLocalCursorBack) {
   IdleCaller idle;
-  idle.fake.caller.CursorRow = 7;
-  idle.fake.caller.CursorCol = 33;
+  idle.fake.session.cursorRow = 7;
+  idle.fake.session.cursorCol = 33;
   idle.CheckAfter(5);
   VtermScreen screen;
   screen.Feed(idle.fake.console.output);

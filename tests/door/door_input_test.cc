@@ -25,7 +25,7 @@ struct InputCase {
   std::string expectedText;
   int expectedLineEnds;
   std::string callerRow1;  // what the caller sees on row 1, trailing blanks dropped
-  std::function<void(CallerRecord&)> setup = nullptr;
+  std::function<void(Session&)> setup = nullptr;
   const char* operatorRow1 = nullptr;  // when it differs from the caller's
 };
 
@@ -51,7 +51,7 @@ const InputCase kCases[] = {
      "ab",
      0,
      "ab",
-     [](CallerRecord& c) { c.SkipNewline = 1; }},
+     [](Session& s) { s.skipNewline = true; }},
     {"CallersHIsTheUpKey", "Hx", {}, 0, 0, "UP", 1, ""},
     {"CallersCursorBytes", "K", {}, 0, 0, "LEFT", 1, ""},
     {"OperatorsHIsALetter", "", {"H", "\r"}, 0, 0, "H", 1, "H"},
@@ -82,7 +82,7 @@ const InputCase kCases[] = {
      "",
      1,
      "",
-     [](CallerRecord& c) { c.InChat = 1; }},
+     [](Session& s) { s.inChat = true; }},
     {"OperatorsEscEndsAChatLine",
      "",
      {"o", "\x1B"},
@@ -91,7 +91,7 @@ const InputCase kCases[] = {
      "\x1B",
      0,
      "o",
-     [](CallerRecord& c) { c.InChat = 1; }},
+     [](Session& s) { s.inChat = true; }},
     {"LocalModeReadsOnlyTheKeyboard",
      "zz",
      {"l", "\r"},
@@ -100,7 +100,7 @@ const InputCase kCases[] = {
      "l",
      0,
      "",
-     [](CallerRecord& c) { c.LocalMode = true; },
+     [](Session& s) { s.caller.LocalMode = true; },
      "l"},
     {"LocalKeyWinsATieAndTheCallersByteFollows", "b\r", {"a"}, 0, 0, "ab", 1, "ab"},
 };
@@ -111,15 +111,15 @@ class DoorInputCases : public InputTest, public ::testing::WithParamInterface<In
 
 TEST_P(DoorInputCases, EndsWithTheTextAndLineEnds) {
   const InputCase& tc = GetParam();
-  if (tc.setup) tc.setup(c);
+  if (tc.setup) tc.setup(s);
   fake.line.Type(tc.callerBytes);
   for (const std::string& key : tc.localKeys) fake.console.Press(key);
 
   DoorInput(s, tc.maxLength, tc.timeLimit, 10, 0);
 
-  EXPECT_EQ(c.InputText, tc.expectedText);
+  EXPECT_EQ(s.inputText, tc.expectedText);
   EXPECT_EQ(CallerLineEnds(), tc.expectedLineEnds);
-  EXPECT_EQ(c.SkipNewline, 0);
+  EXPECT_FALSE(s.skipNewline);
   EXPECT_EQ(Row1(*CallerScreen()), tc.callerRow1);
   EXPECT_EQ(Row1(*OperatorScreen()), tc.operatorRow1 ? tc.operatorRow1 : tc.callerRow1);
 }
@@ -146,8 +146,8 @@ TEST_F(InputTest, WrappedWordStandsAtTheStartOfTheNextLine) {
   const auto caller = CallerScreen();
   EXPECT_EQ(caller->Text(1, 70, 11), Repeat(' ', 11));
   EXPECT_EQ(caller->Text(2, 1, 10), Repeat('b', 9) + " ");
-  EXPECT_EQ(c.CursorRow, 2);
-  EXPECT_EQ(c.CursorCol, 10);
+  EXPECT_EQ(s.cursorRow, 2);
+  EXPECT_EQ(s.cursorCol, 10);
   EXPECT_EQ(OperatorScreen()->Text(2, 1, 9), Repeat('b', 9));
 }
 
@@ -155,7 +155,7 @@ TEST_F(InputTest, BackspaceWithTheDisplayOffStillMovesTheCallersCursorBack) {
   c.LocalDisplay = false;
   fake.line.Type("ab\bc\r");
   DoorInput(s, 0, 0, 10, 0);
-  EXPECT_EQ(c.InputText, "ac");
+  EXPECT_EQ(s.inputText, "ac");
   EXPECT_EQ(CallerScreen()->Text(1, 1, 3), "ac ");
   EXPECT_EQ(fake.console.output.find("ac"), std::string::npos);
 }
@@ -167,16 +167,16 @@ TEST_F(InputTest, AcceptedKeysCountAsActivityIgnoredBytesDoNot) {
              fake.line.Type("\xC8");
            },
            [&] {
-             EXPECT_EQ(c.LastKeyTime, 36001);
+             EXPECT_EQ(s.lastKeyTime, 36001);
              fake.clock.Advance(10'000);
              fake.line.Type("q");
            },
            [&] {
-             EXPECT_GT(c.LastKeyTime, 36020);
+             EXPECT_GT(s.lastKeyTime, 36020);
              fake.console.Press("\r");
            }});
   DoorInput(s, 0, 0, 10, 0);
-  EXPECT_EQ(c.InputText, "q");
+  EXPECT_EQ(s.inputText, "q");
 }
 
 // Bytes no input takes, however many, change nothing: what is typed between
@@ -204,12 +204,12 @@ TEST_F(InputTest, IgnoredBytesAreTakenInRunsAndChangeNothing) {
        }) {
     fake.line.sent.clear();
     fake.clock.readings = 0;
-    const int row = c.CursorRow;
-    const int col = c.CursorCol;
+    const int row = s.cursorRow;
+    const int col = s.cursorCol;
     fake.line.Type(tc.typed);
     for (const char key : tc.pressed) fake.console.Press(std::string(1, key));
     DoorInput(s, 0, 0, 10, 0);
-    EXPECT_EQ(c.InputText, tc.text) << tc.name;
+    EXPECT_EQ(s.inputText, tc.text) << tc.name;
     EXPECT_EQ(CallerScreen()->Text(row, col, 3), tc.text + std::string(3 - tc.text.size(), ' '))
         << tc.name;
     EXPECT_LT(fake.clock.readings, 200) << tc.name << ": a pass a byte";
@@ -240,9 +240,9 @@ TEST_F(InputTest, IdlePassesSleepToTheNextWholeSecond) {
     fake.clock.tellsMsToNextSecond = true;
     fake.clock.SetTimeOfDay(10, 5, 29);
     fake.clock.Advance(tc.msIntoSecond);
-    c.LastKeyTime = SecondsOfDay(fake.clock);
+    s.lastKeyTime = SecondsOfDay(fake.clock);
     DoorInput(s, 0, 2, 10, 0);
-    EXPECT_EQ(c.InputText, "-1");
+    EXPECT_EQ(s.inputText, "-1");
     EXPECT_EQ(fake.wait.timeouts, (std::vector<int>{tc.firstWaitMs, 1000, 1000}))
         << tc.msIntoSecond;
     EXPECT_EQ(c.MinutesLeft, 55) << "refreshed in second 30, at " << tc.msIntoSecond;
@@ -255,7 +255,7 @@ TEST_F(InputTest, TimeLimitCountsFromTheCallsStartNotTheLastKey) {
     fake.line.Type("a");
   }});
   DoorInput(s, 0, 180, 10, 0);
-  EXPECT_EQ(c.InputText, "-1");
+  EXPECT_EQ(s.inputText, "-1");
   EXPECT_EQ(CallerLineEnds(), 0);
   EXPECT_EQ(SecondsOfDay(fake.clock), 36001 + 181);
 }
@@ -271,9 +271,9 @@ TEST_F(InputTest, TimeLimitIsAbsoluteAndCrossesMidnight) {
   for (const auto& tc : cases) {
     c.DoorStartMinute = c.LogonMinute = static_cast<int16_t>(tc.hour * 60 + tc.minute);
     fake.clock.SetTimeOfDay(tc.hour, tc.minute, tc.second);
-    c.LastKeyTime = SecondsOfDay(fake.clock);  // a key just before the call
+    s.lastKeyTime = SecondsOfDay(fake.clock);  // a key just before the call
     DoorInput(s, 0, tc.limit, 10, 0);
-    EXPECT_EQ(c.InputText, "-1");
+    EXPECT_EQ(s.inputText, "-1");
     EXPECT_EQ(SecondsOfDay(fake.clock), tc.endsAt);
   }
 }
@@ -300,9 +300,9 @@ TEST_P(EnterAfterAFullField, BelongsToThatAnswer) {
   fake.line.Type(tc.typed);
   AtWaits({[&] { fake.line.Type(tc.typedInThePause); }, [&] { fake.line.Type(tc.typedLater); }});
   DoorInput(s, 2, 0, 10, 0);
-  EXPECT_EQ(c.InputText, tc.first);
+  EXPECT_EQ(s.inputText, tc.first);
   DoorInput(s, 2, 0, 10, 0);
-  EXPECT_EQ(c.InputText, tc.second);
+  EXPECT_EQ(s.inputText, tc.second);
   EXPECT_EQ(CallerLineEnds(), 2);
 }
 
@@ -334,9 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InputTest, OperatorsEnterAfterAFullFieldBelongsToIt) {
   for (const char* key : {"1", "0", "\r", "5", "\r"}) fake.console.Press(key);
   DoorInput(s, 2, 0, 10, 0);
-  EXPECT_EQ(c.InputText, "10");
+  EXPECT_EQ(s.inputText, "10");
   DoorInput(s, 2, 0, 10, 0);
-  EXPECT_EQ(c.InputText, "5");
+  EXPECT_EQ(s.inputText, "5");
 }
 
 // A prompt asked again and again, as the menu does every three minutes; the
@@ -355,12 +355,12 @@ class IdleAtARepeatedPrompt : public InputTest, public ::testing::WithParamInter
 TEST_P(IdleAtARepeatedPrompt, TimesOutOnlyFromTheLastKey) {
   const IdleCase& tc = GetParam();
   c.ComPort = 1;  // the idle re-opening of the line opens it again
-  c.LastKeyTime = SecondsOfDay(fake.clock);
-  const int32_t start = c.LastKeyTime;
+  s.lastKeyTime = SecondsOfDay(fake.clock);
+  const int32_t start = s.lastKeyTime;
   int32_t lastWait = -1;
   fake.wait.onWait = [&] {
     lastWait = SecondsOfDay(fake.clock);
-    if (lastWait != start + 200 || c.LastKeyTime != start) return;
+    if (lastWait != start + 200 || s.lastKeyTime != start) return;
     fake.line.Type(tc.callerKey);
     if (!tc.operatorKey.empty()) fake.console.Press(tc.operatorKey);
   };
@@ -396,10 +396,10 @@ TEST(SetKeyCode, FirstTwoBytesLittleEndian) {
                      {std::string("\0\x85", 2), -31488},  // F11: scan codes above 127
                      {"\xC8", 200},
                      {"AB", 0x4241}};
-  CallerRecord caller;
+  FakeSession fake;
   for (const auto& tc : cases) {
-    SetKeyCode(caller, tc.key);
-    EXPECT_EQ(caller.LastKeyCode, tc.code) << tc.key;
+    SetKeyCode(fake.session, tc.key);
+    EXPECT_EQ(fake.session.lastKeyCode, tc.code) << tc.key;
   }
 }
 

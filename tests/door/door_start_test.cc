@@ -56,8 +56,8 @@ TEST(Configuration, ReadsFourTrimmedLinesAndLeavesTheRestOpen) {
   EXPECT_EQ(fake.caller.DropFilePath, "/srv/Bbs/NODE1/DOOR.SYS");
   EXPECT_EQ(fake.caller.DropFileOpenPath, "/srv/Bbs/node1/door.sys");
   EXPECT_EQ(fake.caller.BbsName, "My BBS");
-  EXPECT_EQ(fake.caller.SysopFirstName, "Sam");
-  EXPECT_EQ(fake.caller.SysopLastName, "Sysop");
+  EXPECT_EQ(fake.session.sysopFirstName, "Sam");
+  EXPECT_EQ(fake.session.sysopLastName, "Sysop");
   ASSERT_NE(fake.session.config, nullptr);
   EXPECT_EQ(fake.session.config->ReadLine(), "2");
 }
@@ -112,10 +112,10 @@ TEST(DoorStart, RemoteCallerGetsTheLineAndAClearedScreen) {
   EXPECT_EQ(c.DropFileKind, kDoorSys);
   EXPECT_FALSE(c.LocalMode);
   EXPECT_EQ(c.BbsName, "My BBS");
-  EXPECT_EQ(c.IrqNumber, 3);
+  EXPECT_EQ(fake.session.irqNumber, 3);
   EXPECT_EQ(c.TimeAdjust, 0);
   EXPECT_EQ(c.DoorStartMinute, 615);
-  EXPECT_EQ(c.LastKeyTime, 10 * 3600 + 15 * 60 + 30);
+  EXPECT_EQ(fake.session.lastKeyTime, 10 * 3600 + 15 * 60 + 30);
   EXPECT_EQ(c.MinutesLeft, 60);
   EXPECT_EQ(fake.line.opens, 1);
   EXPECT_EQ(fake.line.lastPort, 1);

@@ -43,7 +43,7 @@ int Count(std::string_view haystack, std::string_view needle) {
 TEST(ExitDoor, AnsiFarewellIsCentredInTwoColours) {
   LeavingCaller leaving;
   leaving.fake.caller.AnsiDetected = true;
-  leaving.fake.caller.CursorRow = 5;
+  leaving.fake.session.cursorRow = 5;
   Outcome outcome = leaving.Exit("Y");
   ASSERT_TRUE(outcome.programEnded());
   EXPECT_EQ(outcome.exitCode, 0);

@@ -37,10 +37,10 @@ InputTest::InputTest() {
   c.DoorStartMinute = 600;
   c.LogonMinute = 600;
   c.MinutesLeft = 60;
-  c.KeyboardTimeout = 240;
+  s.keyboardTimeout = 240;
   fake.line.Open(1, 0, 8, 0, 0, 2);
   fake.clock.SetTimeOfDay(10, 0, 1);
-  c.LastKeyTime = 36001;  // as the door's start leaves it
+  s.lastKeyTime = 36001;  // as the door's start leaves it
   fake.wait.onWait = [this] {
     if (next_ < steps_.size()) steps_[next_++]();
   };

@@ -32,7 +32,7 @@ TEST_P(CountingKeys, EachPressCountsWithoutLimit) {
   fake.console.Press("\r");
   DoorInput(s, 0, 0, 10, 0);
   EXPECT_EQ(key.minutes ? c.*key.minutes : c.*key.level, key.afterThree);
-  EXPECT_EQ(c.InputText, "");
+  EXPECT_EQ(s.inputText, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +80,7 @@ TEST_P(SwitchKeys, FlipTheFlagAndRedrawTheHelpBar) {
            }});
   DoorInput(s, 0, 0, 10, 0);
   EXPECT_EQ(shown, "YN");
-  EXPECT_TRUE(c.HelpShown);
+  EXPECT_TRUE(s.helpShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,7 +149,7 @@ TEST_F(InputTest, F9SwitchesTheLocalDisplayOffAndOn) {
            [&] { fake.line.Type("c\r"); }});
   DoorInput(s, 0, 0, 10, 0);
   EXPECT_TRUE(c.LocalDisplay);
-  EXPECT_EQ(c.InputText, "abc");
+  EXPECT_EQ(s.inputText, "abc");
   const auto local = OperatorScreen();
   EXPECT_EQ(local->Text(1, 1, 3), "  c");
   EXPECT_NE(local->RowText(24).find("JOHN SMITH"), std::string::npos);
@@ -161,7 +161,7 @@ TEST_F(InputTest, F9SwitchesTheLocalDisplayOffAndOn) {
 // would end them first.
 class ChatTest : public InputTest {
  protected:
-  ChatTest() { c.KeyboardTimeout = 3600; }
+  ChatTest() { s.keyboardTimeout = 3600; }
 
   // A chat of the given length, both sides typing a line, F10 pressed again
   // inside it, ended by the operator's ESC; then the caller's Enter ends the
@@ -181,8 +181,8 @@ class ChatTest : public InputTest {
                fake.console.Press(kEsc);
              },
              [&] {
-               EXPECT_EQ(c.InChat, 0);
-               EXPECT_EQ(c.InputText, "");
+               EXPECT_FALSE(s.inChat);
+               EXPECT_EQ(s.inputText, "");
                fake.line.Type("\r");
              }});
     DoorInput(s, 0, 0, 10, 0);
@@ -191,9 +191,9 @@ class ChatTest : public InputTest {
 
 TEST_F(ChatTest, BothSidesTypeAndSeeTheWholeChat) {
   Chat(12);
-  EXPECT_EQ(c.InputText, "");
+  EXPECT_EQ(s.inputText, "");
   EXPECT_EQ(c.TimeAdjust, -12);
-  EXPECT_EQ(c.InChat, 0);
+  EXPECT_FALSE(s.inChat);
   const auto caller = CallerScreen();
   const auto local = OperatorScreen();
   for (const auto* screen : {caller.get(), local.get()}) {
@@ -232,7 +232,7 @@ TEST_F(ChatTest, TimeLimitRunsOnThroughAChat) {
     waitsAtEsc = fake.wait.waits;
   }});
   DoorInput(s, 0, 180, 10, 0);
-  EXPECT_EQ(c.InputText, "-1");
+  EXPECT_EQ(s.inputText, "-1");
   EXPECT_EQ(fake.wait.waits, waitsAtEsc);
   EXPECT_EQ(c.TimeAdjust, -5);
 }
@@ -243,7 +243,7 @@ TEST_F(InputTest, F5RunsTheShellAndTellsTheCaller) {
   AtWaits({[&] { fake.line.Type("\r"); }});
   DoorInput(s, 0, 0, 10, 0);
   EXPECT_EQ(fake.console.shells, 1);
-  EXPECT_EQ(c.InputText, "ab");
+  EXPECT_EQ(s.inputText, "ab");
   EXPECT_NE(fake.line.sent.find("Sysop has exited to DOS ..."), std::string::npos);
   const auto caller = CallerScreen();
   EXPECT_EQ(caller->Text(3, 25, 29), "I'm back. Thanks for waiting!");
@@ -274,7 +274,7 @@ TEST_F(InputTest, KeysOutsideTheTableDoNothing) {
   fake.console.Press("\r");
   DoorInput(s, 0, 0, 10, 0);
   EXPECT_EQ(c.TimeAdjust, 0);
-  EXPECT_EQ(c.InChat, 0);
+  EXPECT_FALSE(s.inChat);
   EXPECT_EQ(fake.console.shells, 0);
   EXPECT_EQ(fake.line.sent, "\r\n");
 }

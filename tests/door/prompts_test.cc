@@ -11,8 +11,8 @@ namespace tarvo::testing {
 namespace {
 
 TEST_F(InputTest, AnsiPromptIsCentredOnRow23AndErasedAfterTheKey) {
-  c.CursorRow = 10;
-  c.CursorCol = 5;
+  s.cursorRow = 10;
+  s.cursorCol = 5;
   std::string shownCaller, shownLocal;
   AtWaits({[&] {
     shownCaller = CallerScreen()->Text(23, 26, 27);
@@ -22,10 +22,10 @@ TEST_F(InputTest, AnsiPromptIsCentredOnRow23AndErasedAfterTheKey) {
   PressEnter(s);
   EXPECT_EQ(shownCaller, " Press <ENTER> to Continue ");
   EXPECT_EQ(shownLocal, shownCaller);
-  EXPECT_EQ(c.InputText, "x");
-  EXPECT_EQ(c.CursorRow, 10);
-  EXPECT_EQ(c.CursorCol, 5);
-  EXPECT_EQ(c.SkipNewline, 0);
+  EXPECT_EQ(s.inputText, "x");
+  EXPECT_EQ(s.cursorRow, 10);
+  EXPECT_EQ(s.cursorCol, 5);
+  EXPECT_FALSE(s.skipNewline);
   EXPECT_EQ(CallerLineEnds(), 0);
   EXPECT_EQ(CallerScreen()->RowText(23), std::string(80, ' '));
   EXPECT_EQ(OperatorScreen()->RowText(23), std::string(80, ' '));
@@ -46,22 +46,22 @@ TEST_F(InputTest, AnsiPromptShowsEnterInBlinkingWhite) {
 
 TEST_F(InputTest, PlainPromptOnRow23) {
   c.AnsiDetected = false;
-  c.CursorRow = 23;
+  s.cursorRow = 23;
   fake.line.Type("\r");
   PressEnter(s);
   EXPECT_EQ(fake.line.sent,
             "\r\n\r\n" + std::string(27, ' ') + "Press <ENTER> to Continue" + "\r\n\r\n");
-  EXPECT_EQ(c.InputText, "");
+  EXPECT_EQ(s.inputText, "");
 }
 
 TEST_F(InputTest, PlainExitPromptTakesTheKey) {
   c.AnsiDetected = false;
-  c.CursorRow = 23;
+  s.cursorRow = 23;
   fake.line.Type("e");
   PressEnterOrExit(s);
   EXPECT_NE(fake.line.sent.find(std::string(20, ' ') + "Press <ENTER> to Continue or <E> to Exit"),
             std::string::npos);
-  EXPECT_EQ(c.InputText, "e");
+  EXPECT_EQ(s.inputText, "e");
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(ShowFileTest, FiftyLinesPageAfter21And42) {
   EXPECT_GT(At("line 43"), second);
   EXPECT_NE(At(std::string("line 07\0\r\nline 08\0\r\n", 20)), std::string::npos);
 
-  EXPECT_EQ(c.CursorRow, 9);
+  EXPECT_EQ(s.cursorRow, 9);
   const auto local = OperatorScreen();
   EXPECT_EQ(local->Text(1, 1, 7), "line 43");
   EXPECT_EQ(local->Text(8, 1, 7), "line 50");
@@ -96,7 +96,7 @@ TEST_F(ShowFileTest, SavedCursorInTheFirstThreeLinesSendsTheFileWhole) {
     EXPECT_EQ(Count(fake.line.sent, std::string(1, '\0')), tc.whole ? 1 : 30) << tc.line;
     EXPECT_EQ(Count(fake.line.sent, kExitPrompt), tc.whole ? 0 : 1) << tc.line;
     if (tc.whole) {
-      EXPECT_EQ(c.CursorRow, 30);
+      EXPECT_EQ(s.cursorRow, 30);
     }
     fake.line.Flush();
   }
@@ -114,7 +114,7 @@ TEST_F(ShowFileTest, LongAnimationArrivesIntactOnBothSides) {
   EXPECT_NE(At(joined + '\0'), std::string::npos);
   EXPECT_EQ(Count(fake.line.sent, std::string(1, '\0')), 1);
   EXPECT_NE(fake.console.output.find(joined + "\r\n"), std::string::npos);
-  EXPECT_EQ(c.CursorRow, 4001);
+  EXPECT_EQ(s.cursorRow, 4001);
 }
 
 // The exact stream an awkward animation gives on both sides.
@@ -127,7 +127,7 @@ TEST_F(ShowFileTest, AwkwardBytesInTheWholeFormGiveAFixedStream) {
   Show(screen);
   EXPECT_EQ(fake.line.sent.substr(fake.line.sent.size() - 10), joined + '\0');
   EXPECT_NE(fake.console.output.find(joined + "\r\n"), std::string::npos);
-  EXPECT_EQ(c.CursorRow, 4);
+  EXPECT_EQ(s.cursorRow, 4);
 }
 
 TEST_F(ShowFileTest, PlainTextSquareBracketSAlsoSendsWhole) {

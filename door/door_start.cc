@@ -11,10 +11,10 @@
 #include "door/command_line.h"
 #include "door/configuration.h"
 #include "door/dos_check.h"
+#include "door/getsys.h"
 #include "door/line_choice.h"
 #include "door/open_line.h"
 #include "door/run_plan.h"
-#include "dropfile/getsys.h"
 
 namespace tarvo {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/text.h"
 #include "display/display.h"
 #include "door/check_time.h"
-#include "dropfile/putsys.h"
+#include "door/putsys.h"
 
 namespace tarvo {
 namespace {

@@ -9,21 +9,15 @@
 #include <vector>
 
 #include "base/fault.h"
-#include "base/files.h"
 #include "base/text.h"
 #include "base/text_reader.h"
-#include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
-#include "dropfile/pcboard_records.h"
 
 namespace tarvo {
 namespace {
 
-// Fault locations: kind 3 times 100, plus 2 for opening the file and 3 for
-// reading its lines; plus 51 for writing it back.
-constexpr int16_t kOpenStep = 302;
+// Fault location: kind 3 times 100, plus 3 for reading its lines.
 constexpr int16_t kReadLinesStep = 303;
-constexpr int16_t kWriteStep = 351;
 
 constexpr size_t kShortestFile = 12;
 
@@ -177,17 +171,17 @@ std::vector<std::string> DoorSysLinesOf(const CallerRecord& c) {
   return lines;
 }
 
-void ReadDoorSys(Session& s) {
-  CallerRecord& c = s.caller;
+DropFileReading ReadDoorSys(CallerRecord c, std::string_view bytes) {
   c.DropFileKind = kDoorSys;
-  std::string bytes = ReadWholeFile(DropFileOpenPathOf(c), kOpenStep, FaultModule::kDropFile);
-  if (bytes.size() < kShortestFile) EndWithReadError(s, "Error reading " + c.DropFilePath);
+  if (bytes.size() < kShortestFile)
+    return DropFileRefusal{.text = "Error reading " + c.DropFilePath};
   TakeDoorSysBytes(c, bytes);
-  c.DropFileBytes = std::move(bytes);
+  c.DropFileBytes = bytes;
+  return c;
 }
 
-void WriteDoorSys(Session& s) {
-  WriteChangedLines(s, TakeDoorSysBytes, DoorSysLinesOf, kWriteStep);
+std::string DoorSysBytes(const CallerRecord& c) {
+  return ChangedLinesBytes(c, TakeDoorSysBytes, DoorSysLinesOf);
 }
 
 }  // namespace tarvo

@@ -1,21 +1,32 @@
 // DOOR.SYS, drop-file kind 3 (and the companion of kind 8): 52 lines, one
-// value per line. The bytes-level reader is separate from the file so that
-// the fuzzer can drive it without a file per input.
+// value per line, read from its bytes and written back as bytes.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "session/session.h"
+#include "base/caller_record.h"
+#include "dropfile/drop_file_reading.h"
 
 namespace tarvo {
 
 // The lines a DOOR.SYS must have; anything after them is ignored.
 constexpr size_t kDoorSysLines = 52;
 
-// Takes the fields out of a DOOR.SYS already read: Fault 62 when the file
-// has fewer than 52 lines.
+// The record started with the file's fields; a file shorter than 12 bytes is
+// refused with "Error reading " and its path, one of fewer than 52 lines is
+// Fault 62.
+DropFileReading ReadDoorSys(CallerRecord started, std::string_view bytes);
+
+// The file the writer puts back for the record: every line the door left
+// alone as it was read (dropfile/write_back.h), the minutes left anew.
+std::string DoorSysBytes(const CallerRecord& c);
+
+// Takes the fields out of a DOOR.SYS: Fault 62 when the file has fewer than
+// 52 lines.
 void TakeDoorSysBytes(CallerRecord& c, std::string_view bytes);
 
 // The 52 lines the writer puts back, without their line ends.

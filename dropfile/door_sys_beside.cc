@@ -1,27 +1,30 @@
 #include "dropfile/door_sys_beside.h"
 
 #include <algorithm>
+#include <utility>
+#include <variant>
+
+#include "dropfile/door_sys.h"
 
 namespace tarvo {
-namespace {
 
-// The last 12 characters ("USERINFO.DAT") become "DOOR.SYS".
-std::string WithDoorSysName(const std::string& path) {
+std::string DoorSysBesidePath(const std::string& userinfoPath) {
   constexpr size_t kReplaced = 12;
-  return path.substr(0, path.size() - std::min(path.size(), kReplaced)) + "DOOR.SYS";
+  return userinfoPath.substr(0, userinfoPath.size() - std::min(userinfoPath.size(), kReplaced)) +
+         "DOOR.SYS";
 }
 
-}  // namespace
-
-DoorSysBeside::DoorSysBeside(CallerRecord& c)
-    : caller_(c), savedPath_(c.DropFilePath), savedOpenPath_(c.DropFileOpenPath) {
-  c.DropFilePath = WithDoorSysName(savedPath_);
-  if (!savedOpenPath_.empty()) c.DropFileOpenPath = WithDoorSysName(savedOpenPath_);
-}
-
-DoorSysBeside::~DoorSysBeside() {
-  caller_.DropFilePath = savedPath_;
-  caller_.DropFileOpenPath = savedOpenPath_;
+DropFileReading ReadDoorSysBeside(CallerRecord started, std::string_view doorSysBytes) {
+  const std::string path = started.DropFilePath;
+  const std::string openPath = started.DropFileOpenPath;
+  started.DropFilePath = DoorSysBesidePath(path);
+  if (!openPath.empty()) started.DropFileOpenPath = DoorSysBesidePath(openPath);
+  DropFileReading reading = ReadDoorSys(std::move(started), doorSysBytes);
+  if (CallerRecord* c = std::get_if<CallerRecord>(&reading)) {
+    c->DropFilePath = path;
+    c->DropFileOpenPath = openPath;
+  }
+  return reading;
 }
 
 }  // namespace tarvo

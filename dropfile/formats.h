@@ -6,9 +6,6 @@
 
 namespace tarvo {
 
-void ReadDoorSys(Session& s);
-void WriteDoorSys(Session& s);
-
 void ReadPcboardSys(Session& s);
 void WritePcboardSys(Session& s);
 

@@ -53,20 +53,16 @@ void RefuseShortDropFile(Session& s, int waitSeconds) {
   EndWithReadError(s, "Error reading " + s.caller.DropFilePath, waitSeconds);
 }
 
-void WriteDropFileLines(Session& s, const std::vector<std::string>& lines, int16_t location) {
+std::string CrLfJoined(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  ReplaceFile(DropFileOpenPathOf(s.caller), bytes, location, FaultModule::kDropFile);
+  return bytes;
 }
 
-void WriteChangedLines(Session& s, TakeLineFile take, LinesOfRecord linesOf, int16_t location,
-                       std::initializer_list<size_t> alwaysWritten) {
-  const CallerRecord& c = s.caller;
+std::string ChangedLinesBytes(const CallerRecord& c, TakeLineFile take, LinesOfRecord linesOf,
+                              std::initializer_list<size_t> alwaysWritten) {
   const std::vector<std::string> lines = linesOf(c);
-  if (c.DropFileBytes.empty()) {
-    WriteDropFileLines(s, lines, location);
-    return;
-  }
+  if (c.DropFileBytes.empty()) return CrLfJoined(lines);
   CallerRecord found;
   take(found, c.DropFileBytes);
   found.MinutesLeft = found.MinutesRemaining;
@@ -74,8 +70,14 @@ void WriteChangedLines(Session& s, TakeLineFile take, LinesOfRecord linesOf, int
   linesAsFound.resize(lines.size());
   // A line always written never counts as unchanged.
   for (size_t line : alwaysWritten) linesAsFound.at(line - 1) = lines.at(line - 1) + "\n";
-  ReplaceFile(DropFileOpenPathOf(c), KeepUnchangedLines(c.DropFileBytes, linesAsFound, lines),
-              location, FaultModule::kDropFile);
+  return KeepUnchangedLines(c.DropFileBytes, linesAsFound, lines);
+}
+
+void WriteChangedLines(Session& s, TakeLineFile take, LinesOfRecord linesOf, int16_t location,
+                       std::initializer_list<size_t> alwaysWritten) {
+  ReplaceFile(DropFileOpenPathOf(s.caller),
+              ChangedLinesBytes(s.caller, take, linesOf, alwaysWritten), location,
+              FaultModule::kDropFile);
 }
 
 void ReadLineFields(CallerRecord& c, const std::vector<std::string>& lines,

@@ -40,18 +40,21 @@ std::vector<std::string> DropFileLines(std::string_view bytes, size_t count);
 // The same with "Error reading " and the path, in light red.
 [[noreturn]] void RefuseShortDropFile(Session& s, int waitSeconds);
 
-// Replaces the drop file with the lines, each ended by CR LF.
-void WriteDropFileLines(Session& s, const std::vector<std::string>& lines, int16_t location);
+// The lines, each ended by CR LF.
+std::string CrLfJoined(const std::vector<std::string>& lines);
 
 // A line drop file's reader of the fields its bytes give, and its writer's lines.
 using TakeLineFile = void (*)(CallerRecord&, std::string_view bytes);
 using LinesOfRecord = std::vector<std::string> (*)(const CallerRecord&);
 
-// Replaces the drop file read into DropFileBytes: the writer's lines for the
-// record as it was read (take on the bytes kept, the minutes left being the
-// minutes the file held) tell which lines the door changed, and only those
-// (and the lines always written, from 1) are written anew
-// (dropfile/write_back.h). Without bytes read, the lines are written whole.
+// The drop file read into DropFileBytes as its writer puts it back: the
+// writer's lines for the record as it was read (take on the bytes kept, the
+// minutes left being the minutes the file held) tell which lines the door
+// changed, and only those (and the lines always written, from 1) are written
+// anew (dropfile/write_back.h). Without bytes read, the lines are written whole.
+std::string ChangedLinesBytes(const CallerRecord& c, TakeLineFile take, LinesOfRecord linesOf,
+                              std::initializer_list<size_t> alwaysWritten = {});
+// Replaces the drop file with ChangedLinesBytes.
 void WriteChangedLines(Session& s, TakeLineFile take, LinesOfRecord linesOf, int16_t location,
                        std::initializer_list<size_t> alwaysWritten = {});
 

@@ -9,9 +9,9 @@
 
 #include "door/door_start.h"
 #include "door/dos_check.h"
+#include "door/getsys.h"
 #include "door/input_fixture.h"
 #include "door/prompts.h"
-#include "dropfile/getsys.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"

@@ -3,8 +3,8 @@
 // the shared folder, and a run that leaves the file as it was.
 #include <gtest/gtest.h>
 
+#include "door/getsys.h"
 #include "dropfile/formats.h"
-#include "dropfile/getsys.h"
 #include "line_file_fixture.h"
 
 namespace tarvo::testing {

@@ -6,8 +6,8 @@
 
 #include "base/text.h"
 #include "base/text_reader.h"
+#include "door/getsys.h"
 #include "dropfile/formats.h"
-#include "dropfile/getsys.h"
 #include "line_file_fixture.h"
 #include "support/vterm_screen.h"
 

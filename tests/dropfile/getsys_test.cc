@@ -1,7 +1,7 @@
 // Choosing the drop-file reader by name, finishing the record after it, the
 // formats that take port and node from the configuration, and the writers
 // that leave a file alone.
-#include "dropfile/getsys.h"
+#include "door/getsys.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "base/files.h"
 #include "base/text.h"
-#include "dropfile/putsys.h"
+#include "door/putsys.h"
 #include "support/dropfile_fixture.h"
 
 namespace tarvo {
@@ -96,8 +96,8 @@ TEST(GetSysFinish, FirstNameAndLocalMode) {
   }
 }
 
-// The paths GetSys swaps for the DOOR.SYS beside USERINFO.DAT are put back
-// even when that DOOR.SYS is missing.
+// The record keeps its paths, and is left as it was, when the DOOR.SYS
+// beside USERINFO.DAT is missing.
 class UserinfoTest : public ::testing::Test {
  protected:
   std::string dir = MakeTempDir();
@@ -110,7 +110,7 @@ TEST_F(UserinfoTest, AMissingDoorSysEndsTheRunBeforeUserinfoIsOpened) {
   ASSERT_TRUE(outcome.faulted());
   EXPECT_EQ(outcome.faultNumber, kFileNotFound);
   EXPECT_NE(outcome.faultDetail.find("DOOR.SYS"), std::string::npos) << outcome.faultDetail;
-  EXPECT_EQ(fake.caller.DropFileKind, kDoorSys);
+  EXPECT_EQ(fake.caller.DropFileKind, kNoDropFile);
   EXPECT_EQ(fake.caller.DropFilePath, UpperCase(dir) + "/USERINFO.DAT");
   EXPECT_EQ(fake.caller.DropFileOpenPath, dir + "/USERINFO.DAT");
 }

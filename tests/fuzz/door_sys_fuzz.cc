@@ -1,28 +1,21 @@
-// The DOOR.SYS reader on arbitrary bytes: it reads them or ends with Fault 62,
-// and what the writer makes of a read file reads back to the same lines (line
-// 17 aside: the date rule rebuilds a malformed date every time it is applied).
+// DOOR.SYS from arbitrary bytes: read, refused as too short, or Fault 62; a
+// file read is written back to bytes that read and write back the same. The
+// writer's lines of a record read back to the same lines too (line 17
+// aside: the date rule rebuilds a malformed date every time it is applied).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "base/fault.h"
 #include "dropfile/door_sys.h"
+#include "dropfile/line_drop_file.h"
+#include "line_drop_file_fuzz.h"
 
 namespace {
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using tarvo::testing::Require;
 
-std::string CrLfBytes(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-// The record as read, then written back at once (no time has passed).
+// The record as read, then written back whole at once (no time has passed).
 std::vector<std::string> ReadThenWrite(const std::string& bytes) {
   tarvo::CallerRecord c;
   tarvo::TakeDoorSysBytes(c, bytes);
@@ -30,20 +23,24 @@ std::vector<std::string> ReadThenWrite(const std::string& bytes) {
   return tarvo::DoorSysLinesOf(c);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string bytes(reinterpret_cast<const char*>(data), size);
+void LinesReadBack(const std::string& bytes) {
   std::vector<std::string> first;
   try {
     first = ReadThenWrite(bytes);
   } catch (const tarvo::Fault& fault) {
     Require(fault.number() == tarvo::kInputPastEnd);
-    return 0;
+    return;
   }
   Require(first.size() == tarvo::kDoorSysLines);
-  std::vector<std::string> second = ReadThenWrite(CrLfBytes(first));
+  std::vector<std::string> second = ReadThenWrite(tarvo::CrLfJoined(first));
   second[16] = first[16];
   Require(second == first);
-  return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  LinesReadBack(std::string(reinterpret_cast<const char*>(data), size));
+  return tarvo::testing::FuzzDropFile("DOOR.SYS", data, size, tarvo::ReadDoorSys,
+                                      tarvo::DoorSysBytes, {tarvo::kInputPastEnd});
 }

@@ -6,8 +6,8 @@
 
 #include "base/fault.h"
 #include "base/text.h"
-#include "dropfile/getsys.h"
-#include "dropfile/putsys.h"
+#include "door/getsys.h"
+#include "door/putsys.h"
 
 namespace tarvo::testing {
 

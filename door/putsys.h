@@ -1,4 +1,4 @@
-// The PUTSYS module: writes the drop file back by DropFileKind.
+// The PUTSYS step: writes the drop file back by DropFileKind.
 #pragma once
 
 #include "session/session.h"

@@ -1,17 +1,32 @@
-// The PUTSYS module: the drop file written back by its kind. The read-only
-// kinds (CHAIN.TXT, GTUSER.BBS, DOOR32.SYS) leave their file untouched.
-#include "dropfile/putsys.h"
+// The PUTSYS step: the drop file written back by its kind, the writers'
+// bytes replacing the file whole. The read-only kinds (CHAIN.TXT,
+// GTUSER.BBS, DOOR32.SYS) leave their file untouched.
+#include "door/putsys.h"
 
+#include <string>
+
+#include "base/fault.h"
+#include "base/files.h"
 #include "display/fixed_wait.h"
+#include "dropfile/door_sys.h"
 #include "dropfile/door_sys_beside.h"
 #include "dropfile/formats.h"
+#include "dropfile/line_drop_file.h"
 
 namespace tarvo {
 namespace {
 
+// A fault in writing is at the kind's location kind * 100 + 51.
+void Replace(const std::string& path, const std::string& bytes, int16_t kind) {
+  ReplaceFile(path, bytes, static_cast<int16_t>(kind * 100 + 51), FaultModule::kDropFile);
+}
+
+void WriteDoorSys(Session& s) {
+  Replace(DropFileOpenPathOf(s.caller), DoorSysBytes(s.caller), kDoorSys);
+}
+
 void WriteDoorSysBesideUserinfo(Session& s) {
-  DoorSysBeside beside(s.caller);
-  WriteDoorSys(s);
+  Replace(DoorSysBesidePath(DropFileOpenPathOf(s.caller)), DoorSysBytes(s.caller), kDoorSys);
 }
 
 void ReportUnknownKind(Session& s) {

@@ -1,0 +1,152 @@
+// The GETSYS step: the drop file's name picks its reader, tested in a fixed
+// order on the end of the upper-cased path; the files the reader needs are
+// read here, and then come the two finishing steps that every kind shares.
+#include "door/getsys.h"
+
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "base/fault.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "display/fixed_wait.h"
+#include "dropfile/door_sys.h"
+#include "dropfile/door_sys_beside.h"
+#include "dropfile/formats.h"
+#include "dropfile/line_drop_file.h"
+
+namespace tarvo {
+namespace {
+
+bool EndsWith(std::string_view path, std::string_view ending) {
+  return path.size() >= ending.size() && path.substr(path.size() - ending.size()) == ending;
+}
+
+// DORINFO1.DEF, DORINFO2.DEF ... and DORINFOA.DEF for nodes above 9.
+bool NamesDorinfo(std::string_view path) {
+  constexpr size_t kNameLength = 12;
+  std::string_view tail = path.size() > kNameLength ? path.substr(path.size() - kNameLength) : path;
+  return tail.find("DORINFO") != std::string_view::npos;
+}
+
+// A drop file's bytes; a missing file is Fault 53 at the kind's first
+// location, kind * 100 + 2.
+std::string BytesOf(const std::string& path, int16_t kind) {
+  return ReadWholeFile(path, static_cast<int16_t>(kind * 100 + 2), FaultModule::kDropFile);
+}
+
+using ReadStep = DropFileReading (*)(Session&);
+
+template <DropFileReading (*Read)(CallerRecord, std::string_view), int16_t kKind>
+DropFileReading FromBytes(Session& s) {
+  return Read(s.caller, BytesOf(DropFileOpenPathOf(s.caller), kKind));
+}
+
+// The kinds whose readers still work on the session.
+template <void (*Read)(Session&)>
+DropFileReading InPlace(Session& s) {
+  Read(s);
+  return s.caller;
+}
+
+// The DOOR.SYS beside it first; USERINFO.DAT's own fields then override.
+DropFileReading ReadUserinfoWithDoorSys(Session& s) {
+  DropFileReading beside = ReadDoorSysBeside(
+      s.caller, BytesOf(DoorSysBesidePath(DropFileOpenPathOf(s.caller)), kDoorSys));
+  if (std::holds_alternative<DropFileRefusal>(beside)) return beside;
+  s.caller = std::get<CallerRecord>(std::move(beside));
+  ReadUserinfoDat(s);
+  return s.caller;
+}
+
+// GTUSER.BBS names no port or node: the configuration's lines 5 and 6 do.
+void ReadGtuserWithConfiguration(Session& s) {
+  CallerRecord& c = s.caller;
+  if (s.config && !s.config->AtEnd()) {
+    c.ComPortText = Trim(s.config->ReadLine().value_or(""));
+    c.ComPort = NumberInt16(c.ComPortText);
+  }
+  if (s.config && !s.config->AtEnd()) {
+    c.NodeNumber = NumberInt16(s.config->ReadLine().value_or(""));
+  }
+  if (c.ComPort < 1) c.ComPort = 1;
+  if (c.NodeNumber < 1) c.NodeNumber = 1;
+  ReadGtuserBbs(s);
+}
+
+struct KindReader {
+  std::string_view ending;  // empty: the DORINFO test instead
+  int16_t kind;
+  ReadStep read;
+};
+
+// The order matters: the first match wins (MYDOOR.SYS is a DOOR.SYS).
+constexpr KindReader kReaders[] = {
+    {"PCBOARD.SYS", kPcboardSys, InPlace<ReadPcboardSys>},
+    {"USERS.SYS", kUsersSys, InPlace<ReadUsersSys>},
+    {"DOOR.SYS", kDoorSys, FromBytes<ReadDoorSys, kDoorSys>},
+    {"CALLINFO.BBS", kCallinfoBbs, InPlace<ReadCallinfoBbs>},
+    {"CHAIN.TXT", kChainTxt, InPlace<ReadChainTxt>},
+    {"", kDorinfoDef, InPlace<ReadDorinfoDef>},
+    {"SFDOORS.DAT", kSfdoorsDat, InPlace<ReadSfdoorsDat>},
+    {"USERINFO.DAT", kUserinfoDat, ReadUserinfoWithDoorSys},
+    {"GTUSER.BBS", kGtuserBbs, InPlace<ReadGtuserWithConfiguration>},
+    {"DOOR32.SYS", kDoor32Sys, InPlace<ReadDoor32Sys>},
+};
+
+const KindReader* ReaderForPath(std::string_view path) {
+  for (const KindReader& reader : kReaders) {
+    if (reader.ending.empty() ? NamesDorinfo(path) : EndsWith(path, reader.ending)) return &reader;
+  }
+  return nullptr;
+}
+
+[[noreturn]] void ConfigurationError(Session& s) {
+  s.console.Bell();
+  s.console.Write(
+      "\r\n"
+      "Configuration error!  You must specify the path to one of the following:\r\n"
+      "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
+      "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.\r\n");
+  WaitSeconds(s.clock, s.line, 3);
+  throw ProgramEnd{0};
+}
+
+void Finish(CallerRecord& c) {
+  size_t blank = c.UserName.find(' ');
+  if (c.FirstName.empty() && blank != std::string::npos) c.FirstName = c.UserName.substr(0, blank);
+  c.LocalMode = c.ConnectSpeed == "LOCAL";
+}
+
+}  // namespace
+
+int16_t DropFileKindForPath(std::string_view path) {
+  const KindReader* reader = ReaderForPath(path);
+  return reader == nullptr ? int16_t{kNoDropFile} : reader->kind;
+}
+
+void EndWithRefusal(Session& s, const DropFileRefusal& refusal) {
+  switch (refusal.shown) {
+    case RefusalShown::kText:
+      EndWithReadError(s, refusal.text, refusal.waitSeconds);
+    case RefusalShown::kErrorReading:
+      RefuseShortDropFile(s, refusal.waitSeconds);
+    case RefusalShown::kNothing:
+      break;
+  }
+  throw ProgramEnd{0};
+}
+
+void GetSys(Session& s) {
+  const KindReader* reader = ReaderForPath(s.caller.DropFilePath);
+  if (reader == nullptr) ConfigurationError(s);
+  DropFileReading reading = reader->read(s);
+  if (const DropFileRefusal* refusal = std::get_if<DropFileRefusal>(&reading)) {
+    EndWithRefusal(s, *refusal);
+  }
+  s.caller = std::get<CallerRecord>(std::move(reading));
+  Finish(s.caller);
+}
+
+}  // namespace tarvo

@@ -21,6 +21,7 @@
 #include "display/ansi_console.h"
 #include "display/display.h"
 #include "display/timing.h"
+#include "door/error_report.h"
 #include "door/getsys.h"
 #include "door/putsys.h"
 #include "door/run_plan.h"

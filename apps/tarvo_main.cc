@@ -11,6 +11,7 @@
 #include "base/fault.h"
 #include "display/display.h"
 #include "door/console_choice.h"
+#include "door/error_report.h"
 #include "door/program_end.h"
 #include "host/posix_clock.h"
 #include "host/posix_console.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "door/error_report.h"
 #include "door/exit_door.h"
 
 namespace tarvo {

@@ -1,11 +1,10 @@
 // The DISPLAY module: colours and ANSI sequences, positioned colour text with
 // inline colour codes, the operator's status and help bars with the time
-// bookkeeping, and the error report. Everything goes to both sides: to the
-// caller unless LocalMode, to the local console while LocalDisplay is on.
+// bookkeeping. Everything goes to both sides: to the caller unless LocalMode,
+// to the local console while LocalDisplay is on.
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -54,26 +53,5 @@ void UpdateTimeLeft(Session& s);
 // the help bar is showing, mode is set to 1 in the caller's variable.
 void StatusLine(Session& s, int16_t& mode);
 void StatusLine(Session& s, int mode);
-
-// Reports a fault on the local screen, appends its line to SORREL.ERR in the
-// current directory (with the detail naming what failed, when given) and ends
-// the program (throws ProgramEnd{0}). When the log cannot be written, the line
-// goes to the console and to lastResort, if any.
-[[noreturn]] void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t location,
-                              std::string_view detail = {}, std::ostream* lastResort = nullptr);
-
-// Appends the fault's line to SORREL.ERR in the current directory without
-// ending the program; a detail naming what failed follows the line when given.
-// Returns false when the log could not be written.
-bool LogFault(Clock& clock, int16_t errorNumber, int16_t location, std::string_view detail = {});
-
-// LogFault; a fault the log cannot take (a full disk) is still told: its line
-// on the console, and on lastResort (standard error when that is not the
-// caller's line) when given. False when the log could not be written.
-bool LogFaultOrTell(Console& console, Clock& clock, int16_t errorNumber, int16_t location,
-                    std::string_view detail, std::ostream* lastResort);
-
-// The report's text for an error number ("Undefined error" for unknown ones).
-std::string_view ErrorText(int16_t errorNumber);
 
 }  // namespace tarvo

@@ -11,6 +11,7 @@
 #include "door/command_line.h"
 #include "door/configuration.h"
 #include "door/dos_check.h"
+#include "door/error_report.h"
 #include "door/getsys.h"
 #include "door/line_choice.h"
 #include "door/open_line.h"

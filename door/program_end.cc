@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "base/fault.h"
-#include "display/display.h"
 #include "display/operator_bars.h"
+#include "door/error_report.h"
 
 namespace tarvo {
 namespace {

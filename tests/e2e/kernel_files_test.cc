@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/fault.h"
-#include "display/display.h"
+#include "door/error_report.h"
 #include "e2e/harness.h"
 #include "e2e/host_road.h"
 

@@ -1,5 +1,7 @@
 // The fault report: error names, the SORREL.ERR line with its signed fields and
 // spelt-out detail, and where the line goes when the log cannot be written.
+#include "door/error_report.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "base/fault.h"
-#include "display/display.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"
 

@@ -1,7 +1,8 @@
 // The fault report: the error's name from the door's table of error numbers,
 // the line appended to SORREL.ERR, and the report on the operator's screen
-// before the program ends; a log that cannot be written still leaves the line
-// where the operator can see it.
+// before the program ends.
+#include "door/error_report.h"
+
 #include <array>
 #include <exception>
 #include <ostream>
@@ -11,7 +12,6 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "base/time_text.h"
-#include "display/display.h"
 
 namespace tarvo {
 

@@ -86,7 +86,7 @@ void QuitBallot(Session& s) {
   ClearScreen(s, 0);
   ShowScreenFile(s, "tarvo1.dat");
   ClearScreen(s, 0);
-  ExitDoor(s, "Y");
+  ExitDoor(s, Farewell::kSay);
 }
 
 }  // namespace tarvo

@@ -25,7 +25,7 @@ void SetIdentity(Session& s) {
   PrintAt(s, "This Door requires ANSI.SYS compatibility!", {.row = 1, .col = 1, .newLine = true});
   PrintAt(s, "Returning you to the BBS", {.row = 2, .col = 1, .newLine = true});
   WaitSecondsInCall(s, 3);
-  ExitDoor(s, "Y");
+  ExitDoor(s, Farewell::kSay);
 }
 
 // Only an explicit N declines; any other answer, none included, turns colour on.
@@ -35,7 +35,7 @@ void AskForColour(Session& s) {
   PrintAt(s, "Type Y to switch to Color or N to return to BBS [Y/n] > ",
           {.row = 12, .col = 1, .centre = true});
   DoorInput(s, 1, 180, 15, 0);
-  if (UpperCase(s.inputText) == "N") ExitDoor(s, "Y");
+  if (UpperCase(s.inputText) == "N") ExitDoor(s, Farewell::kSay);
   s.caller.ColorMode = true;
 }
 

@@ -32,14 +32,14 @@ std::string TimeoutText(int16_t timeout) {
   PrintAt(s, TimeoutText(s.keyboardTimeout),
           {.fg = 12, .bell = true, .newLine = true, .centre = true});
   WaitSecondsInCall(s, 3);
-  ExitDoor(s, "Y");
+  ExitDoor(s, Farewell::kSay);
 }
 
 [[noreturn]] void EndForTimeUsed(Session& s) {
   NewLines(s, 1);
   PrintAt(s, "Sorry, but your time has expired!",
           {.fg = 12, .bell = true, .newLine = true, .centre = true});
-  ExitDoor(s, "Y");
+  ExitDoor(s, Farewell::kSay);
 }
 
 // Closes and reopens the line while the caller is idle; the carrier watch is
@@ -89,7 +89,7 @@ void CarrierLost(Session& s) {
     s.console.WriteText(" Loading " + c.BbsName);
     s.console.Write("\r\n");
   }
-  ExitDoor(s, "N");
+  ExitDoor(s, Farewell::kNone);
 }
 
 void WaitSecondsInCall(Session& s, int n) {

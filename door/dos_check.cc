@@ -46,7 +46,7 @@ void RequireDosMajor(Session& s, int16_t major) {
   s.console.Write("\r\nThis program requires the use of DOS 3.x and above!!\r\n");
   s.console.Bell();
   WaitSeconds(s.clock, s.line, 3);
-  ExitDoor(s, "N");
+  ExitDoor(s, Farewell::kNone);
 }
 
 }  // namespace tarvo

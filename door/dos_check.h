@@ -16,7 +16,7 @@ namespace tarvo {
 void DosVersion(std::string_view kernelRelease, int16_t& major, int16_t& minor);
 
 // Below major version 3: the refusal on the local screen, 3 seconds, and
-// ExitDoor("N") (which finds no drop file read yet).
+// ExitDoor without a farewell (which finds no drop file read yet).
 void RequireDosMajor(Session& s, int16_t major);
 
 }  // namespace tarvo

@@ -73,9 +73,13 @@ void WriteDropFileOnce(Session& s) {
 
 }  // namespace
 
-void ExitDoor(Session& s, const std::string& farewell) {
+Farewell FarewellAnswer(std::string_view answer) {
+  return UpperCase(answer) == "Y" ? Farewell::kSay : Farewell::kNone;
+}
+
+void ExitDoor(Session& s, Farewell farewell) {
   CloseFiles(s);
-  const bool saysFarewell = UpperCase(farewell) == "Y";
+  const bool saysFarewell = farewell == Farewell::kSay;
   if (saysFarewell) {
     SayFarewell(s);
     HandleCarrierEvent(s);

@@ -1,13 +1,22 @@
-// Leaving the door: farewell lines when farewell is "Y" (any case), the drop
-// file written back exactly once, the line released, exit code 0.
+// Leaving the door: the farewell lines when asked for, the drop file written
+// back exactly once, the line released, exit code 0.
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <string_view>
 
 #include "session/session.h"
 
 namespace tarvo {
 
-[[noreturn]] void ExitDoor(Session& s, const std::string& farewell);
+// Whether the caller is thanked before the door ends. A caller who has gone
+// (or a door that never got as far as a caller) is not.
+enum class Farewell : int8_t { kNone, kSay };
+
+// The farewell a text answer asks for: "Y" in either case says it, any other
+// text does not.
+Farewell FarewellAnswer(std::string_view answer);
+
+[[noreturn]] void ExitDoor(Session& s, Farewell farewell);
 
 }  // namespace tarvo

@@ -28,7 +28,7 @@ struct LeavingCaller {
     fake.session.portOpened = true;
     fake.session.carrierEventArmed = true;
   }
-  Outcome Exit(const std::string& farewell) {
+  Outcome Exit(Farewell farewell) {
     return RunCaught(fake, [&] { ExitDoor(fake.session, farewell); });
   }
   FakeSession fake;
@@ -44,7 +44,7 @@ TEST(ExitDoor, AnsiFarewellIsCentredInTwoColours) {
   LeavingCaller leaving;
   leaving.fake.caller.AnsiDetected = true;
   leaving.fake.session.cursorRow = 5;
-  Outcome outcome = leaving.Exit("Y");
+  Outcome outcome = leaving.Exit(Farewell::kSay);
   ASSERT_TRUE(outcome.programEnded());
   EXPECT_EQ(outcome.exitCode, 0);
   VtermScreen caller;
@@ -62,7 +62,7 @@ TEST(ExitDoor, AnsiFarewellIsCentredInTwoColours) {
 
 TEST(ExitDoor, PlainFarewellIsPaddedWithHalvesToEven) {
   LeavingCaller leaving;
-  leaving.Exit("y");
+  leaving.Exit(FarewellAnswer("y"));
   // 80 - 25 = 55 gives 27.5, so 28 blanks; 80 - 33 = 47 gives 23.5, so 24.
   EXPECT_EQ(leaving.fake.line.sent, "\r\n" + std::string(28, ' ') +
                                         "Thank you for using Tarvo\r\n\r\n" + std::string(24, ' ') +
@@ -72,14 +72,14 @@ TEST(ExitDoor, PlainFarewellIsPaddedWithHalvesToEven) {
 TEST(ExitDoor, LongTitleIsMeasuredAtSeventyEightCharacters) {
   LeavingCaller leaving;
   leaving.fake.caller.ProgramTitle = std::string(90, 'T');
-  leaving.Exit("Y");
+  leaving.Exit(Farewell::kSay);
   EXPECT_EQ(leaving.fake.line.sent.substr(0, 25), "\r\n Thank you for using TT");
 }
 
 TEST(ExitDoor, WithoutFarewellTheCallerAndOperatorSeeNothing) {
   LeavingCaller leaving;
   leaving.fake.caller.LocalDisplay = true;
-  Outcome outcome = leaving.Exit("N");
+  Outcome outcome = leaving.Exit(Farewell::kNone);
   ASSERT_TRUE(outcome.programEnded());
   EXPECT_TRUE(leaving.fake.line.sent.empty());
   EXPECT_TRUE(outcome.console.empty());
@@ -91,21 +91,21 @@ TEST(ExitDoor, ClosesTheFilesAndOnlyTheLineItOpened) {
   leaving.fake.session.config = std::make_unique<TextReader>("x", LineEnds::kAny);
   leaving.fake.session.doorLog = AppendFile::Open(MakeTempDir() + "/tarvo.log");
   leaving.fake.session.portOpened = false;
-  leaving.Exit("N");
+  leaving.Exit(Farewell::kNone);
   EXPECT_EQ(leaving.fake.session.config, nullptr);
   EXPECT_EQ(leaving.fake.session.doorLog, nullptr);
   EXPECT_EQ(leaving.fake.line.closes, 0);
 
   LeavingCaller local;
   local.fake.caller.LocalMode = true;
-  local.Exit("N");
+  local.Exit(Farewell::kNone);
   EXPECT_EQ(local.fake.line.closes, 0);
 }
 
 TEST(ExitDoor, NoDropFileReadShowsTheWriteError) {
   LeavingCaller leaving;
   leaving.fake.caller.DropFileKind = kNoDropFile;
-  Outcome outcome = leaving.Exit("N");
+  Outcome outcome = leaving.Exit(Farewell::kNone);
   ASSERT_TRUE(outcome.programEnded());
   EXPECT_EQ(Count(outcome.console, "Error writing System File!!"), 1);
   EXPECT_EQ(leaving.fake.clock.sleptMs(), 4000);
@@ -116,7 +116,7 @@ TEST(ExitDoor, CarrierLostDuringTheFarewellWritesTheDropFileOnce) {
   leaving.fake.caller.DropFileKind = kNoDropFile;
   leaving.fake.caller.LocalDisplay = true;
   leaving.fake.line.DropCarrier();
-  Outcome outcome = leaving.Exit("Y");
+  Outcome outcome = leaving.Exit(Farewell::kSay);
   ASSERT_TRUE(outcome.programEnded());
   EXPECT_EQ(Count(outcome.console, "Error writing System File!!"), 1);
   EXPECT_EQ(Count(outcome.console, "Carrier lost ..."), 1);
@@ -131,7 +131,7 @@ TEST(ExitDoor, CarrierLostDuringTheFarewellWritesTheDropFileOnce) {
 // farewell or the caller has gone.
 struct EndCase {
   const char* name;
-  const char* farewell = "Y";
+  const char* farewell = "Y";  // the answer, as a caller might give it
   bool local = false;
   bool carrierGone = false;
   bool waits = true;
@@ -153,7 +153,7 @@ TEST_P(FarewellEnd, TheLineIsDrainedAndHeldOnlyAfterAFarewell) {
     sentAtDrain = line.sent;
     writtenAtDrain = leaving.fake.session.dropFileWritten;
   };
-  ASSERT_TRUE(leaving.Exit(c.farewell).programEnded());
+  ASSERT_TRUE(leaving.Exit(FarewellAnswer(c.farewell)).programEnded());
   EXPECT_EQ(line.drains, c.waits ? 1 : 0);
   if (!c.waits) {
     EXPECT_EQ(line.lingeredMs, 0);
@@ -182,7 +182,7 @@ TEST(ExitDoor, DoorSysIsWrittenBackWithTheMinutesLeft) {
   fake.session.commandLine = WriteDoorSetup(dir);
   DoorStart(fake.session);
   fake.caller.MinutesLeft = 17;
-  ASSERT_TRUE(RunCaught(fake, [&] { ExitDoor(fake.session, "Y"); }).programEnded());
+  ASSERT_TRUE(RunCaught(fake, [&] { ExitDoor(fake.session, Farewell::kSay); }).programEnded());
   const std::vector<std::string> lines = ReadCrLfLines(dir + "/DOOR.SYS");
   ASSERT_EQ(lines.size(), 52u);
   EXPECT_EQ(lines[18], "17");

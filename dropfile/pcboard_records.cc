@@ -1,15 +1,12 @@
 #include "dropfile/pcboard_records.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 
 #include "base/fault.h"
-#include "base/files.h"
 #include "base/record_bytes.h"
 #include "base/text.h"
 #include "base/text_reader.h"
-#include "dropfile/line_drop_file.h"
 
 namespace tarvo {
 namespace {
@@ -41,26 +38,14 @@ std::string Right(std::string_view text, size_t length) {
   return std::string(text.substr(text.size() - std::min(length, text.size())));
 }
 
-std::string PcboardDatPath(const std::string& pcboardSysPath) {
-  const char* env = std::getenv("PCBDAT");
-  if (env != nullptr && *env != '\0') return env;
+std::string PcboardDatPath(const PcboardFiles& files, const std::string& pcboardSysPath) {
+  if (!files.pcbdat.empty()) return files.pcbdat;
   std::string path = Trim(pcboardSysPath);
   return path.substr(0, path.size() - std::min<size_t>(3, path.size())) + "DAT";
 }
 
-}  // namespace
-
-void ReadPcboardSysCommon(Session& s, const std::string& path, const std::string& errorText,
-                          int16_t location) {
-  CallerRecord& c = s.caller;
-  std::string bytes = ReadWholeFile(path, location, FaultModule::kDropFile);
-  if (bytes.size() < kPcboardSysSize) EndWithReadError(s, errorText);
-  c.PcboardSysBytes = std::move(bytes);
-  TakePcboardSysCommon(c);
-  if (c.ConnectSpeed.empty()) throw ProgramEnd{0};
-}
-
-void TakePcboardSysCommon(CallerRecord& c) {
+// The fields both kinds take from PcboardSysBytes.
+void TakeCommonFields(CallerRecord& c) {
   const std::string_view r = c.PcboardSysBytes;
   c.ConnectSpeed = UpperCase(TextField(r, 18, 5));
   c.DteSpeed = TextField(r, 13, 5);
@@ -86,6 +71,18 @@ void TakePcboardSysCommon(CallerRecord& c) {
   c.ComPort = PortAt(r, 125);
 }
 
+}  // namespace
+
+std::optional<DropFileRefusal> TakePcboardSysCommon(CallerRecord& c, std::string_view bytes,
+                                                    const std::string& refusalText) {
+  if (bytes.size() < kPcboardSysSize)
+    return DropFileRefusal{.shown = RefusalShown::kText, .text = refusalText};
+  c.PcboardSysBytes = std::string(bytes);
+  TakeCommonFields(c);
+  if (c.ConnectSpeed.empty()) return DropFileRefusal{.shown = RefusalShown::kNothing, .text = {}};
+  return std::nullopt;
+}
+
 std::string PcboardSysWithCommonFields(const CallerRecord& c, int16_t location) {
   std::string r = c.PcboardSysBytes;
   if (r.size() < kPcboardSysSize) {
@@ -108,15 +105,16 @@ std::string PcboardSysWithCommonFields(const CallerRecord& c, int16_t location) 
 CallerRecord PcboardSysAsFound(const std::string& bytes) {
   CallerRecord found;
   found.PcboardSysBytes = bytes;
-  TakePcboardSysCommon(found);
+  TakeCommonFields(found);
   found.MinutesUsed = Int16At(bytes, 54);
   found.MinutesLeft = found.MinutesRemaining;  // what offset 109 held
   return found;
 }
 
-void LookUpUsersFile(CallerRecord& c, const std::string& pcboardSysPath, int16_t location) {
-  const std::string path = PcboardDatPath(pcboardSysPath);
-  TextReader reader(ReadWholeFile(path, location, FaultModule::kDropFile), LineEnds::kAny);
+void LookUpUsersFile(CallerRecord& c, const PcboardFiles& files, const std::string& pcboardSysPath,
+                     int16_t location) {
+  const std::string path = PcboardDatPath(files, pcboardSysPath);
+  TextReader reader(files.whole(path, location), LineEnds::kAny);
   for (int number = 1; number <= kPcboardDatLines; ++number) {
     std::optional<std::string> line = reader.ReadLine();
     if (!line) {
@@ -127,15 +125,14 @@ void LookUpUsersFile(CallerRecord& c, const std::string& pcboardSysPath, int16_t
   }
 }
 
-std::string ReadUserRecord(const CallerRecord& c, int16_t location) {
+std::string ReadUserRecord(const CallerRecord& c, const PcboardFiles& files, int16_t location) {
   if (c.UserRecordNumber < 1) {
     throw Fault(kBadRecordNumber, location, FaultModule::kDropFile,
                 "user record number " + Decimal(c.UserRecordNumber));
   }
   // The user file of a large board runs to megabytes: only the record is read.
-  const off_t start = (static_cast<off_t>(c.UserRecordNumber) - 1) * kUserRecordSize;
-  std::string record =
-      ReadFileRange(c.UsersFilePath, start, kUserRecordSize, location, FaultModule::kDropFile);
+  const uint64_t start = (static_cast<uint64_t>(c.UserRecordNumber) - 1) * kUserRecordSize;
+  std::string record = files.range(c.UsersFilePath, start, kUserRecordSize, location);
   if (record.size() < kUserRecordSize) {
     throw Fault(
         kInputPastEnd, location, FaultModule::kDropFile,

@@ -1,13 +1,11 @@
-// PCBOARD.SYS (kind 1): the binary door record, with the caller's city,
-// phones, counters and dates from the PCBoard user file that PCBOARD.DAT names.
-// Written back with the switches and time figures the door may have changed.
-#include "base/fault.h"
-#include "base/files.h"
+// Kind 1's own fields on top of what both PCBoard kinds share: the password,
+// minutes used, language and name of PCBOARD.SYS, and the rest of the caller
+// from the user record.
+#include "dropfile/pcboard_sys.h"
+
 #include "base/record_bytes.h"
 #include "base/text.h"
-#include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
-#include "dropfile/pcboard_records.h"
 #include "dropfile/write_back.h"
 
 namespace tarvo {
@@ -51,25 +49,28 @@ std::string WrittenRecord(const CallerRecord& c) {
 
 }  // namespace
 
-void ReadPcboardSys(Session& s) {
-  CallerRecord& c = s.caller;
+DropFileReading ReadPcboardSys(CallerRecord started, const PcboardFiles& files) {
+  CallerRecord c = std::move(started);
   c.DropFileKind = kPcboardSys;
-  ReadPcboardSysCommon(s, DropFileOpenPathOf(c), "Error reading " + c.DropFilePath,
-                       kReadRecordStep);
+  const std::string& path = DropFileOpenPathOf(c);
+  if (std::optional<DropFileRefusal> refusal = TakePcboardSysCommon(
+          c, files.whole(path, kReadRecordStep), "Error reading " + c.DropFilePath)) {
+    return *refusal;
+  }
   TakeOwnFields(c);
-  LookUpUsersFile(c, DropFileOpenPathOf(c), kPcboardDatStep);
-  TakeUserRecord(c, ReadUserRecord(c, kUserFileStep));
+  LookUpUsersFile(c, files, path, kPcboardDatStep);
+  TakeUserRecord(c, ReadUserRecord(c, files, kUserFileStep));
+  return c;
 }
 
-void WritePcboardSys(Session& s) {
-  const CallerRecord& c = s.caller;
+std::vector<PcboardFileOut> PcboardSysWritten(const CallerRecord& c) {
   // First, so that a record never read faults before it is looked into.
   const std::string written = WrittenRecord(c);
   CallerRecord found = PcboardSysAsFound(c.PcboardSysBytes);
   TakeOwnFields(found);
-  ReplaceFile(DropFileOpenPathOf(c),
-              KeepUnchangedBytes(c.PcboardSysBytes, WrittenRecord(found), written), kWriteStep,
-              FaultModule::kDropFile);
+  return {{.path = DropFileOpenPathOf(c),
+           .bytes = KeepUnchangedBytes(c.PcboardSysBytes, WrittenRecord(found), written),
+           .location = kWriteStep}};
 }
 
 }  // namespace tarvo

@@ -1,16 +1,14 @@
-// USERS.SYS (kind 2): the caller's 258-byte user record that PCBoard hands a
-// door beside PCBOARD.SYS, plus three dates from the user file. At exit both
-// files are written back: PCBOARD.SYS first, then USERS.SYS with its update
-// mark set so the BBS takes the changed fields.
+// Kind 2's fields come from USERS.SYS itself; of PCBOARD.SYS it takes only
+// what both PCBoard kinds share, and of the user record only the dates.
+#include "dropfile/users_sys.h"
+
 #include <algorithm>
 
 #include "base/fault.h"
-#include "base/files.h"
 #include "base/record_bytes.h"
 #include "base/text.h"
-#include "dropfile/formats.h"
+#include "base/time_text.h"
 #include "dropfile/line_drop_file.h"
-#include "dropfile/pcboard_records.h"
 #include "dropfile/write_back.h"
 
 namespace tarvo {
@@ -25,12 +23,6 @@ constexpr int16_t kUserFileStep = 205;
 constexpr int16_t kUsersSysStep = 206;
 constexpr int16_t kWritePcboardSysStep = 251;
 constexpr int16_t kWriteUsersSysStep = 252;
-
-// The PCBOARD.SYS of the same directory: USERS.SYS's name replaced.
-std::string PcboardSysPath(const CallerRecord& c) {
-  const std::string& path = DropFileOpenPathOf(c);
-  return path.substr(0, path.size() - std::min<size_t>(9, path.size())) + "PCBOARD.SYS";
-}
 
 void TakeUsersSys(CallerRecord& c) {
   const std::string_view r = c.UsersSysBytes;
@@ -57,12 +49,6 @@ void TakeUsersSys(CallerRecord& c) {
   c.MessagesLeft = static_cast<int16_t>(Int32At(r, 254));
 }
 
-std::string TimeOfCall(Clock& clock) {
-  const LocalTime now = clock.Now();
-  const auto twoDigits = [](int n) { return std::string{char('0' + n / 10), char('0' + n % 10)}; };
-  return twoDigits(now.hour) + ":" + twoDigits(now.minute) + " ";
-}
-
 // The record with the fields the door may have changed, from c.
 std::string UsersSysFields(const CallerRecord& c) {
   std::string r = c.UsersSysBytes;
@@ -84,7 +70,7 @@ std::string UsersSysFields(const CallerRecord& c) {
 
 // Fields the door did not change keep their bytes (a 32-bit message count
 // read as 16 bits, say); the update mark and the time of this call are new.
-std::string UpdatedUsersSys(const CallerRecord& c, Clock& clock) {
+std::string UpdatedUsersSys(const CallerRecord& c, const LocalTime& now) {
   if (c.UsersSysBytes.size() < kUsersSysSize) {
     throw Fault(kIllegalFunctionCall, kWriteUsersSysStep, FaultModule::kDropFile,
                 "no USERS.SYS record was read");
@@ -94,40 +80,51 @@ std::string UpdatedUsersSys(const CallerRecord& c, Clock& clock) {
   TakeUsersSys(found);
   std::string r = KeepUnchangedBytes(c.UsersSysBytes, UsersSysFields(found), UsersSysFields(c));
   PutByte(r, 39, 1);
-  PutTextField(r, 134, 6, TimeOfCall(clock));
+  PutTextField(r, 134, 6, HhMm(now) + " ");
   return r;
 }
 
 }  // namespace
 
-void ReadUsersSys(Session& s) {
-  CallerRecord& c = s.caller;
-  c.DropFileKind = kUsersSys;
-  const std::string pcboardSys = PcboardSysPath(c);
-  ReadPcboardSysCommon(s, pcboardSys, "Error reading PCBOARD.SYS", kPcboardSysStep);
-  LookUpUsersFile(c, pcboardSys, kPcboardDatStep);
-  TakeUserRecordDates(c, ReadUserRecord(c, kUserFileStep));
+std::string PcboardSysBeside(const std::string& usersSysPath) {
+  return usersSysPath.substr(0, usersSysPath.size() - std::min<size_t>(9, usersSysPath.size())) +
+         "PCBOARD.SYS";
+}
 
-  std::string bytes = ReadDropFileBytes(s, kUsersSysStep);
+DropFileReading ReadUsersSys(CallerRecord started, const PcboardFiles& files) {
+  CallerRecord c = std::move(started);
+  c.DropFileKind = kUsersSys;
+  const std::string pcboardSys = PcboardSysBeside(DropFileOpenPathOf(c));
+  if (std::optional<DropFileRefusal> refusal = TakePcboardSysCommon(
+          c, files.whole(pcboardSys, kPcboardSysStep), "Error reading PCBOARD.SYS")) {
+    return *refusal;
+  }
+  LookUpUsersFile(c, files, pcboardSys, kPcboardDatStep);
+  TakeUserRecordDates(c, ReadUserRecord(c, files, kUserFileStep));
+
+  std::string bytes = files.whole(DropFileOpenPathOf(c), kUsersSysStep);
   if (bytes.size() < kUsersSysSize) {
     throw Fault(kInputPastEnd, kUsersSysStep, FaultModule::kDropFile,
                 c.DropFilePath + " is shorter than its 258-byte record");
   }
   c.UsersSysBytes = std::move(bytes);
   TakeUsersSys(c);
+  return c;
 }
 
-void WriteUsersSys(Session& s) {
-  const CallerRecord& c = s.caller;
-  // Both records are built before either file is touched.
+std::vector<PcboardFileOut> UsersSysWritten(const CallerRecord& c, const LocalTime& now) {
+  // Both records are built before either is handed on.
   const std::string written = PcboardSysWithCommonFields(c, kWritePcboardSysStep);
   const std::string pcboardSys = KeepUnchangedBytes(
       c.PcboardSysBytes,
       PcboardSysWithCommonFields(PcboardSysAsFound(c.PcboardSysBytes), kWritePcboardSysStep),
       written);
-  const std::string usersSys = UpdatedUsersSys(c, s.clock);
-  ReplaceFile(PcboardSysPath(c), pcboardSys, kWritePcboardSysStep, FaultModule::kDropFile);
-  ReplaceFile(DropFileOpenPathOf(c), usersSys, kWriteUsersSysStep, FaultModule::kDropFile);
+  return {{.path = PcboardSysBeside(DropFileOpenPathOf(c)),
+           .bytes = pcboardSys,
+           .location = kWritePcboardSysStep},
+          {.path = DropFileOpenPathOf(c),
+           .bytes = UpdatedUsersSys(c, now),
+           .location = kWriteUsersSysStep}};
 }
 
 }  // namespace tarvo

@@ -15,15 +15,6 @@ bool IsBlank(const VtermScreen& screen) {
   return screen.Dump().find_first_not_of('\n') == std::string::npos;
 }
 
-std::optional<Fault> FaultFrom(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const Fault& fault) {
-    return fault;
-  }
-  return std::nullopt;
-}
-
 InputTest::InputTest() {
   c.AnsiDetected = true;
   c.ColorMode = true;

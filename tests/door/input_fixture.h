@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/fault.h"
+#include "support/caught_fault.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"
@@ -43,9 +44,6 @@ int Count(std::string_view haystack, std::string_view needle);
 
 // Nothing shown anywhere on the screen.
 bool IsBlank(const VtermScreen& screen);
-
-// The fault that ended body, or nothing when it returned.
-std::optional<Fault> FaultFrom(const std::function<void()>& body);
 
 class InputTest : public ::testing::Test {
  protected:

@@ -1,5 +1,7 @@
 #include "pcboard_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 #include "line_file_fixture.h"
@@ -37,6 +39,18 @@ ScopedEnv::~ScopedEnv() {
   } else {
     ::unsetenv(name_.c_str());
   }
+}
+
+CallerRecord RecordOf(const DropFileReading& reading) {
+  if (const auto* record = std::get_if<CallerRecord>(&reading)) return *record;
+  ADD_FAILURE() << "refused: " << std::get<DropFileRefusal>(reading).text;
+  return {};
+}
+
+DropFileRefusal RefusalOf(const DropFileReading& reading) {
+  if (const auto* refusal = std::get_if<DropFileRefusal>(&reading)) return *refusal;
+  ADD_FAILURE() << "read, not refused";
+  return {};
 }
 
 }  // namespace tarvo::testing

@@ -1,10 +1,13 @@
 // PCBoard files for the tests of kinds 1 and 2: a node folder holding the
-// sample PCBOARD.SYS, the user file and the PCBOARD.DAT that names it.
+// sample PCBOARD.SYS, the user file and the PCBOARD.DAT that names it, and
+// what a reader's answer holds.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "dropfile/drop_file_reading.h"
+#include "support/caught_fault.h"
 #include "support/pcboard_samples.h"
 
 namespace tarvo::testing {
@@ -31,5 +34,10 @@ class ScopedEnv {
   std::string old_;
   bool had_;
 };
+
+// The record read; an empty one, and a failed test, for a refusal.
+CallerRecord RecordOf(const DropFileReading& reading);
+// The refusal; a kText one without text, and a failed test, for a record.
+DropFileRefusal RefusalOf(const DropFileReading& reading);
 
 }  // namespace tarvo::testing

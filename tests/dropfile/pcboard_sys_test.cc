@@ -1,41 +1,41 @@
 // PCBOARD.SYS (kind 1): the record and user-file fields, the refusals and
-// faults, and the writer that changes only its own fields.
+// faults, and the writer that changes only its own fields, on files held in
+// memory.
+#include "dropfile/pcboard_sys.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "dropfile/formats.h"
 #include "pcboard_fixture.h"
-#include "support/dropfile_fixture.h"
+#include "support/pcboard_samples.h"
 
 namespace tarvo::testing {
 namespace {
 
 class PcboardSysTest : public ::testing::Test {
  protected:
-  Outcome Read(const PcboardNode& node) {
-    SetDropFile(fake, node.Path("PCBOARD.SYS"));
-    return RunCaught(fake, [&] { ReadPcboardSys(fake.session); });
+  DropFileReading Read() {
+    CallerRecord started;
+    started.DropFilePath = "/NODE/PCBOARD.SYS";
+    started.DropFileOpenPath = "/node/PCBOARD.SYS";
+    return ReadPcboardSys(started, FilesIn(files, pcbdat));
   }
-  Outcome Write() {
-    return RunCaught(fake, [&] { WritePcboardSys(fake.session); });
+  std::optional<Fault> ReadFault() {
+    return FaultFrom([&] { (void)Read(); });
   }
   // Reads the node's PCBOARD.SYS and writes it straight back.
-  std::string RoundTrip(const PcboardNode& node) {
-    EXPECT_TRUE(Read(node).returned());
-    fake.caller.MinutesLeft = fake.caller.MinutesRemaining;
-    EXPECT_TRUE(Write().returned());
-    return node.Read("PCBOARD.SYS");
+  std::string RoundTrip() {
+    CallerRecord read = RecordOf(Read());
+    read.MinutesLeft = read.MinutesRemaining;
+    Store(files, PcboardSysWritten(read));
+    return files.at("/node/PCBOARD.SYS");
   }
 
-  ScopedEnv noPcbdat{"PCBDAT", nullptr};
-  FakeSession fake;
-  const CallerRecord& c = fake.caller;
+  MemoryFiles files = MemoryNode();
+  std::string pcbdat;
 };
 
 TEST_F(PcboardSysTest, ReadsTheRecordAndTheCallersUserRecord) {
-  PcboardNode node;
-  ASSERT_TRUE(Read(node).returned());
+  const CallerRecord c = RecordOf(Read());
   EXPECT_EQ(c.DropFileKind, kPcboardSys);
   EXPECT_TRUE(c.LocalDisplay);
   EXPECT_FALSE(c.PrinterOn);
@@ -62,9 +62,9 @@ TEST_F(PcboardSysTest, ReadsTheRecordAndTheCallersUserRecord) {
   EXPECT_EQ(c.MinutesRemaining, 45);
   EXPECT_EQ(c.NodeNumber, 3);
   EXPECT_EQ(c.ComPort, 2);
-  EXPECT_EQ(c.PcboardSysBytes, node.Read("PCBOARD.SYS"));
+  EXPECT_EQ(c.PcboardSysBytes, SamplePcboardSys());
 
-  EXPECT_EQ(c.UsersFilePath, node.Path("USERS"));
+  EXPECT_EQ(c.UsersFilePath, "/node/USERS");
   EXPECT_EQ(c.City, "SPRINGFIELD, IL");
   EXPECT_EQ(c.DataPhone, "217-555-0101");
   EXPECT_EQ(c.HomePhone, "217-555-0199");
@@ -96,9 +96,8 @@ class PcboardSysFieldTest : public PcboardSysTest,
 TEST_P(PcboardSysFieldTest, ReadsTheField) {
   std::string record = SamplePcboardSys();
   SetText(record, GetParam().offset, GetParam().bytes);
-  PcboardNode node(record);
-  ASSERT_TRUE(Read(node).returned());
-  GetParam().check(c);
+  files = MemoryNode(record);
+  GetParam().check(RecordOf(Read()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,27 +137,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PcboardSysTest, BlankConnectSpeedEndsSilently) {
   std::string record = SamplePcboardSys();
   SetText(record, 18, "     ");
-  PcboardNode node(record);
-  Outcome outcome = Read(node);
-  EXPECT_TRUE(outcome.programEnded());
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.console, "");
+  files = MemoryNode(record);
+  EXPECT_EQ(RefusalOf(Read()).shown, RefusalShown::kNothing);
 }
 
 TEST_F(PcboardSysTest, FileShorterThanTheRecordIsRefused) {
-  PcboardNode node(SamplePcboardSys().substr(0, 127));
-  Outcome outcome = Read(node);
-  EXPECT_TRUE(outcome.programEnded());
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_NE(outcome.console.find('\a'), std::string::npos);
-  EXPECT_NE(outcome.console.find("Error reading " + c.DropFilePath + "\r\n"), std::string::npos);
-  EXPECT_EQ(node.Read("PCBOARD.SYS").size(), 127u);
+  files = MemoryNode(SamplePcboardSys().substr(0, 127));
+  const DropFileRefusal refusal = RefusalOf(Read());
+  EXPECT_EQ(refusal.shown, RefusalShown::kText);
+  EXPECT_EQ(refusal.text, "Error reading /NODE/PCBOARD.SYS");
+  EXPECT_EQ(refusal.waitSeconds, 0);
 }
 
 struct FaultCase {
   const char* name;
-  std::function<void(PcboardNode&)> damage;
+  std::function<void(MemoryFiles&)> damage;
   int16_t number;
+  int16_t location;
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -166,11 +161,11 @@ class PcboardSysFaultTest : public PcboardSysTest,
                             public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(PcboardSysFaultTest, GoesToTheErrorReport) {
-  PcboardNode node;
-  GetParam().damage(node);
-  Outcome outcome = Read(node);
-  ASSERT_TRUE(outcome.faulted()) << outcome.console;
-  EXPECT_EQ(outcome.faultNumber, GetParam().number) << outcome.faultDetail;
+  GetParam().damage(files);
+  const std::optional<Fault> fault = ReadFault();
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->number(), GetParam().number) << fault->detail();
+  EXPECT_EQ(fault->location(), GetParam().location) << fault->detail();
 }
 
 std::string WithRecordNumber(int16_t number) {
@@ -182,51 +177,45 @@ std::string WithRecordNumber(int16_t number) {
 INSTANTIATE_TEST_SUITE_P(
     MissingOrShortData, PcboardSysFaultTest,
     ::testing::Values(
-        FaultCase{"PcboardSysMissing", [](auto& n) { std::remove(n.Path("PCBOARD.SYS").c_str()); },
-                  53},
-        FaultCase{"PcboardDatMissing", [](auto& n) { std::remove(n.Path("PCBOARD.DAT").c_str()); },
-                  53},
+        FaultCase{"PcboardSysMissing", [](auto& f) { f.erase("/node/PCBOARD.SYS"); }, 53, 102},
+        FaultCase{"PcboardDatMissing", [](auto& f) { f.erase("/node/PCBOARD.DAT"); }, 53, 106},
         FaultCase{"PcboardDatShort",
-                  [](auto& n) { n.Write("PCBOARD.DAT", PcboardDat(n.Path("USERS"), 118)); }, 62},
-        FaultCase{"UserFileMissing", [](auto& n) { std::remove(n.Path("USERS").c_str()); }, 53},
-        FaultCase{"RecordNumberZero", [](auto& n) { n.Write("PCBOARD.SYS", WithRecordNumber(0)); },
-                  63},
+                  [](auto& f) { f["/node/PCBOARD.DAT"] = PcboardDat("/node/USERS", 118); }, 62,
+                  106},
+        FaultCase{"UserFileMissing", [](auto& f) { f.erase("/node/USERS"); }, 53, 107},
+        FaultCase{"RecordNumberZero", [](auto& f) { f["/node/PCBOARD.SYS"] = WithRecordNumber(0); },
+                  63, 107},
         FaultCase{"RecordNumberNegative",
-                  [](auto& n) { n.Write("PCBOARD.SYS", WithRecordNumber(-2)); }, 63},
-        FaultCase{"RecordPastTheEnd", [](auto& n) { n.Write("PCBOARD.SYS", WithRecordNumber(5)); },
-                  62},
-        FaultCase{"RecordCutShort",
-                  [](auto& n) { n.Write("USERS", n.Read("USERS").substr(0, 3 * 400 - 1)); }, 62}),
+                  [](auto& f) { f["/node/PCBOARD.SYS"] = WithRecordNumber(-2); }, 63, 107},
+        FaultCase{"RecordPastTheEnd", [](auto& f) { f["/node/PCBOARD.SYS"] = WithRecordNumber(5); },
+                  62, 107},
+        FaultCase{"RecordCutShort", [](auto& f) { f["/node/USERS"].resize(3 * 400 - 1); }, 62,
+                  107}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PcboardSysTest, PcbdatNamesTheConfigurationWhateverThePath) {
-  PcboardNode node;
-  PcboardNode other;
-  other.Write("PCBOARD.DAT", PcboardDat(other.Path("USERS")));
-  std::remove(node.Path("PCBOARD.DAT").c_str());
-  const std::string datPath = other.Path("PCBOARD.DAT");
-  ScopedEnv pcbdat("PCBDAT", datPath.c_str());
-  ASSERT_TRUE(Read(node).returned());
-  EXPECT_EQ(c.UsersFilePath, other.Path("USERS"));
+  files.erase("/node/PCBOARD.DAT");
+  files["/other/PCBOARD.DAT"] = PcboardDat("/other/USERS");
+  files["/other/USERS"] = files.at("/node/USERS");
+  pcbdat = "/other/PCBOARD.DAT";
+  EXPECT_EQ(RecordOf(Read()).UsersFilePath, "/other/USERS");
 }
 
-TEST_F(PcboardSysTest, CompanionFilesAreFoundWithoutRegardToCase) {
-  PcboardNode node;
-  std::rename(node.Path("PCBOARD.DAT").c_str(), node.Path("pcboard.dat").c_str());
-  std::rename(node.Path("PCBOARD.SYS").c_str(), node.Path("pcboard.sys").c_str());
-  SetDropFile(fake, node.Path("PCBOARD.SYS"));
-  ASSERT_TRUE(RunCaught(fake, [&] { ReadPcboardSys(fake.session); }).returned());
-  EXPECT_EQ(c.City, "SPRINGFIELD, IL");
-  EXPECT_TRUE(Write().returned());
-  EXPECT_FALSE(std::ifstream(node.Path("PCBOARD.SYS")).good());
+TEST_F(PcboardSysTest, WriterFaultsWhenNoRecordWasRead) {
+  CallerRecord never;
+  never.DropFileOpenPath = "/node/PCBOARD.SYS";
+  const std::optional<Fault> fault = FaultFrom([&] { (void)PcboardSysWritten(never); });
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->number(), kIllegalFunctionCall);
+  EXPECT_EQ(fault->location(), 153);
 }
 
 TEST_F(PcboardSysTest, RoundTripKeepsEveryByteAndTheFileLength) {
   for (size_t size : {128u, 144u, 148u}) {
     SCOPED_TRACE(size);
     const std::string original = SamplePcboardSys() + PatternBytes(size - 128, 9);
-    PcboardNode node(original);
-    EXPECT_EQ(RoundTrip(node), original);
+    files = MemoryNode(original);
+    EXPECT_EQ(RoundTrip(), original);
   }
 }
 
@@ -238,8 +227,8 @@ TEST_F(PcboardSysTest, RoundTripKeepsFieldsTheDoorReadsLoosely) {
   SetText(original, 8, std::string(1, '\0'));
   SetText(original, 11, "y");
   SetText(original, 80, " ENG");
-  PcboardNode node(original);
-  EXPECT_EQ(RoundTrip(node), original);
+  files = MemoryNode(original);
+  EXPECT_EQ(RoundTrip(), original);
 }
 
 // Every number of the record at the ends of its field comes back as it was.
@@ -262,15 +251,13 @@ TEST_F(PcboardSysTest, RoundTripKeepsEveryNumberAtTheEndsOfItsField) {
     std::string record = SamplePcboardSys();
     SetLe(record, tc.offset, tc.value, tc.width);
     if (tc.offset == 23) SetLe(record, 23, 3, 2);  // the user record must exist
-    PcboardNode node(record);
-    EXPECT_EQ(RoundTrip(node), record);
+    files = MemoryNode(record);
+    EXPECT_EQ(RoundTrip(), record);
   }
 }
 
 TEST_F(PcboardSysTest, WriterPutsBackTheDoorsChanges) {
-  PcboardNode node;
-  ASSERT_TRUE(Read(node).returned());
-  CallerRecord& w = fake.caller;
+  CallerRecord w = RecordOf(Read());
   w.LocalDisplay = false;
   w.PrinterOn = true;
   w.PageBell = false;
@@ -283,7 +270,7 @@ TEST_F(PcboardSysTest, WriterPutsBackTheDoorsChanges) {
   w.LanguageExt = "FR";
   w.UserName = "Changed Name";  // not a field the writer touches
   w.ConnectSpeed = "LOCAL";     // nor this
-  ASSERT_TRUE(Write().returned());
+  const std::vector<PcboardFileOut> written = PcboardSysWritten(w);
 
   std::string expected = SamplePcboardSys();
   SetText(expected, 0, " 0-1 0-1");
@@ -293,7 +280,10 @@ TEST_F(PcboardSysTest, WriterPutsBackTheDoorsChanges) {
   SetLe(expected, 54, 31, 2);
   SetLe(expected, 109, 17, 2);
   SetText(expected, 80, "FR  ");
-  EXPECT_EQ(node.Read("PCBOARD.SYS"), expected);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].path, "/node/PCBOARD.SYS");
+  EXPECT_EQ(written[0].location, 153);
+  EXPECT_EQ(written[0].bytes, expected);
 }
 
 TEST_F(PcboardSysTest, KilobytesAllowedComeBackAsRead) {
@@ -301,8 +291,8 @@ TEST_F(PcboardSysTest, KilobytesAllowedComeBackAsRead) {
     SCOPED_TRACE(kb);
     std::string record = SamplePcboardSys();
     SetLe(record, 63, kb, 2);
-    PcboardNode node(record);
-    EXPECT_EQ(RoundTrip(node), record);
+    files = MemoryNode(record);
+    EXPECT_EQ(RoundTrip(), record);
   }
 }
 

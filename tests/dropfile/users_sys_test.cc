@@ -1,31 +1,31 @@
 // USERS.SYS (kind 2): the 258-byte user record beside PCBOARD.SYS, read with
-// its NUL padding, and both files written back at exit.
+// its NUL padding, and both files written back at exit, on files held in
+// memory.
+#include "dropfile/users_sys.h"
+
 #include <gtest/gtest.h>
 
-#include "dropfile/formats.h"
 #include "pcboard_fixture.h"
-#include "support/dropfile_fixture.h"
+#include "support/pcboard_samples.h"
 
 namespace tarvo::testing {
 namespace {
 
 class UsersSysTest : public ::testing::Test {
  protected:
-  UsersSysTest() { node.Write("USERS.SYS", SampleUsersSys()); }
-  Outcome Read() {
-    SetDropFile(fake, node.Path("USERS.SYS"));
-    return RunCaught(fake, [&] { ReadUsersSys(fake.session); });
-  }
-  Outcome Write() {
-    return RunCaught(fake, [&] { WriteUsersSys(fake.session); });
+  UsersSysTest() { files["/node/USERS.SYS"] = SampleUsersSys(); }
+  DropFileReading Read() {
+    CallerRecord started;
+    started.DropFilePath = "/NODE/USERS.SYS";
+    started.DropFileOpenPath = "/node/USERS.SYS";
+    return ReadUsersSys(started, FilesIn(files));
   }
   // Reads both files and writes them straight back at 14:07.
   void RoundTrip() {
-    ASSERT_TRUE(Read().returned());
-    fake.caller.MinutesLeft = fake.caller.MinutesRemaining;
-    fake.caller.MinutesUsed = 12;
-    fake.clock.SetTimeOfDay(14, 7, 59);
-    ASSERT_TRUE(Write().returned());
+    CallerRecord read = RecordOf(Read());
+    read.MinutesLeft = read.MinutesRemaining;
+    read.MinutesUsed = 12;
+    Store(files, UsersSysWritten(read, {.hour = 14, .minute = 7, .second = 59}));
   }
   // USERS.SYS as the writer leaves it after a round trip at 14:07.
   static std::string MarkedUpdated(std::string usersSys) {
@@ -34,14 +34,11 @@ class UsersSysTest : public ::testing::Test {
     return usersSys;
   }
 
-  ScopedEnv noPcbdat{"PCBDAT", nullptr};
-  PcboardNode node;
-  FakeSession fake;
-  const CallerRecord& c = fake.caller;
+  MemoryFiles files = MemoryNode();
 };
 
 TEST_F(UsersSysTest, ReadsPcboardSysTheUserFileAndTheRecord) {
-  ASSERT_TRUE(Read().returned());
+  const CallerRecord c = RecordOf(Read());
   EXPECT_EQ(c.DropFileKind, kUsersSys);
   // From the PCBOARD.SYS beside it, without the fields kind 1 alone takes.
   EXPECT_EQ(c.ConnectSpeed, "14400");
@@ -50,7 +47,8 @@ TEST_F(UsersSysTest, ReadsPcboardSysTheUserFileAndTheRecord) {
   EXPECT_EQ(c.ComPort, 2);
   EXPECT_EQ(c.MinutesUsed, 0);
   EXPECT_EQ(c.LanguageExt, "");
-  EXPECT_EQ(c.PcboardSysBytes, node.Read("PCBOARD.SYS"));
+  EXPECT_EQ(c.PcboardSysBytes, SamplePcboardSys());
+  EXPECT_EQ(c.UsersFilePath, "/node/USERS");
   // From the user file: the three dates only.
   EXPECT_EQ(c.LastCallDate, "12-31-93");
   EXPECT_EQ(c.LastScanDate, "950702");
@@ -84,9 +82,8 @@ TEST_F(UsersSysTest, ExpertModeIsYesOnlyForByteOne) {
     SCOPED_TRACE(int(byte));
     std::string record = SampleUsersSys();
     SetText(record, 140, std::string(1, byte));
-    node.Write("USERS.SYS", record);
-    ASSERT_TRUE(Read().returned());
-    EXPECT_EQ(c.ExpertMode, expected);
+    files["/node/USERS.SYS"] = record;
+    EXPECT_EQ(RecordOf(Read()).ExpertMode, expected);
   }
 }
 
@@ -94,69 +91,74 @@ TEST_F(UsersSysTest, MessageCountsTakeTheLowWord) {
   std::string record = SampleUsersSys();
   SetLe(record, 250, 70000, 4);
   SetLe(record, 254, -3, 4);
-  node.Write("USERS.SYS", record);
-  ASSERT_TRUE(Read().returned());
+  files["/node/USERS.SYS"] = record;
+  const CallerRecord c = RecordOf(Read());
   EXPECT_EQ(c.MessagesRead, 70000 - 65536);
   EXPECT_EQ(c.MessagesLeft, -3);
 }
 
 TEST_F(UsersSysTest, ShortPcboardSysIsRefusedByName) {
-  node.Write("PCBOARD.SYS", SamplePcboardSys().substr(0, 100));
-  Outcome outcome = Read();
-  EXPECT_TRUE(outcome.programEnded());
-  EXPECT_NE(outcome.console.find('\a'), std::string::npos);
-  EXPECT_NE(outcome.console.find("Error reading PCBOARD.SYS\r\n"), std::string::npos);
+  files["/node/PCBOARD.SYS"] = SamplePcboardSys().substr(0, 100);
+  const DropFileRefusal refusal = RefusalOf(Read());
+  EXPECT_EQ(refusal.shown, RefusalShown::kText);
+  EXPECT_EQ(refusal.text, "Error reading PCBOARD.SYS");
 }
 
 TEST_F(UsersSysTest, BlankSpeedInPcboardSysEndsSilently) {
   std::string record = SamplePcboardSys();
   SetText(record, 18, std::string(5, '\0'));
-  node.Write("PCBOARD.SYS", record);
-  Outcome outcome = Read();
-  EXPECT_TRUE(outcome.programEnded());
-  EXPECT_EQ(outcome.console, "");
+  files["/node/PCBOARD.SYS"] = record;
+  EXPECT_EQ(RefusalOf(Read()).shown, RefusalShown::kNothing);
 }
 
 TEST_F(UsersSysTest, MissingOrShortFilesGoToTheErrorReport) {
   const struct {
     const char* name;
-    std::function<void()> damage;
+    std::function<void(MemoryFiles&)> damage;
     int16_t number;
+    int16_t location;
   } cases[] = {
-      {"UsersSysShort", [&] { node.Write("USERS.SYS", SampleUsersSys().substr(0, 257)); }, 62},
-      {"UsersSysMissing", [&] { std::remove(node.Path("USERS.SYS").c_str()); }, 53},
-      {"PcboardSysMissing", [&] { std::remove(node.Path("PCBOARD.SYS").c_str()); }, 53},
-      {"PcboardDatShort", [&] { node.Write("PCBOARD.DAT", PcboardDat(node.Path("USERS"), 28)); },
-       62},
-      {"UserRecordPastTheEnd", [&] { node.Write("USERS", PatternBytes(800, 4)); }, 62},
+      {"UsersSysShort", [](auto& f) { f["/node/USERS.SYS"].resize(257); }, 62, 206},
+      {"UsersSysMissing", [](auto& f) { f.erase("/node/USERS.SYS"); }, 53, 206},
+      {"PcboardSysMissing", [](auto& f) { f.erase("/node/PCBOARD.SYS"); }, 53, 202},
+      {"PcboardDatShort", [](auto& f) { f["/node/PCBOARD.DAT"] = PcboardDat("/node/USERS", 28); },
+       62, 204},
+      {"UserRecordPastTheEnd", [](auto& f) { f["/node/USERS"] = PatternBytes(800, 4); }, 62, 205},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    node = PcboardNode();
-    node.Write("USERS.SYS", SampleUsersSys());
-    test.damage();
-    Outcome outcome = Read();
-    ASSERT_TRUE(outcome.faulted());
-    EXPECT_EQ(outcome.faultNumber, test.number) << outcome.faultDetail;
+    files = MemoryNode();
+    files["/node/USERS.SYS"] = SampleUsersSys();
+    test.damage(files);
+    const std::optional<Fault> fault = FaultFrom([&] { (void)Read(); });
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->number(), test.number) << fault->detail();
+    EXPECT_EQ(fault->location(), test.location) << fault->detail();
   }
 }
 
-TEST_F(UsersSysTest, CompanionsComeFromTheSameFolderWithoutRegardToCase) {
-  std::rename(node.Path("PCBOARD.SYS").c_str(), node.Path("pcboard.sys").c_str());
-  std::rename(node.Path("PCBOARD.DAT").c_str(), node.Path("Pcboard.Dat").c_str());
-  std::rename(node.Path("USERS.SYS").c_str(), node.Path("users.sys").c_str());
-  RoundTrip();
-  EXPECT_EQ(node.Read("pcboard.sys"), SamplePcboardSys());
-  EXPECT_EQ(node.Read("users.sys"), MarkedUpdated(SampleUsersSys()));
+TEST_F(UsersSysTest, WriterFaultsWhenARecordWasNotRead) {
+  CallerRecord pcboardOnly = RecordOf(Read());
+  pcboardOnly.UsersSysBytes.clear();
+  CallerRecord neither = pcboardOnly;
+  neither.PcboardSysBytes.clear();
+  for (const auto& [record, location] : {std::pair{pcboardOnly, 252}, {neither, 251}}) {
+    SCOPED_TRACE(location);
+    const CallerRecord& unread = record;
+    const std::optional<Fault> fault = FaultFrom([&] { (void)UsersSysWritten(unread, {}); });
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->number(), kIllegalFunctionCall);
+    EXPECT_EQ(fault->location(), location);
+  }
 }
 
 TEST_F(UsersSysTest, RoundTripChangesOnlyTheMarkAndTheTimeOfCall) {
   const std::string tail = PatternBytes(40, 8);
-  node.Write("USERS.SYS", SampleUsersSys() + tail);
-  node.Write("PCBOARD.SYS", SamplePcboardSys() + std::string(16, '\0'));
+  files["/node/USERS.SYS"] = SampleUsersSys() + tail;
+  files["/node/PCBOARD.SYS"] = SamplePcboardSys() + std::string(16, '\0');
   RoundTrip();
-  EXPECT_EQ(node.Read("USERS.SYS"), MarkedUpdated(SampleUsersSys()) + tail);
-  EXPECT_EQ(node.Read("PCBOARD.SYS"), SamplePcboardSys() + std::string(16, '\0'));
+  EXPECT_EQ(files.at("/node/USERS.SYS"), MarkedUpdated(SampleUsersSys()) + tail);
+  EXPECT_EQ(files.at("/node/PCBOARD.SYS"), SamplePcboardSys() + std::string(16, '\0'));
 }
 
 // The message counts are 32-bit in the file and 16-bit in the door: read,
@@ -191,16 +193,15 @@ TEST_F(UsersSysTest, RoundTripKeepsEveryNumberAsItWas) {
     SCOPED_TRACE(::testing::Message() << "offset " << tc.offset << ": " << tc.value);
     std::string record = SampleUsersSys();
     SetLe(record, tc.offset, tc.value, tc.width);
-    node.Write("USERS.SYS", record);
+    files["/node/USERS.SYS"] = record;
     RoundTrip();
-    EXPECT_EQ(node.Read("USERS.SYS"), MarkedUpdated(record));
-    EXPECT_EQ(node.Read("PCBOARD.SYS"), SamplePcboardSys());
+    EXPECT_EQ(files.at("/node/USERS.SYS"), MarkedUpdated(record));
+    EXPECT_EQ(files.at("/node/PCBOARD.SYS"), SamplePcboardSys());
   }
 }
 
 TEST_F(UsersSysTest, WriterPutsBackTheDoorsChanges) {
-  ASSERT_TRUE(Read().returned());
-  CallerRecord& w = fake.caller;
+  CallerRecord w = RecordOf(Read());
   w.SecurityLevel = 40000;  // raised past a word by the operator's keys
   w.TimeAdjust = -5;
   w.MinutesUsed = 20;
@@ -209,8 +210,7 @@ TEST_F(UsersSysTest, WriterPutsBackTheDoorsChanges) {
   w.LanguageExt = "FR";  // kind 2 leaves the language as read
   w.DefaultProtocol = "";
   w.PageLength = 300;
-  fake.clock.SetTimeOfDay(9, 3, 0);
-  ASSERT_TRUE(Write().returned());
+  const std::vector<PcboardFileOut> written = UsersSysWritten(w, {.hour = 9, .minute = 3});
 
   std::string users = SampleUsersSys();
   SetLe(users, 39, 1, 1);
@@ -219,13 +219,18 @@ TEST_F(UsersSysTest, WriterPutsBackTheDoorsChanges) {
   SetLe(users, 145, 40000, 2);
   SetLe(users, 149, 300 % 256, 1);
   SetLe(users, 220, 33 - 5, 2);
-  EXPECT_EQ(node.Read("USERS.SYS"), users);
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[1].path, "/node/USERS.SYS");
+  EXPECT_EQ(written[1].location, 252);
+  EXPECT_EQ(written[1].bytes, users);
 
   std::string pcboard = SamplePcboardSys();
   SetText(pcboard, 0, " 0");
   SetLe(pcboard, 54, 20, 2);
   SetLe(pcboard, 109, 25, 2);
-  EXPECT_EQ(node.Read("PCBOARD.SYS"), pcboard);
+  EXPECT_EQ(written[0].path, "/node/PCBOARD.SYS");
+  EXPECT_EQ(written[0].location, 251);
+  EXPECT_EQ(written[0].bytes, pcboard);
 }
 
 }  // namespace

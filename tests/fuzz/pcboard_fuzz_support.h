@@ -1,29 +1,42 @@
-// What the PCBoard fuzzers add to the drop-file fuzzers' property: a node
-// folder whose PCBOARD.DAT names the user file USERS beside it.
+// What the PCBoard fuzzers share: a node folder held in memory, whose
+// PCBOARD.DAT names the user file USERS beside it, and the reading of it that
+// every input must survive.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 
-#include "line_drop_file_fuzz.h"
+#include "base/fault.h"
+#include "dropfile/drop_file_reading.h"
+#include "support/pcboard_samples.h"
 
 namespace tarvo::testing {
 
-// Made once per run, with PCBDAT out of the way; in memory where the host
-// has a memory file system, because every write back is flushed to disk.
-inline const std::string& NodeDir() {
-  static const std::string dir = [] {
-    ::unsetenv("PCBDAT");
-    if (::access("/dev/shm", W_OK) == 0) ::setenv("TMPDIR", "/dev/shm", 0);
-    std::string d = MakeTempDir();
-    std::string dat;
-    for (int line = 1; line <= 119; ++line) dat += (line == 29 ? d + "/USERS" : "") + "\r\n";
-    WriteFile(d, "PCBOARD.DAT", dat);
-    return d;
-  }();
-  return dir;
+inline void Require(bool ok) {
+  if (!ok) std::abort();
+}
+
+inline MemoryFiles FuzzNode(const std::string& pcboardSys, const std::string& userFile) {
+  return {
+      {"/node/PCBOARD.SYS", pcboardSys},
+      {"/node/PCBOARD.DAT", PcboardDat("/node/USERS")},
+      {"/node/USERS", userFile},
+  };
+}
+
+// The record read, or nothing for a refusal or a fault that known accepts;
+// any other fault ends the run.
+inline std::optional<CallerRecord> ReadOrRefused(const std::function<DropFileReading()>& read,
+                                                 const std::function<bool(const Fault&)>& known) {
+  try {
+    DropFileReading reading = read();
+    if (auto* record = std::get_if<CallerRecord>(&reading)) return std::move(*record);
+  } catch (const Fault& fault) {
+    Require(known(fault));
+  }
+  return std::nullopt;
 }
 
 }  // namespace tarvo::testing

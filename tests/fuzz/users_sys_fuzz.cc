@@ -1,17 +1,19 @@
 // USERS.SYS from arbitrary bytes beside a valid PCBOARD.SYS: every input is
-// read or ends in the error report as Input Past End; a record read is
-// written back changing only the writer's fields, keeping the file's length,
-// and a second read and write changes nothing more.
+// read or, shorter than its record, Input Past End; a record read is written
+// back changing only the writer's fields, keeping the file's length, and what
+// is written reads back and writes back the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 
+#include "dropfile/users_sys.h"
 #include "pcboard_fuzz_support.h"
 
-using tarvo::testing::Contents;
-using tarvo::testing::NodeDir;
-using tarvo::testing::ReadAndRewrite;
+using tarvo::CallerRecord;
+using tarvo::Fault;
+using tarvo::testing::FilesIn;
+using tarvo::testing::MemoryFiles;
 using tarvo::testing::Require;
 
 namespace {
@@ -19,14 +21,13 @@ namespace {
 constexpr size_t kRecordSize = 258;
 
 // A remote caller at 2400 whose user record is record 1. The writer's changes
-// to PCBOARD.SYS leave it valid, so it is written once.
-void WriteCompanions() {
+// to PCBOARD.SYS leave it valid.
+MemoryFiles Companions() {
   std::string pcboardSys(128, ' ');
   pcboardSys.replace(18, 4, "2400");
   pcboardSys[23] = 1;
   pcboardSys[24] = 0;
-  tarvo::testing::WriteFile(NodeDir(), "PCBOARD.SYS", pcboardSys);
-  tarvo::testing::WriteFile(NodeDir(), "USERS", std::string(400, ' '));
+  return tarvo::testing::FuzzNode(pcboardSys, std::string(400, ' '));
 }
 
 // The byte ranges the writer sets: [first, last).
@@ -41,6 +42,22 @@ bool SetByTheWriter(size_t offset) {
   return false;
 }
 
+std::optional<CallerRecord> Read(const MemoryFiles& files, size_t usersSysSize) {
+  CallerRecord started;
+  started.DropFilePath = "/NODE/USERS.SYS";
+  started.DropFileOpenPath = "/node/USERS.SYS";
+  return tarvo::testing::ReadOrRefused(
+      [&] { return tarvo::ReadUsersSys(started, FilesIn(files)); },
+      [&](const Fault& fault) { return fault.number() == 62 && usersSysSize < kRecordSize; });
+}
+
+// Read, then written straight back.
+void Rewrite(const CallerRecord& read, MemoryFiles& files) {
+  CallerRecord c = read;
+  c.MinutesLeft = c.MinutesRemaining;
+  tarvo::testing::Store(files, tarvo::UsersSysWritten(c, {.hour = 14, .minute = 7}));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,22 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // so that the fields are reached without waiting for long inputs.
   std::string usersSys(reinterpret_cast<const char*>(data + 1), size - 1);
   if ((data[0] & 1) != 0 && usersSys.size() < kRecordSize) usersSys.resize(kRecordSize, '\0');
-  static const bool companions = (WriteCompanions(), true);
-  (void)companions;
-  const std::string path = tarvo::testing::WriteFile(NodeDir(), "USERS.SYS", usersSys);
+  MemoryFiles files = Companions();
+  files["/node/USERS.SYS"] = usersSys;
 
-  const tarvo::testing::Outcome first = ReadAndRewrite(path);
-  const std::string written = Contents(path);
-  if (!first.returned()) {
-    Require(first.faulted() && first.faultNumber == 62 && usersSys.size() < kRecordSize);
-    Require(written == usersSys);
-    return 0;
-  }
+  const std::optional<CallerRecord> first = Read(files, usersSys.size());
+  Require(first.has_value() || usersSys.size() < kRecordSize);
+  if (!first) return 0;
+  Rewrite(*first, files);
+  const std::string written = files.at("/node/USERS.SYS");
   Require(written.size() == usersSys.size());
   for (size_t i = 0; i < usersSys.size(); ++i) {
     Require(SetByTheWriter(i) || written[i] == usersSys[i]);
   }
-  Require(ReadAndRewrite(path).returned());
-  Require(Contents(path) == written);
+  const MemoryFiles once = files;
+  const std::optional<CallerRecord> second = Read(files, written.size());
+  Require(second.has_value());
+  Rewrite(*second, files);
+  Require(files == once);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "support/pcboard_samples.h"
 
+#include "base/fault.h"
+
 namespace tarvo::testing {
 
 void SetLe(std::string& bytes, size_t offset, int64_t value, size_t width) {
@@ -97,6 +99,37 @@ std::string PcboardDat(const std::string& usersFile, int lineCount) {
     bytes += (line == 29 ? usersFile : "line " + std::to_string(line)) + "\r\n";
   }
   return bytes;
+}
+
+PcboardFiles FilesIn(const MemoryFiles& files, const std::string& pcbdat) {
+  const auto held = [&files](const std::string& path, int16_t location) -> const std::string& {
+    const auto found = files.find(path);
+    if (found == files.end()) {
+      throw Fault(kFileNotFound, location, FaultModule::kDropFile, "open " + path + ": missing");
+    }
+    return found->second;
+  };
+  return {
+      .whole = [held](const std::string& path, int16_t location) { return held(path, location); },
+      .range =
+          [held](const std::string& path, uint64_t offset, size_t length, int16_t location) {
+            const std::string& bytes = held(path, location);
+            return offset < bytes.size() ? bytes.substr(offset, length) : std::string();
+          },
+      .pcbdat = pcbdat,
+  };
+}
+
+MemoryFiles MemoryNode(const std::string& pcboardSys) {
+  return {
+      {"/node/PCBOARD.SYS", pcboardSys},
+      {"/node/PCBOARD.DAT", PcboardDat("/node/USERS")},
+      {"/node/USERS", PatternBytes(800, 4) + SampleUserRecord() + PatternBytes(400, 5)},
+  };
+}
+
+void Store(MemoryFiles& files, const std::vector<PcboardFileOut>& written) {
+  for (const PcboardFileOut& file : written) files[file.path] = file.bytes;
 }
 
 }  // namespace tarvo::testing

@@ -1,13 +1,18 @@
 // PCBoard's binary drop files as a node leaves them for a remote caller: the
 // PCBOARD.SYS record, the matching user-file record and USERS.SYS, and the
 // PCBOARD.DAT that names the user file. The bytes are encoded here on their
-// own, so a fault in the door's byte helpers cannot cancel itself out.
+// own, so a fault in the door's byte helpers cannot cancel itself out. And
+// the files a PCBoard reader reads, held in memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "dropfile/pcboard_records.h"
 
 namespace tarvo::testing {
 
@@ -23,5 +28,18 @@ std::string SampleUserRecord();  // 400 bytes
 std::string SampleUsersSys();    // 258 bytes
 // lineCount lines with CR LF; line 29 names the user file.
 std::string PcboardDat(const std::string& usersFile, int lineCount = 119);
+
+// Files by path, read as from the file system: a path not held is Fault 53
+// at the location asked, naming it; a range past the end is short. The map
+// is read at each call, so a test may change it between readings.
+using MemoryFiles = std::map<std::string, std::string>;
+PcboardFiles FilesIn(const MemoryFiles& files, const std::string& pcbdat = "");
+
+// A node folder /node in memory: PCBOARD.SYS, PCBOARD.DAT, and the user file
+// USERS with the sample record as record 3 of 4.
+MemoryFiles MemoryNode(const std::string& pcboardSys = SamplePcboardSys());
+
+// The files a PCBoard writer hands back, put into files.
+void Store(MemoryFiles& files, const std::vector<PcboardFileOut>& written);
 
 }  // namespace tarvo::testing

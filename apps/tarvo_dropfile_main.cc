@@ -15,12 +15,12 @@
 #include <type_traits>
 #include <variant>
 
+#include "base/day_clock.h"
 #include "base/fault.h"
 #include "base/record_fields.h"
 #include "base/text.h"
 #include "display/ansi_console.h"
 #include "display/display.h"
-#include "display/timing.h"
 #include "door/error_report.h"
 #include "door/getsys.h"
 #include "door/putsys.h"

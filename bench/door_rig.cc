@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/day_clock.h"
 #include "base/fault.h"
-#include "display/timing.h"
 #include "door/door_input.h"
 #include "door/prompts.h"
 #include "host/posix_clock.h"

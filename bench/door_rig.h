@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/timing.h"
+#include "base/day_clock.h"
 #include "host/posix_clock.h"
 #include "host/posix_console.h"
 #include "host/posix_input_wait.h"

@@ -32,7 +32,6 @@
 
 #include "base/fault.h"
 #include "bench/door_rig.h"
-#include "display/timing.h"
 #include "door/door_input.h"
 #include "door/prompts.h"
 #include "host/posix_clock.h"

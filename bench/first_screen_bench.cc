@@ -33,7 +33,6 @@
 
 #include "bench/door_rig.h"
 #include "display/fixed_wait.h"
-#include "display/timing.h"
 #include "door/door_start.h"
 #include "host/posix_clock.h"
 #include "host/posix_console.h"

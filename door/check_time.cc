@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "base/day_clock.h"
 #include "base/fault.h"
 #include "base/text.h"
 #include "display/display.h"
 #include "display/fixed_wait.h"
-#include "display/timing.h"
 #include "door/exit_door.h"
 #include "door/open_line.h"
 

@@ -9,10 +9,11 @@
 #include <string>
 #include <utility>
 
+#include "base/day_clock.h"
 #include "display/display.h"
-#include "display/timing.h"
 #include "door/check_time.h"
 #include "door/enter_after_full_field.h"
+#include "door/local_backspace.h"
 #include "door/operator_commands.h"
 
 namespace tarvo {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/day_clock.h"
 #include "base/fault.h"
 #include "display/display.h"
 #include "display/fixed_wait.h"
-#include "display/timing.h"
 #include "door/check_time.h"
 #include "door/command_line.h"
 #include "door/configuration.h"

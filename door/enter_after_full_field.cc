@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "display/timing.h"
+#include "base/day_clock.h"
 
 namespace tarvo {
 namespace {

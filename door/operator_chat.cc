@@ -3,9 +3,9 @@
 // ESC. The minutes spent chatting are given back to the caller.
 #include <string>
 
+#include "base/day_clock.h"
 #include "base/time_text.h"
 #include "display/display.h"
-#include "display/timing.h"
 #include "door/check_time.h"
 #include "door/door_input.h"
 #include "door/operator_commands.h"

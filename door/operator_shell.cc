@@ -1,9 +1,9 @@
 // The operator's shell: the host's command interpreter on the local console
 // while the caller waits. The line stays open and the carrier watch armed; a
 // carrier lost meanwhile is acted on once the door runs again.
+#include "base/day_clock.h"
 #include "base/fault.h"
 #include "display/display.h"
-#include "display/timing.h"
 #include "door/operator_commands.h"
 
 namespace tarvo {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display/timing.h"
+#include "base/day_clock.h"
 #include "door/input_fixture.h"
 #include "support/dropfile_fixture.h"
 

@@ -11,10 +11,13 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "display/fixed_wait.h"
+#include "door/pcboard_files.h"
 #include "dropfile/door_sys.h"
 #include "dropfile/door_sys_beside.h"
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
+#include "dropfile/pcboard_sys.h"
+#include "dropfile/users_sys.h"
 
 namespace tarvo {
 namespace {
@@ -41,6 +44,13 @@ using ReadStep = DropFileReading (*)(Session&);
 template <DropFileReading (*Read)(CallerRecord, std::string_view), int16_t kKind>
 DropFileReading FromBytes(Session& s) {
   return Read(s.caller, BytesOf(DropFileOpenPathOf(s.caller), kKind));
+}
+
+// The PCBoard kinds read their files one after another, each named by the
+// one before.
+template <DropFileReading (*Read)(CallerRecord, const PcboardFiles&)>
+DropFileReading FromPcboardFiles(Session& s) {
+  return Read(s.caller, PcboardFilesOnDisk());
 }
 
 // The kinds whose readers still work on the session.
@@ -83,8 +93,8 @@ struct KindReader {
 
 // The order matters: the first match wins (MYDOOR.SYS is a DOOR.SYS).
 constexpr KindReader kReaders[] = {
-    {"PCBOARD.SYS", kPcboardSys, InPlace<ReadPcboardSys>},
-    {"USERS.SYS", kUsersSys, InPlace<ReadUsersSys>},
+    {"PCBOARD.SYS", kPcboardSys, FromPcboardFiles<ReadPcboardSys>},
+    {"USERS.SYS", kUsersSys, FromPcboardFiles<ReadUsersSys>},
     {"DOOR.SYS", kDoorSys, FromBytes<ReadDoorSys, kDoorSys>},
     {"CALLINFO.BBS", kCallinfoBbs, InPlace<ReadCallinfoBbs>},
     {"CHAIN.TXT", kChainTxt, InPlace<ReadChainTxt>},

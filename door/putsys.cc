@@ -8,10 +8,13 @@
 #include "base/fault.h"
 #include "base/files.h"
 #include "display/fixed_wait.h"
+#include "door/pcboard_files.h"
 #include "dropfile/door_sys.h"
 #include "dropfile/door_sys_beside.h"
 #include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
+#include "dropfile/pcboard_sys.h"
+#include "dropfile/users_sys.h"
 
 namespace tarvo {
 namespace {
@@ -40,10 +43,10 @@ void ReportUnknownKind(Session& s) {
 void PutSys(Session& s) {
   switch (s.caller.DropFileKind) {
     case kPcboardSys:
-      WritePcboardSys(s);
+      ReplacePcboardFiles(PcboardSysWritten(s.caller));
       break;
     case kUsersSys:
-      WriteUsersSys(s);
+      ReplacePcboardFiles(UsersSysWritten(s.caller, s.clock.Now()));
       break;
     case kDoorSys:
       WriteDoorSys(s);

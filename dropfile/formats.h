@@ -6,12 +6,6 @@
 
 namespace tarvo {
 
-void ReadPcboardSys(Session& s);
-void WritePcboardSys(Session& s);
-
-void ReadUsersSys(Session& s);
-void WriteUsersSys(Session& s);
-
 void ReadCallinfoBbs(Session& s);
 void WriteCallinfoBbs(Session& s);
 

@@ -5,22 +5,16 @@
 
 #include <fstream>
 
-#include "dropfile/formats.h"
-#include "pcboard_fixture.h"
+#include "door/pcboard_node.h"
 #include "support/dropfile_fixture.h"
 
 namespace tarvo::testing {
 namespace {
 
-class PcboardKindsTest : public ::testing::Test {
+class PcboardFilesTest : public ::testing::Test {
  protected:
-  Outcome Read(const std::string& name, void (*read)(Session&)) {
-    SetDropFile(fake, node.Path(name));
-    return RunCaught(fake, [&] { read(fake.session); });
-  }
-  Outcome Write(void (*write)(Session&)) {
-    return RunCaught(fake, [&] { write(fake.session); });
-  }
+  Outcome Read(const std::string& name) { return RunGetSys(fake, node.Path(name)); }
+  Outcome Write() { return RunPutSys(fake); }
 
   ScopedEnv noPcbdat{"PCBDAT", nullptr};
   PcboardNode node;
@@ -28,27 +22,23 @@ class PcboardKindsTest : public ::testing::Test {
   const CallerRecord& c = fake.caller;
 };
 
-TEST_F(PcboardKindsTest, BlankConnectSpeedEndsSilently) {
+TEST_F(PcboardFilesTest, BlankConnectSpeedEndsSilently) {
   std::string record = SamplePcboardSys();
   SetText(record, 18, "     ");
   node.Write("PCBOARD.SYS", record);
   node.Write("USERS.SYS", SampleUsersSys());
-  const struct {
-    const char* file;
-    void (*read)(Session&);
-  } kinds[] = {{"PCBOARD.SYS", ReadPcboardSys}, {"USERS.SYS", ReadUsersSys}};
-  for (const auto& kind : kinds) {
-    SCOPED_TRACE(kind.file);
-    Outcome outcome = Read(kind.file, kind.read);
+  for (const char* file : {"PCBOARD.SYS", "USERS.SYS"}) {
+    SCOPED_TRACE(file);
+    Outcome outcome = Read(file);
     EXPECT_TRUE(outcome.programEnded());
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.console, "");
   }
 }
 
-TEST_F(PcboardKindsTest, FileShorterThanTheRecordIsRefused) {
+TEST_F(PcboardFilesTest, FileShorterThanTheRecordIsRefused) {
   node.Write("PCBOARD.SYS", SamplePcboardSys().substr(0, 127));
-  Outcome outcome = Read("PCBOARD.SYS", ReadPcboardSys);
+  Outcome outcome = Read("PCBOARD.SYS");
   EXPECT_TRUE(outcome.programEnded());
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_NE(outcome.console.find('\a'), std::string::npos);
@@ -56,40 +46,40 @@ TEST_F(PcboardKindsTest, FileShorterThanTheRecordIsRefused) {
   EXPECT_EQ(node.Read("PCBOARD.SYS").size(), 127u);
 }
 
-TEST_F(PcboardKindsTest, ShortPcboardSysBesideUsersSysIsRefusedByName) {
+TEST_F(PcboardFilesTest, ShortPcboardSysBesideUsersSysIsRefusedByName) {
   node.Write("PCBOARD.SYS", SamplePcboardSys().substr(0, 100));
   node.Write("USERS.SYS", SampleUsersSys());
-  Outcome outcome = Read("USERS.SYS", ReadUsersSys);
+  Outcome outcome = Read("USERS.SYS");
   EXPECT_TRUE(outcome.programEnded());
   EXPECT_NE(outcome.console.find('\a'), std::string::npos);
   EXPECT_NE(outcome.console.find("Error reading PCBOARD.SYS\r\n"), std::string::npos);
 }
 
-TEST_F(PcboardKindsTest, AMissingFileIsFault53NamingIt) {
+TEST_F(PcboardFilesTest, AMissingFileIsFault53NamingIt) {
   std::remove(node.Path("USERS").c_str());
-  Outcome outcome = Read("PCBOARD.SYS", ReadPcboardSys);
+  Outcome outcome = Read("PCBOARD.SYS");
   ASSERT_TRUE(outcome.faulted());
   EXPECT_EQ(outcome.faultNumber, kFileNotFound);
   EXPECT_NE(outcome.faultDetail.find(node.Path("USERS")), std::string::npos) << outcome.faultDetail;
 }
 
-TEST_F(PcboardKindsTest, PcbdatNamesTheConfigurationWhateverThePath) {
+TEST_F(PcboardFilesTest, PcbdatNamesTheConfigurationWhateverThePath) {
   PcboardNode other;
   other.Write("PCBOARD.DAT", PcboardDat(other.Path("USERS")));
   std::remove(node.Path("PCBOARD.DAT").c_str());
   const std::string datPath = other.Path("PCBOARD.DAT");
   ScopedEnv pcbdat("PCBDAT", datPath.c_str());
-  ASSERT_TRUE(Read("PCBOARD.SYS", ReadPcboardSys).returned());
+  ASSERT_TRUE(Read("PCBOARD.SYS").returned());
   EXPECT_EQ(c.UsersFilePath, other.Path("USERS"));
 }
 
-TEST_F(PcboardKindsTest, CompanionFilesAreFoundWithoutRegardToCase) {
+TEST_F(PcboardFilesTest, CompanionFilesAreFoundWithoutRegardToCase) {
   std::rename(node.Path("PCBOARD.DAT").c_str(), node.Path("pcboard.dat").c_str());
   std::rename(node.Path("PCBOARD.SYS").c_str(), node.Path("pcboard.sys").c_str());
-  ASSERT_TRUE(Read("PCBOARD.SYS", ReadPcboardSys).returned());
+  ASSERT_TRUE(Read("PCBOARD.SYS").returned());
   EXPECT_EQ(c.City, "SPRINGFIELD, IL");
   fake.caller.MinutesLeft = 17;
-  EXPECT_TRUE(Write(WritePcboardSys).returned());
+  EXPECT_TRUE(Write().returned());
   EXPECT_FALSE(std::ifstream(node.Path("PCBOARD.SYS")).good());
   std::string expected = SamplePcboardSys();
   SetLe(expected, 109, 17, 2);
@@ -103,15 +93,15 @@ std::string MarkedUpdated(std::string usersSys) {
   return usersSys;
 }
 
-TEST_F(PcboardKindsTest, UsersSysCompanionsComeFromTheSameFolderWithoutRegardToCase) {
+TEST_F(PcboardFilesTest, UsersSysCompanionsComeFromTheSameFolderWithoutRegardToCase) {
   node.Write("users.sys", SampleUsersSys());
   std::rename(node.Path("PCBOARD.SYS").c_str(), node.Path("pcboard.sys").c_str());
   std::rename(node.Path("PCBOARD.DAT").c_str(), node.Path("Pcboard.Dat").c_str());
-  ASSERT_TRUE(Read("USERS.SYS", ReadUsersSys).returned());
+  ASSERT_TRUE(Read("USERS.SYS").returned());
   fake.caller.MinutesLeft = fake.caller.MinutesRemaining;
   fake.caller.MinutesUsed = 12;
   fake.clock.SetTimeOfDay(14, 7, 59);
-  ASSERT_TRUE(Write(WriteUsersSys).returned());
+  ASSERT_TRUE(Write().returned());
   EXPECT_EQ(node.Read("pcboard.sys"), SamplePcboardSys());
   EXPECT_EQ(node.Read("users.sys"), MarkedUpdated(SampleUsersSys()));
 }

@@ -20,7 +20,7 @@
 #include "base/record_fields.h"
 #include "base/text.h"
 #include "display/ansi_console.h"
-#include "display/display.h"
+#include "display/time_left.h"
 #include "door/error_report.h"
 #include "door/getsys.h"
 #include "door/putsys.h"

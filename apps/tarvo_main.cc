@@ -9,7 +9,7 @@
 #include "ballot/menu.h"
 #include "base/caller_record.h"
 #include "base/fault.h"
-#include "display/display.h"
+#include "display/time_left.h"
 #include "door/console_choice.h"
 #include "door/error_report.h"
 #include "door/program_end.h"

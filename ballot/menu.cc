@@ -4,7 +4,8 @@
 #include <string>
 
 #include "base/text.h"
-#include "display/display.h"
+#include "display/clear_screen.h"
+#include "display/print_at.h"
 #include "door/door_input.h"
 #include "door/exit_door.h"
 #include "door/prompts.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "display/display.h"
+#include "display/print_at.h"
 #include "door/error_report.h"
 #include "door/exit_door.h"
 

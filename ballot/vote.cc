@@ -9,7 +9,7 @@
 #include "ballot/missing_ballot.h"
 #include "base/fault.h"
 #include "base/text.h"
-#include "display/display.h"
+#include "display/print_at.h"
 #include "door/check_time.h"
 #include "door/door_input.h"
 

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "console/console_protocol.h"
-#include "display/display.h"
+#include "display/print_at.h"
 #include "host/posix_console.h"
 #include "host/posix_console_socket.h"
 #include "host/posix_socket_console.h"

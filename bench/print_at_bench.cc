@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/display.h"
+#include "display/print_at.h"
 #include "support/fakes.h"
 
 namespace {

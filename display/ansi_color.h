@@ -18,4 +18,8 @@ std::array<char, kColorLength> ColorSequence(const CallerRecord& caller, int fg,
 
 void AppendColor(const CallerRecord& caller, int fg, int bg, std::string& out);
 
+// The same split in two: fgText is ESC "[a;3c;" and bgText "4cm".
+void AnsiColor(const CallerRecord& caller, int fg, int bg, std::string& fgText,
+               std::string& bgText);
+
 }  // namespace tarvo

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "display/ansi_color.h"
-#include "display/display.h"
 #include "display/operator_bars.h"
+#include "display/print_at.h"
 
 namespace tarvo {
 

@@ -4,6 +4,8 @@
 // prefixed by "*" (dim colour), "%" (blinking) or both. The text may come from
 // outside (a name, what the caller typed): the operator's console shows it as
 // text, and only PrintAt's own sequences act there.
+#include "display/print_at.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,7 +13,6 @@
 
 #include "base/text.h"
 #include "display/ansi_color.h"
-#include "display/display.h"
 #include "display/operator_bars.h"
 
 namespace tarvo {

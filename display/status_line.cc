@@ -1,10 +1,11 @@
 // The operator's status bar on rows 24 and 25 of the local screen: who is on
 // line and how much time is left. Drawn on the local console only.
+#include "display/status_line.h"
+
 #include <string>
 
 #include "base/text.h"
 #include "base/time_text.h"
-#include "display/display.h"
 #include "display/operator_bars.h"
 #include "display/time_left.h"
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "display/display.h"
-
 namespace tarvo {
 
 namespace {

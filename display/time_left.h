@@ -4,9 +4,13 @@
 
 #include "base/caller_record.h"
 #include "seams/clock.h"
+#include "session/session.h"
 
 namespace tarvo {
 
 void UpdateTimeLeftAt(CallerRecord& caller, const LocalTime& now);
+
+// Recomputes NowMinute, MinutesInDoor, MinutesUsed and MinutesLeft.
+void UpdateTimeLeft(Session& s);
 
 }  // namespace tarvo

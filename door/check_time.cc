@@ -5,8 +5,9 @@
 #include "base/day_clock.h"
 #include "base/fault.h"
 #include "base/text.h"
-#include "display/display.h"
+#include "display/clear_screen.h"
 #include "display/fixed_wait.h"
+#include "display/print_at.h"
 #include "door/exit_door.h"
 #include "door/open_line.h"
 

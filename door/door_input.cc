@@ -10,7 +10,8 @@
 #include <utility>
 
 #include "base/day_clock.h"
-#include "display/display.h"
+#include "display/print_at.h"
+#include "display/status_line.h"
 #include "door/check_time.h"
 #include "door/enter_after_full_field.h"
 #include "door/local_backspace.h"

@@ -5,8 +5,9 @@
 
 #include "base/day_clock.h"
 #include "base/fault.h"
-#include "display/display.h"
+#include "display/clear_screen.h"
 #include "display/fixed_wait.h"
+#include "display/time_left.h"
 #include "door/check_time.h"
 #include "door/command_line.h"
 #include "door/configuration.h"

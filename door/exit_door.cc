@@ -7,7 +7,7 @@
 
 #include "base/fault.h"
 #include "base/text.h"
-#include "display/display.h"
+#include "display/print_at.h"
 #include "door/check_time.h"
 #include "door/putsys.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "display/display.h"
 #include "display/operator_bars.h"
+#include "display/status_line.h"
 #include "door/operator_commands.h"
 
 namespace tarvo {

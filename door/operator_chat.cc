@@ -5,7 +5,9 @@
 
 #include "base/day_clock.h"
 #include "base/time_text.h"
-#include "display/display.h"
+#include "display/clear_screen.h"
+#include "display/print_at.h"
+#include "display/status_line.h"
 #include "door/check_time.h"
 #include "door/door_input.h"
 #include "door/operator_commands.h"

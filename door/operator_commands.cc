@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/caller_record.h"
-#include "display/display.h"
 #include "display/operator_bars.h"
+#include "display/status_line.h"
 #include "door/exit_door.h"
 #include "door/help_line.h"
 

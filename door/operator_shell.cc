@@ -3,7 +3,8 @@
 // carrier lost meanwhile is acted on once the door runs again.
 #include "base/day_clock.h"
 #include "base/fault.h"
-#include "display/display.h"
+#include "display/clear_screen.h"
+#include "display/print_at.h"
 #include "door/operator_commands.h"
 
 namespace tarvo {

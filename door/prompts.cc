@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "display/clreol.h"
-#include "display/display.h"
+#include "display/print_at.h"
 #include "door/door_input.h"
 
 namespace tarvo {

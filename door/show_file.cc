@@ -10,7 +10,8 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "base/text_reader.h"
-#include "display/display.h"
+#include "display/clear_screen.h"
+#include "display/print_at.h"
 #include "door/check_time.h"
 #include "door/prompts.h"
 

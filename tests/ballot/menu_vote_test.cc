@@ -16,7 +16,7 @@
 #include "ballot/ballot.h"
 #include "ballot/menu.h"
 #include "base/fault.h"
-#include "display/display.h"
+#include "display/time_left.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 #include "support/read_only_file.h"

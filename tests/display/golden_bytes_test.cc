@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "display/ansi_color.h"
+#include "display/clear_screen.h"
 #include "display/clreol.h"
-#include "display/display.h"
+#include "display/print_at.h"
 #include "support/fakes.h"
 #include "visible_bytes.h"
 

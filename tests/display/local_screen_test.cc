@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "display/clear_screen.h"
 #include "display/clreol.h"
-#include "display/display.h"
+#include "display/print_at.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"
 #include "visible_bytes.h"

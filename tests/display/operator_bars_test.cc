@@ -7,7 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "display/display.h"
+#include "display/clear_screen.h"
+#include "display/status_line.h"
 #include "door/help_line.h"
 #include "glyph_console.h"
 #include "support/fakes.h"

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "display/display.h"
+#include "display/print_at.h"
+#include "display/status_line.h"
 #include "glyph_console.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"

@@ -1,8 +1,9 @@
 // The minutes in the door and left, counted in whole clock minutes across
 // midnight and without wrapping on a huge allowance.
+#include "display/time_left.h"
+
 #include <gtest/gtest.h>
 
-#include "display/display.h"
 #include "support/fakes.h"
 
 namespace tarvo {

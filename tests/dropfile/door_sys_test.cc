@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/files.h"
-#include "display/display.h"
+#include "display/time_left.h"
 #include "dropfile/formats.h"
 #include "support/dropfile_fixture.h"
 

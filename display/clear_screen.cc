@@ -1,16 +1,14 @@
-#include "display/display.h"
+#include "display/clear_screen.h"
 
 #include <string>
 
 #include "display/ansi_color.h"
-#include "display/ansi_digit.h"
 #include "display/operator_bars.h"
+#include "display/status_line.h"
 
 namespace tarvo {
 
 namespace {
-
-char AnsiDigitChar(int pc) { return static_cast<char>('0' + AnsiDigit(pc)); }
 
 // Background 8 to 31 wraps into 0 to 7; 32 and above is black.
 int16_t NormalisedBackground(int bg) {
@@ -44,25 +42,6 @@ void ClearBothScreens(Session& s, int bg) {
 }
 
 }  // namespace
-
-std::array<char, kColorLength> ColorSequence(const CallerRecord& caller, int fg, int bg) {
-  if (!caller.ColorMode || fg < 0 || fg > 15) fg = 15;
-  if (!caller.ColorMode || bg < 1 || bg > 7) bg = 0;
-  return {'\x1b', '[', fg > 7 ? '1' : '0', ';', '3', AnsiDigitChar(fg),
-          ';',    '4', AnsiDigitChar(bg),  'm'};
-}
-
-void AppendColor(const CallerRecord& caller, int fg, int bg, std::string& out) {
-  const std::array<char, kColorLength> sequence = ColorSequence(caller, fg, bg);
-  out.append(sequence.data(), sequence.size());
-}
-
-void AnsiColor(const CallerRecord& caller, int fg, int bg, std::string& fgText,
-               std::string& bgText) {
-  const std::array<char, kColorLength> sequence = ColorSequence(caller, fg, bg);
-  fgText.assign(sequence.data(), 7);
-  bgText.assign(sequence.data() + 7, 3);
-}
 
 void ClearScreen(Session& s, int16_t& bg) {
   bg = NormalisedBackground(bg);

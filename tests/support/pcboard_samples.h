@@ -31,7 +31,8 @@ std::string PcboardDat(const std::string& usersFile, int lineCount = 119);
 
 // Files by path, read as from the file system: a path not held is Fault 53
 // at the location asked, naming it; a range past the end is short. The map
-// is read at each call, so a test may change it between readings.
+// is held by reference and read at each call, so it must outlive the source
+// and a test may change it between readings.
 using MemoryFiles = std::map<std::string, std::string>;
 PcboardFiles FilesIn(const MemoryFiles& files, const std::string& pcbdat = "");
 

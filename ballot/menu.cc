@@ -55,11 +55,14 @@ void RunMenu(Session& s, Ballot& ballot) {
   for (;;) {
     s.doing = "menu";
     PrintAt(s, "", {.row = kPromptRow, .col = kFieldColumn});
-    DoorInput(s, 2, 180, 12, 0);
+    const InputResult input = DoorInput(s, 2, 180, 12, 0);
     PrintAt(s, kFieldWipe, {.row = kPromptRow, .col = kFieldColumn});
-    const std::string answer = s.inputText;
+    const std::string& answer = input.text;
     const std::string upper = UpperCase(answer);
-    if (upper == "R") {
+    if (input.end == InputEnd::kTimeLimit) {
+      // An idle caller is asked again on a clean field.
+      PrintAt(s, kFieldWipe, {.row = kPromptRow, .col = kFieldColumn});
+    } else if (upper == "R") {
       DrawMenu(s, ballot);
     } else if (upper == "V") {
       CastVote(s, ballot);

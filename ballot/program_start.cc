@@ -35,8 +35,7 @@ void AskForColour(Session& s) {
           {.bell = true, .row = 10, .col = 1, .newLine = true, .centre = true});
   PrintAt(s, "Type Y to switch to Color or N to return to BBS [Y/n] > ",
           {.row = 12, .col = 1, .centre = true});
-  DoorInput(s, 1, 180, 15, 0);
-  if (UpperCase(s.inputText) == "N") ExitDoor(s, Farewell::kSay);
+  if (UpperCase(DoorInput(s, 1, 180, 15, 0).text) == "N") ExitDoor(s, Farewell::kSay);
   s.caller.ColorMode = true;
 }
 

@@ -34,8 +34,7 @@ std::string AskFavourite(Session& s, const Ballot& ballot) {
   for (;;) {
     VoteText(s, "  Which screen was your favorite --------    ", kPromptRow, 15);
     PrintAt(s, "", {.row = kPromptRow, .col = 48});
-    DoorInput(s, 2, 180, 12, 0);
-    const std::string answer = s.inputText;
+    const std::string answer = DoorInput(s, 2, 180, 12, 0).text;
     const double value = NumericValue(answer);
     if (value <= ballot.ScreenLimit && value >= 1) return answer;
   }

@@ -6,6 +6,7 @@
 #include "door/door_input.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -90,18 +91,18 @@ std::string TakeModemKey(Session& s) {
 }
 
 // The caller's cursor keys arrive as the bare scan-code bytes H, P, K, M.
-const char* CursorKeyText(int16_t code) {
+std::optional<InputEnd> CursorKey(int16_t code) {
   switch (code) {
     case 72:
-      return "UP";
+      return InputEnd::kCursorUp;
     case 80:
-      return "DOWN";
+      return InputEnd::kCursorDown;
     case 75:
-      return "LEFT";
+      return InputEnd::kCursorLeft;
     case 77:
-      return "RIGHT";
+      return InputEnd::kCursorRight;
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
@@ -188,8 +189,8 @@ bool TimeLimitPassed(Session& s, int32_t start, int32_t timeLimit) {
   return SecondsSince(start, SecondsOfDay(s.clock)) > std::llabs(timeLimit);
 }
 
-// One pass of the input loop, in its fixed order; true when the input ended.
-bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
+// One pass of the input loop, in its fixed order; how the input ended, if it did.
+std::optional<InputEnd> OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
   CallerRecord& c = s.caller;
   HandleCarrierEvent(s);
   int32_t lastKey = s.lastKeyTime;
@@ -202,11 +203,10 @@ bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
 
   pass.modemKey = TakeModemKey(s);
   SetKeyCode(s, pass.modemKey);
-  if (const char* cursorKey = CursorKeyText(s.lastKeyCode)) {
+  if (const std::optional<InputEnd> cursorKey = CursorKey(s.lastKeyCode)) {
     s.lastKeyTime = pass.now;
-    s.inputText = cursorKey;
     Finish(s);
-    return true;
+    return cursorKey;
   }
 
   pass.localKey = s.keptLocalKey.empty() ? s.console.PollKey() : std::exchange(s.keptLocalKey, {});
@@ -217,21 +217,18 @@ bool OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
     if (s.keptModemByte == 0) s.keptModemByte = static_cast<unsigned char>(pass.modemKey[0]);
     pass.modemKey.clear();
   }
-  if (Edit(s, pass, echo)) return true;
+  if (Edit(s, pass, echo)) return InputEnd::kLine;
 
   if (!pass.localKey.empty()) {
     s.lastKeyTime = pass.now;
     SetKeyCode(s, pass.localKey);
-    if (RunOperatorKey(s)) return true;
+    if (RunOperatorKey(s)) return InputEnd::kChatEnded;
   }
 
   // Read afresh: an operator command (chat, shell) may have taken minutes.
-  if (TimeLimitPassed(s, start, timeLimit)) {
-    s.inputText = "-1";
-    return true;
-  }
+  if (TimeLimitPassed(s, start, timeLimit)) return InputEnd::kTimeLimit;
   if (pass.modemKey.empty() && pass.localKey.empty()) s.wait.Wait(IdleWaitMs(s.clock));
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -242,15 +239,19 @@ void SetKeyCode(Session& s, std::string_view keyText) {
   s.lastKeyCode = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
 }
 
-void DoorInput(Session& s, int16_t maxLength, int32_t timeLimit, int16_t foreground,
-               int16_t background) {
+InputResult DoorInput(Session& s, int16_t maxLength, int32_t timeLimit, int16_t foreground,
+                      int16_t background) {
   const Echo echo{maxLength, foreground, background};
   s.console.ShowCursor(true);
   s.inputText.clear();
   // lastKeyTime runs on from the last key: a prompt asked again is no key,
   // or an idle caller at a re-asked prompt would never time out.
   const int32_t start = SecondsOfDay(s.clock);
-  while (!OnePass(s, start, timeLimit, echo)) {
+  for (;;) {
+    if (const std::optional<InputEnd> end = OnePass(s, start, timeLimit, echo)) {
+      if (*end != InputEnd::kLine) return {*end, {}};
+      return {InputEnd::kLine, s.inputText};
+    }
   }
 }
 

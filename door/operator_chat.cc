@@ -15,8 +15,6 @@
 namespace tarvo {
 namespace {
 
-const std::string kEscText(1, '\x1b');
-
 struct ClockReading {
   std::string hhmm;
   int minuteOfDay;
@@ -32,10 +30,12 @@ void ChatLines(Session& s) {
   s.cursorRow = 3;
   s.cursorCol = 1;
   s.console.MoveCursor(s.cursorRow, s.cursorCol);
-  do {
-    DoorInput(s, 0, 0, 10, 0);
+  for (;;) {
+    const InputEnd end = DoorInput(s, 0, 0, 10, 0).end;
     s.console.MoveCursor(s.cursorRow, s.cursorCol);
-  } while (s.inputText != kEscText);
+    if (end == InputEnd::kChatEnded) break;
+  }
+  // The input the chat interrupted goes on without its text.
   s.inputText.clear();
 }
 

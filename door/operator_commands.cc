@@ -72,11 +72,7 @@ void ChatUnlessChatting(Session& s) {
 }
 
 // ESC ends a chat line, and with it the chat; outside a chat it is nothing.
-bool EndChat(Session& s) {
-  if (!s.inChat) return false;
-  s.inputText = std::string(1, kEsc);
-  return true;
-}
+bool EndChat(Session& s) { return s.inChat; }
 
 constexpr std::array kOperatorKeys{
     OperatorKey{Extended(72), "Up", GoOn<AddTime>},

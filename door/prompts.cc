@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "display/clreol.h"
 #include "display/print_at.h"
 #include "door/door_input.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int kPromptRow = 23;
 
-void PromptForKey(Session& s, std::string_view ansiText, std::string_view plainText) {
+InputResult PromptForKey(Session& s, std::string_view ansiText, std::string_view plainText) {
   CallerRecord& c = s.caller;
   // Taken before the prompt moves the cursor to its row.
   const int16_t row = s.cursorRow;
@@ -31,12 +32,13 @@ void PromptForKey(Session& s, std::string_view ansiText, std::string_view plainT
     PrintAt(s, plainText, {.newLine = true});
   }
   s.skipNewline = true;
-  DoorInput(s, 1, 0, 10, 0);
+  InputResult key = DoorInput(s, 1, 0, 10, 0);
   if (c.AnsiDetected) {
     ClrEol(s, kPromptRow, 1, 0);
     s.cursorRow = row;
     s.cursorCol = col;
   }
+  return key;
 }
 
 }  // namespace
@@ -46,9 +48,11 @@ void PressEnter(Session& s) {
                std::string(27, ' ') + "Press <ENTER> to Continue");
 }
 
-void PressEnterOrExit(Session& s) {
-  PromptForKey(s, " Press <%}ENTER}> to Continue or <%}E}> to Exit ",
-               std::string(20, ' ') + "Press <ENTER> to Continue or <E> to Exit");
+bool PressEnterOrExit(Session& s) {
+  const InputResult key =
+      PromptForKey(s, " Press <%}ENTER}> to Continue or <%}E}> to Exit ",
+                   std::string(20, ' ') + "Press <ENTER> to Continue or <E> to Exit");
+  return UpperCase(key.text) == "E";
 }
 
 }  // namespace tarvo

@@ -10,7 +10,8 @@
 namespace tarvo {
 
 void PressEnter(Session& s);
-void PressEnterOrExit(Session& s);
+// True when the caller chose E, to leave the file.
+bool PressEnterOrExit(Session& s);
 
 // fileName loses its surrounding blanks in the caller's variable. pauseAfter 1:
 // PressEnter afterwards; startMode 1: clear both screens first.

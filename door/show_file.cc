@@ -132,8 +132,7 @@ void ShowPaged(Session& s, TextStream& lines) {
   while (std::optional<TextStream::Piece> first = lines.Next()) {
     ShowLine(s, lines, *first);
     if (++onPage < kScreenPageLines) continue;
-    PressEnterOrExit(s);
-    if (UpperCase(s.inputText) == "E") return;
+    if (PressEnterOrExit(s)) return;
     onPage = 0;
     ClearScreen(s, 0);
   }

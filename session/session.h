@@ -69,8 +69,10 @@ struct Session {
   bool literalNext = false;  // the next PrintAt shows colour codes as typed
   bool helpShown = false;    // the help bar stands where the status bar was
 
-  // The input kernel.
-  std::string inputText;        // the line being typed, or the last input's result
+  // The input kernel. inputText is the line being typed, kept after the input
+  // ends; the chat's inputs, nested in the one the operator interrupted, share
+  // it, so that input goes on empty.
+  std::string inputText;
   int32_t lastKeyTime = 0;      // SecondsOfDay of the last key that counts as activity
   int16_t keyboardTimeout = 0;  // seconds without a key before the call ends
   int16_t lastKeyCode = 0;      // the last key looked at, as SetKeyCode makes it

@@ -132,7 +132,27 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"10",
                                "4\x7F"
                                "3\rx",
-                               2, 3}));
+                               2, 3},
+                      // The caller's cursor keys (the bytes H, P, K, M) redraw.
+                      MenuCase{"10", "H", 1, 0}, MenuCase{"10", "2M", 1, 0}));
+
+// An answer that does not come within the field's three minutes is asked for
+// again on the wiped field, the menu left as it stands.
+TEST_F(BallotRun, TimeLimitAsksAgainWithoutARedraw) {
+  Ballot ballot;
+  LoadBallot(fake_.session, ballot);
+  const int64_t start = fake_.clock.SteadyMs();
+  fake_.wait.onWait = [&] {
+    if (fake_.line.incoming.empty() && fake_.clock.SteadyMs() - start > 181'000) {
+      fake_.line.Type("q\r");
+    }
+  };
+  try {
+    RunMenu(fake_.session, ballot);
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_EQ(Redraws(fake_.line.sent), 0u);
+}
 
 TEST_F(BallotRun, MenuLinesLineUpInTheirColumns) {
   Ballot ballot;

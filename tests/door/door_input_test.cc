@@ -16,13 +16,21 @@
 namespace tarvo::testing {
 namespace {
 
+// What the input gives back: the line typed, or an end of another kind.
+struct Expected {
+  Expected(const char* text) : result{InputEnd::kLine, text} {}
+  Expected(std::string text) : result{InputEnd::kLine, std::move(text)} {}
+  Expected(InputEnd end) : result{end, {}} {}
+  InputResult result;
+};
+
 struct InputCase {
   const char* name;
   std::string callerBytes;
   std::vector<std::string> localKeys;
   int16_t maxLength;
   int32_t timeLimit;
-  std::string expectedText;
+  Expected expected;
   int expectedLineEnds;
   std::string callerRow1;  // what the caller sees on row 1, trailing blanks dropped
   std::function<void(Session&)> setup = nullptr;
@@ -52,8 +60,8 @@ const InputCase kCases[] = {
      0,
      "ab",
      [](Session& s) { s.skipNewline = true; }},
-    {"CallersHIsTheUpKey", "Hx", {}, 0, 0, "UP", 1, ""},
-    {"CallersCursorBytes", "K", {}, 0, 0, "LEFT", 1, ""},
+    {"CallersHIsTheUpKey", "Hx", {}, 0, 0, InputEnd::kCursorUp, 1, ""},
+    {"CallersCursorBytes", "K", {}, 0, 0, InputEnd::kCursorLeft, 1, ""},
     {"OperatorsHIsALetter", "", {"H", "\r"}, 0, 0, "H", 1, "H"},
     {"BackspaceOnEmptyTextDoesNothing", "\b\r", {}, 0, 0, "", 1, ""},
     {"BackspaceErasesOnBothSides", "ab\bc\r", {}, 0, 0, "ac", 1, "ac"},
@@ -88,7 +96,7 @@ const InputCase kCases[] = {
      {"o", "\x1B"},
      0,
      0,
-     "\x1B",
+     InputEnd::kChatEnded,
      0,
      "o",
      [](Session& s) { s.inChat = true; }},
@@ -115,9 +123,9 @@ TEST_P(DoorInputCases, EndsWithTheTextAndLineEnds) {
   fake.line.Type(tc.callerBytes);
   for (const std::string& key : tc.localKeys) fake.console.Press(key);
 
-  DoorInput(s, tc.maxLength, tc.timeLimit, 10, 0);
+  const InputResult result = DoorInput(s, tc.maxLength, tc.timeLimit, 10, 0);
 
-  EXPECT_EQ(s.inputText, tc.expectedText);
+  EXPECT_EQ(result, tc.expected.result);
   EXPECT_EQ(CallerLineEnds(), tc.expectedLineEnds);
   EXPECT_FALSE(s.skipNewline);
   EXPECT_EQ(Row1(*CallerScreen()), tc.callerRow1);
@@ -154,8 +162,7 @@ TEST_F(InputTest, WrappedWordStandsAtTheStartOfTheNextLine) {
 TEST_F(InputTest, BackspaceWithTheDisplayOffStillMovesTheCallersCursorBack) {
   c.LocalDisplay = false;
   fake.line.Type("ab\bc\r");
-  DoorInput(s, 0, 0, 10, 0);
-  EXPECT_EQ(s.inputText, "ac");
+  EXPECT_EQ(DoorInput(s, 0, 0, 10, 0).text, "ac");
   EXPECT_EQ(CallerScreen()->Text(1, 1, 3), "ac ");
   EXPECT_EQ(fake.console.output.find("ac"), std::string::npos);
 }
@@ -175,8 +182,7 @@ TEST_F(InputTest, AcceptedKeysCountAsActivityIgnoredBytesDoNot) {
              EXPECT_GT(s.lastKeyTime, 36020);
              fake.console.Press("\r");
            }});
-  DoorInput(s, 0, 0, 10, 0);
-  EXPECT_EQ(s.inputText, "q");
+  EXPECT_EQ(DoorInput(s, 0, 0, 10, 0).text, "q");
 }
 
 // Bytes no input takes, however many, change nothing: what is typed between
@@ -208,8 +214,7 @@ TEST_F(InputTest, IgnoredBytesAreTakenInRunsAndChangeNothing) {
     const int col = s.cursorCol;
     fake.line.Type(tc.typed);
     for (const char key : tc.pressed) fake.console.Press(std::string(1, key));
-    DoorInput(s, 0, 0, 10, 0);
-    EXPECT_EQ(s.inputText, tc.text) << tc.name;
+    EXPECT_EQ(DoorInput(s, 0, 0, 10, 0).text, tc.text) << tc.name;
     EXPECT_EQ(CallerScreen()->Text(row, col, 3), tc.text + std::string(3 - tc.text.size(), ' '))
         << tc.name;
     EXPECT_LT(fake.clock.readings, 200) << tc.name << ": a pass a byte";
@@ -241,8 +246,7 @@ TEST_F(InputTest, IdlePassesSleepToTheNextWholeSecond) {
     fake.clock.SetTimeOfDay(10, 5, 29);
     fake.clock.Advance(tc.msIntoSecond);
     s.lastKeyTime = SecondsOfDay(fake.clock);
-    DoorInput(s, 0, 2, 10, 0);
-    EXPECT_EQ(s.inputText, "-1");
+    EXPECT_EQ(DoorInput(s, 0, 2, 10, 0).end, InputEnd::kTimeLimit);
     EXPECT_EQ(fake.wait.timeouts, (std::vector<int>{tc.firstWaitMs, 1000, 1000}))
         << tc.msIntoSecond;
     EXPECT_EQ(c.MinutesLeft, 55) << "refreshed in second 30, at " << tc.msIntoSecond;
@@ -254,8 +258,7 @@ TEST_F(InputTest, TimeLimitCountsFromTheCallsStartNotTheLastKey) {
     fake.clock.Advance(100'000);
     fake.line.Type("a");
   }});
-  DoorInput(s, 0, 180, 10, 0);
-  EXPECT_EQ(s.inputText, "-1");
+  EXPECT_EQ(DoorInput(s, 0, 180, 10, 0).end, InputEnd::kTimeLimit);
   EXPECT_EQ(CallerLineEnds(), 0);
   EXPECT_EQ(SecondsOfDay(fake.clock), 36001 + 181);
 }
@@ -272,8 +275,7 @@ TEST_F(InputTest, TimeLimitIsAbsoluteAndCrossesMidnight) {
     c.DoorStartMinute = c.LogonMinute = static_cast<int16_t>(tc.hour * 60 + tc.minute);
     fake.clock.SetTimeOfDay(tc.hour, tc.minute, tc.second);
     s.lastKeyTime = SecondsOfDay(fake.clock);  // a key just before the call
-    DoorInput(s, 0, tc.limit, 10, 0);
-    EXPECT_EQ(s.inputText, "-1");
+    EXPECT_EQ(DoorInput(s, 0, tc.limit, 10, 0).end, InputEnd::kTimeLimit);
     EXPECT_EQ(SecondsOfDay(fake.clock), tc.endsAt);
   }
 }
@@ -299,10 +301,8 @@ TEST_P(EnterAfterAFullField, BelongsToThatAnswer) {
   const FullFieldCase& tc = GetParam();
   fake.line.Type(tc.typed);
   AtWaits({[&] { fake.line.Type(tc.typedInThePause); }, [&] { fake.line.Type(tc.typedLater); }});
-  DoorInput(s, 2, 0, 10, 0);
-  EXPECT_EQ(s.inputText, tc.first);
-  DoorInput(s, 2, 0, 10, 0);
-  EXPECT_EQ(s.inputText, tc.second);
+  EXPECT_EQ(DoorInput(s, 2, 0, 10, 0).text, tc.first);
+  EXPECT_EQ(DoorInput(s, 2, 0, 10, 0).text, tc.second);
   EXPECT_EQ(CallerLineEnds(), 2);
 }
 
@@ -333,10 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InputTest, OperatorsEnterAfterAFullFieldBelongsToIt) {
   for (const char* key : {"1", "0", "\r", "5", "\r"}) fake.console.Press(key);
-  DoorInput(s, 2, 0, 10, 0);
-  EXPECT_EQ(s.inputText, "10");
-  DoorInput(s, 2, 0, 10, 0);
-  EXPECT_EQ(s.inputText, "5");
+  EXPECT_EQ(DoorInput(s, 2, 0, 10, 0).text, "10");
+  EXPECT_EQ(DoorInput(s, 2, 0, 10, 0).text, "5");
 }
 
 // A prompt asked again and again, as the menu does every three minutes; the

@@ -1,5 +1,17 @@
 #include "door/input_fixture.h"
 
+#include <ostream>
+
+namespace tarvo {
+
+void PrintTo(const InputResult& result, std::ostream* os) {
+  constexpr const char* kEnds[] = {"line",        "time limit",   "cursor up", "cursor down",
+                                   "cursor left", "cursor right", "chat ended"};
+  *os << kEnds[static_cast<int>(result.end)] << " \"" << result.text << '"';
+}
+
+}  // namespace tarvo
+
 namespace tarvo::testing {
 
 int Count(std::string_view haystack, std::string_view needle) {

@@ -14,10 +14,18 @@
 #include <vector>
 
 #include "base/fault.h"
+#include "door/door_input.h"
 #include "support/caught_fault.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"
+
+namespace tarvo {
+
+// An input's result as a failing check shows it.
+void PrintTo(const InputResult& result, std::ostream* os);
+
+}  // namespace tarvo
 
 namespace tarvo::testing {
 

@@ -30,9 +30,8 @@ TEST_P(CountingKeys, EachPressCountsWithoutLimit) {
   const CountingKey& key = GetParam();
   for (int i = 0; i < 3; ++i) fake.console.PressExtended(key.scan);
   fake.console.Press("\r");
-  DoorInput(s, 0, 0, 10, 0);
+  EXPECT_EQ(DoorInput(s, 0, 0, 10, 0).text, "");
   EXPECT_EQ(key.minutes ? c.*key.minutes : c.*key.level, key.afterThree);
-  EXPECT_EQ(s.inputText, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,9 +146,8 @@ TEST_F(InputTest, F9SwitchesTheLocalDisplayOffAndOn) {
              fake.console.PressExtended(kScanF9);
            },
            [&] { fake.line.Type("c\r"); }});
-  DoorInput(s, 0, 0, 10, 0);
+  EXPECT_EQ(DoorInput(s, 0, 0, 10, 0).text, "abc");
   EXPECT_TRUE(c.LocalDisplay);
-  EXPECT_EQ(s.inputText, "abc");
   const auto local = OperatorScreen();
   EXPECT_EQ(local->Text(1, 1, 3), "  c");
   EXPECT_NE(local->RowText(24).find("JOHN SMITH"), std::string::npos);
@@ -166,7 +164,7 @@ class ChatTest : public InputTest {
   // A chat of the given length, both sides typing a line, F10 pressed again
   // inside it, ended by the operator's ESC; then the caller's Enter ends the
   // input that was waiting.
-  void Chat(int minutes) {
+  InputResult Chat(int minutes) {
     fake.console.Press("x");
     fake.console.PressExtended(kScanF10);
     AtWaits({[&] { fake.line.Type("hi\r"); },
@@ -185,13 +183,12 @@ class ChatTest : public InputTest {
                EXPECT_EQ(s.inputText, "");
                fake.line.Type("\r");
              }});
-    DoorInput(s, 0, 0, 10, 0);
+    return DoorInput(s, 0, 0, 10, 0);
   }
 };
 
 TEST_F(ChatTest, BothSidesTypeAndSeeTheWholeChat) {
-  Chat(12);
-  EXPECT_EQ(s.inputText, "");
+  EXPECT_EQ(Chat(12), (InputResult{InputEnd::kLine, ""}));
   EXPECT_EQ(c.TimeAdjust, -12);
   EXPECT_FALSE(s.inChat);
   const auto caller = CallerScreen();
@@ -231,8 +228,7 @@ TEST_F(ChatTest, TimeLimitRunsOnThroughAChat) {
     fake.console.Press(kEsc);
     waitsAtEsc = fake.wait.waits;
   }});
-  DoorInput(s, 0, 180, 10, 0);
-  EXPECT_EQ(s.inputText, "-1");
+  EXPECT_EQ(DoorInput(s, 0, 180, 10, 0).end, InputEnd::kTimeLimit);
   EXPECT_EQ(fake.wait.waits, waitsAtEsc);
   EXPECT_EQ(c.TimeAdjust, -5);
 }
@@ -241,9 +237,8 @@ TEST_F(InputTest, F5RunsTheShellAndTellsTheCaller) {
   fake.line.Type("ab");
   fake.console.PressExtended(kScanF5);
   AtWaits({[&] { fake.line.Type("\r"); }});
-  DoorInput(s, 0, 0, 10, 0);
+  EXPECT_EQ(DoorInput(s, 0, 0, 10, 0).text, "ab");
   EXPECT_EQ(fake.console.shells, 1);
-  EXPECT_EQ(s.inputText, "ab");
   EXPECT_NE(fake.line.sent.find("Sysop has exited to DOS ..."), std::string::npos);
   const auto caller = CallerScreen();
   EXPECT_EQ(caller->Text(3, 25, 29), "I'm back. Thanks for waiting!");

@@ -58,7 +58,7 @@ TEST_F(InputTest, PlainExitPromptTakesTheKey) {
   c.AnsiDetected = false;
   s.cursorRow = 23;
   fake.line.Type("e");
-  PressEnterOrExit(s);
+  EXPECT_TRUE(PressEnterOrExit(s));
   EXPECT_NE(fake.line.sent.find(std::string(20, ' ') + "Press <ENTER> to Continue or <E> to Exit"),
             std::string::npos);
   EXPECT_EQ(s.inputText, "e");

@@ -3,14 +3,17 @@
 // process of its own; tiny_door is the least a door can do):
 //   1. a 1 MB ANSI screen over TCP loopback: throughput against cat;
 //   2. the same on a pseudo-terminal;
-//   3. CPU for that screen against cat's;
+//   3. CPU for that screen against cat's, whole and per MB (the slope from
+//      that screen to one four times its size, which leaves out what a run
+//      costs whatever the screen's size), with the empty screen's cost beside;
 //   4. system calls per echoed key against tiny_door (strace);
 //   5. wake-ups a second, and system calls each, at an idle prompt (strace);
 //   6. CPU while the caller floods 1 MB/s of ignored keys over TCP;
 //   7. peak memory showing a 1 MB and an 8 MB screen, against cat and tiny_door.
 // Throughput runs from the first byte the caller receives to the last; runs
 // take turns so that a busy host slows every side alike, and the medians are
-// printed. Ratios matter, not the milliseconds: these machines are noisy.
+// printed. Ratios matter, not the milliseconds: these machines are noisy. A
+// table at the end gives each figure beside its reference and their ratio.
 // Usage: door_line_bench [--short]   (--short: small sizes, a quick check
 // that every side runs; nothing is asserted about the figures)
 #include <arpa/inet.h>
@@ -55,6 +58,8 @@ using namespace std::string_literals;
 struct Options {
   size_t screenBytes = 1 << 20;
   size_t bigScreenBytes = 8 << 20;
+  // The screen four times the size, for the CPU per MB.
+  size_t slopeScreenBytes = 4 << 20;
   int rounds = 15;
   int keys = 500;
   double idleSeconds = 5;
@@ -63,6 +68,7 @@ struct Options {
 
 const Options kShort{.screenBytes = 512 << 10,
                      .bigScreenBytes = 1 << 20,
+                     .slopeScreenBytes = 2 << 20,
                      .rounds = 3,
                      .keys = 50,
                      .idleSeconds = 1,
@@ -245,6 +251,38 @@ void WaitReady(const Link& link) {
   link.ReadUntil(got, [](const std::string& g) { return g.find("ready") != std::string::npos; });
 }
 
+// --- The closing table ------------------------------------------------------
+
+// One figure of the door beside its reference's, measured in the same run.
+struct Row {
+  std::string figure;
+  std::string door;
+  std::string reference;
+  std::string ratio;
+  std::string target;
+};
+
+using Table = std::vector<Row>;
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// The ratio a / b as format gives it; none where b measured nothing.
+std::string RatioText(const char* format, double a, double b) {
+  return b > 0 ? Format(format, a / b) : "-";
+}
+
+void PrintTable(const Table& table) {
+  std::printf("\n%-46s %-16s %-24s %-14s %s\n", "figure", "door", "reference", "ratio", "target");
+  for (const Row& r : table) {
+    std::printf("%-46s %-16s %-24s %-14s %s\n", r.figure.c_str(), r.door.c_str(),
+                r.reference.c_str(), r.ratio.c_str(), r.target.c_str());
+  }
+}
+
 // --- Screens ----------------------------------------------------------------
 
 class Scratch {
@@ -318,7 +356,7 @@ ShowRun Show(Player player, LineKind kind, const std::string& path, const Scratc
   link.ReadUntil(got, [&](const std::string& g) {
     if (run.peakKb == 0 && g.size() >= sampleAt) run.peakKb = PeakKb(child.pid);
     // The door joins the screen's lines and ends it with one NUL.
-    if (player == Player::kRig) return g.ends_with(kLastLine + "\0"s);
+    if (player == Player::kRig) return size == 0 || g.ends_with(kLastLine + "\0"s);
     return g.size() >= size;
   });
   run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -327,51 +365,107 @@ ShowRun Show(Player player, LineKind kind, const std::string& path, const Scratc
   return run;
 }
 
+// Medians of the CPU of runs on an empty screen, the screen and one four
+// times its size (cat's and tiny_door's: the whole process; the rig's:
+// ShowFile alone).
+struct CpuRuns {
+  std::vector<double> empty, screen, slope;
+  double Empty() const { return Median(empty); }
+  // The screen's own cost: a whole process's start-up taken off.
+  double Screen(bool lessStartUp) const {
+    return std::max(Median(screen) - (lessStartUp ? Median(empty) : 0), 0.001);
+  }
+  double PerMb(const Options& o) const {
+    const double mb = static_cast<double>(o.slopeScreenBytes - o.screenBytes) / (1 << 20);
+    return std::max((Median(slope) - Median(screen)) / mb, 0.001);
+  }
+};
+
 // Rows 1 to 3: the door and cat take turns on fresh lines of each kind.
-void ReportScreens(const Options& o, const Scratch& scratch) {
+void ReportScreens(const Options& o, const Scratch& scratch, Table& table) {
   const std::string art = WriteArt(scratch, "ART.ANS", o.screenBytes);
+  const std::string slopeArt = WriteArt(scratch, "SLOPE.ANS", o.slopeScreenBytes);
   const std::string empty = scratch.Path("EMPTY.ANS");
   std::ofstream(empty).close();
-  double catCpu = 0;  // cat's start-up taken off, as from its time
-  double doorCpu = 0;
+  const std::string kb = std::to_string(o.screenBytes >> 10) + " KB";
+  CpuRuns catCpu, doorCpu, tinyCpu;
   for (const LineKind kind : {LineKind::kTcp, LineKind::kPty}) {
-    std::vector<double> cat, door, tiny, catCpus, catStarts, catStartCpus, doorCpus;
+    const bool tcp = kind == LineKind::kTcp;
+    std::vector<double> cat, door, tiny, catStarts;
     for (int i = 0; i < o.rounds; ++i) {
       const ShowRun c = Show(Player::kCat, kind, art, scratch);
       const ShowRun d = Show(Player::kRig, kind, art, scratch);
       const ShowRun t = Show(Player::kTiny, kind, art, scratch);
+      const ShowRun start = Show(Player::kCat, kind, empty, scratch);
       cat.push_back(c.ms);
       door.push_back(d.ms);
       tiny.push_back(t.ms);
-      catCpus.push_back(c.cpuMs);
-      doorCpus.push_back(d.cpuMs);
-      const ShowRun start = Show(Player::kCat, kind, empty, scratch);
       catStarts.push_back(start.ms);
-      catStartCpus.push_back(start.cpuMs);
+      if (!tcp) continue;
+      catCpu.screen.push_back(c.cpuMs);
+      doorCpu.screen.push_back(d.cpuMs);
+      tinyCpu.screen.push_back(t.cpuMs);
+      catCpu.empty.push_back(start.cpuMs);
+      doorCpu.empty.push_back(Show(Player::kRig, kind, empty, scratch).cpuMs);
+      tinyCpu.empty.push_back(Show(Player::kTiny, kind, empty, scratch).cpuMs);
+      catCpu.slope.push_back(Show(Player::kCat, kind, slopeArt, scratch).cpuMs);
+      doorCpu.slope.push_back(Show(Player::kRig, kind, slopeArt, scratch).cpuMs);
+      tinyCpu.slope.push_back(Show(Player::kTiny, kind, slopeArt, scratch).cpuMs);
     }
     const double catMs = std::max(Median(cat) - Median(catStarts), 0.001);
     std::printf(
-        "%d. %zu KB ANSI screen over %s: cat %.2f ms (start-up taken off), door %.2f ms, tiny_door "
+        "%d. %s ANSI screen over %s: cat %.2f ms (start-up taken off), door %.2f ms, tiny_door "
         "%.2f ms\n",
-        kind == LineKind::kTcp ? 1 : 2, o.screenBytes >> 10,
-        kind == LineKind::kTcp ? "TCP loopback" : "a pseudo-terminal", catMs, Median(door),
+        tcp ? 1 : 2, kb.c_str(), tcp ? "TCP loopback" : "a pseudo-terminal", catMs, Median(door),
         Median(tiny));
     // tiny_door starts its work on the same signal as the door, so it is the
     // steadier reference; cat's start-up is taken off as a median.
-    std::printf(
-        "   door's throughput against cat: %.2f, against tiny_door: %.2f   (target: at least "
-        "%s)\n",
-        Ratio(catMs, Median(door)), Ratio(Median(tiny), Median(door)),
-        kind == LineKind::kTcp ? "0.9" : "0.95");
-    if (kind == LineKind::kTcp) {
-      catCpu = std::max(Median(catCpus) - Median(catStartCpus), 0.001);
-      doorCpu = Median(doorCpus);
-    }
+    const char* target = tcp ? "at least 0.9" : "at least 0.95";
+    std::printf("   door's throughput against cat: %.2f, against tiny_door: %.2f   (target: %s)\n",
+                Ratio(catMs, Median(door)), Ratio(Median(tiny), Median(door)), target);
+    const std::string figure =
+        std::to_string(tcp ? 1 : 2) + ". " + kb + " screen over " + (tcp ? "TCP" : "a pty");
+    table.push_back({.figure = figure + ", throughput",
+                     .door = Format("%.2f ms", Median(door)),
+                     .reference = Format("cat %.2f ms", catMs),
+                     .ratio = RatioText("%.2f", catMs, Median(door)),
+                     .target = target});
+    table.push_back({.figure = "",
+                     .door = "",
+                     .reference = Format("tiny_door %.2f ms", Median(tiny)),
+                     .ratio = RatioText("%.2f", Median(tiny), Median(door)),
+                     .target = ""});
   }
+  // The door's figure is ShowFile's alone, so its start-up is no part of it;
+  // what ShowFile costs on an empty screen is printed beside.
+  const double door = doorCpu.Screen(false);
+  const double cat = catCpu.Screen(true);
   std::printf(
-      "3. CPU for that screen over TCP: cat %.3f ms (its start-up taken off), door %.3f ms\n",
-      catCpu, doorCpu);
-  std::printf("   door against cat: %.2fx   (target: at most 1.2x)\n", Ratio(doorCpu, catCpu));
+      "3. CPU for that screen over TCP: cat %.3f ms (its start-up taken off), door %.3f ms "
+      "(ShowFile alone; %.3f ms of it for an empty screen), tiny_door %.3f ms\n",
+      cat, door, doorCpu.Empty(), tinyCpu.Screen(true));
+  std::printf("   door against cat: %.2fx   (target: at most 1.2x)\n", Ratio(door, cat));
+  const std::string slopeKb = std::to_string(o.slopeScreenBytes >> 10) + " KB";
+  std::printf(
+      "   per MB, from that screen to one of %s: cat %.3f ms, door %.3f ms, tiny_door %.3f ms; "
+      "door against cat: %.2fx\n",
+      slopeKb.c_str(), catCpu.PerMb(o), doorCpu.PerMb(o), tinyCpu.PerMb(o),
+      Ratio(doorCpu.PerMb(o), catCpu.PerMb(o)));
+  table.push_back({.figure = "3. CPU for the " + kb + " screen over TCP",
+                   .door = Format("%.3f ms", door),
+                   .reference = Format("cat %.3f ms", cat),
+                   .ratio = RatioText("%.2fx", door, cat),
+                   .target = "at most 1.2x"});
+  table.push_back({.figure = "   the same per MB (" + kb + " to " + slopeKb + ")",
+                   .door = Format("%.3f ms", doorCpu.PerMb(o)),
+                   .reference = Format("cat %.3f ms", catCpu.PerMb(o)),
+                   .ratio = RatioText("%.2fx", doorCpu.PerMb(o), catCpu.PerMb(o)),
+                   .target = ""});
+  table.push_back({.figure = "   an empty screen (ShowFile alone)",
+                   .door = Format("%.3f ms", doorCpu.Empty()),
+                   .reference = "",
+                   .ratio = "",
+                   .target = ""});
 }
 
 // --- Keys and idle prompts (strace) ----------------------------------------
@@ -452,9 +546,14 @@ Calls IdleCallsPerSecond(Player player, double seconds, const Scratch& scratch) 
   return calls;
 }
 
-void ReportKeys(const Options& o, const Scratch& scratch) {
+void ReportKeys(const Options& o, const Scratch& scratch, Table& table) {
   if (!HaveStrace()) {
     std::printf("4. and 5. need strace (tools/install-deps installs it): not measured\n");
+    table.push_back({.figure = "4. and 5. (need strace)",
+                     .door = "not measured",
+                     .reference = "",
+                     .ratio = "",
+                     .target = ""});
     return;
   }
   const double door = CallsPerKey(Player::kRig, o.keys, scratch);
@@ -469,6 +568,17 @@ void ReportKeys(const Options& o, const Scratch& scratch) {
       "tiny_door %d wake-ups a second\n",
       o.idleSeconds, idle.waits, Ratio(idle.all, idle.waits), tinyIdle.waits);
   std::printf("   (target: door at most 1 a second)\n");
+  table.push_back({.figure = "4. system calls per echoed key, TCP",
+                   .door = Format("%.1f", door),
+                   .reference = Format("tiny_door %.1f", tiny),
+                   .ratio = RatioText("%.2fx", door, tiny),
+                   .target = "door at most 4"});
+  table.push_back({.figure = "5. wake-ups a second at an idle prompt",
+                   .door = std::to_string(idle.waits) +
+                           Format(", %.1f calls each", Ratio(idle.all, idle.waits)),
+                   .reference = "tiny_door " + std::to_string(tinyIdle.waits),
+                   .ratio = "",
+                   .target = "door at most 1"});
 }
 
 // --- Key flood --------------------------------------------------------------
@@ -507,7 +617,7 @@ FloodRun Flood(Player player, double seconds) {
   return run;
 }
 
-void ReportFlood(const Options& o) {
+void ReportFlood(const Options& o, Table& table) {
   const FloodRun door = Flood(Player::kRig, o.floodSeconds);
   const FloodRun tiny = Flood(Player::kTiny, o.floodSeconds);
   std::printf(
@@ -515,11 +625,16 @@ void ReportFlood(const Options& o) {
       "a core (took %.2f MB/s), tiny_door %.1f%% (took %.2f MB/s)\n",
       o.floodSeconds, door.cpuPercent, door.takenMBps, tiny.cpuPercent, tiny.takenMBps);
   std::printf("   (target: door under 20%%)\n");
+  table.push_back({.figure = "6. CPU under a 1 MB/s flood of ignored keys",
+                   .door = Format("%.1f%% of a core", door.cpuPercent),
+                   .reference = Format("tiny_door %.1f%%", tiny.cpuPercent),
+                   .ratio = RatioText("%.1fx", door.cpuPercent, tiny.cpuPercent),
+                   .target = "door under 20%"});
 }
 
 // --- Peak memory ------------------------------------------------------------
 
-void ReportMemory(const Options& o, const Scratch& scratch) {
+void ReportMemory(const Options& o, const Scratch& scratch, Table& table) {
   const std::string small = WriteArt(scratch, "SMALL.ANS", o.screenBytes);
   const std::string big = WriteArt(scratch, "BIG.ANS", o.bigScreenBytes);
   const double door = Show(Player::kRig, LineKind::kPty, small, scratch).peakKb;
@@ -534,6 +649,18 @@ void ReportMemory(const Options& o, const Scratch& scratch) {
       tiny / 1024);
   std::printf("   door's growth with the larger screen: %.2fx   (target: under 4 MB, flat)\n",
               Ratio(doorBig, door));
+  const std::string kb = std::to_string(o.screenBytes >> 10) + " KB";
+  table.push_back({.figure = "7. peak memory, " + kb + " screen",
+                   .door = Format("%.1f MB", door / 1024),
+                   .reference = Format("cat %.1f MB", cat / 1024),
+                   .ratio = RatioText("%.2fx", door, cat),
+                   .target = "under 4 MB"});
+  table.push_back(
+      {.figure = "   the door with a " + std::to_string(o.bigScreenBytes >> 10) + " KB screen",
+       .door = Format("%.1f MB", doorBig / 1024),
+       .reference = Format("the door %.1f MB", door / 1024),
+       .ratio = RatioText("%.2fx", doorBig, door),
+       .target = "flat"});
 }
 
 }  // namespace
@@ -543,10 +670,12 @@ int main(int argc, char** argv) try {
   const Options o = quick ? kShort : Options{};
   ::signal(SIGPIPE, SIG_IGN);
   Scratch scratch;
-  ReportScreens(o, scratch);
-  ReportKeys(o, scratch);
-  ReportFlood(o);
-  ReportMemory(o, scratch);
+  Table table;
+  ReportScreens(o, scratch, table);
+  ReportKeys(o, scratch, table);
+  ReportFlood(o, table);
+  ReportMemory(o, scratch, table);
+  PrintTable(table);
   return 0;
 } catch (const std::exception& e) {
   std::fprintf(stderr, "door_line_bench: %s\n", e.what());

@@ -79,43 +79,52 @@ const char* FindIn(const char* from, const char* to, char byte) {
 }
 }  // namespace
 
-// One search for NULs per block, not per line: screens seldom hold any.
-void JoinedLines::AppendWithoutNuls(std::string& out, const char* from, const char* to,
-                                    const char* end) {
+namespace {
+// Moves [from, to) down to kept without its NULs and gives where the next
+// kept byte goes. nul: the next NUL of the block, searched again up to end
+// once passed: one search per block, not per line, as screens seldom hold any.
+char* KeepWithoutNuls(char* kept, const char* from, const char* to, const char*& nul,
+                      const char* end) {
   while (from < to) {
-    if (!nulKnown_ || nextNul_ < from) {
-      nextNul_ = FindIn(from, end, '\0');
-      nulKnown_ = true;
-    }
-    const char* stop = std::min(nextNul_, to);
-    out.append(from, stop);
+    if (nul < from) nul = FindIn(from, end, '\0');
+    const char* stop = std::min(nul, to);
+    const size_t count = static_cast<size_t>(stop - from);
+    if (kept != from) std::memmove(kept, from, count);
+    kept += count;
     from = stop == to ? to : stop + 1;
   }
+  return kept;
 }
+}  // namespace
 
-bool JoinedLines::Next(std::string& out) {
-  if (ended_) return false;
+// The block's lines are moved together in place; the state across blocks is
+// kept in locals meanwhile, so that the moves need not store it each line.
+std::optional<std::string_view> JoinedLines::Next() {
+  if (ended_) return std::nullopt;
   const size_t size = source_(block_.data(), block_.size());
   if (size == 0) {
     ended_ = true;
-    return false;
+    return std::nullopt;
   }
-  const char* from = block_.data();
-  const char* end = FindIn(from, from + size, kCtrlZ);
+  char* const start = block_.data();
+  const char* from = start;
+  const char* const end = FindIn(from, from + size, kCtrlZ);
   ended_ = end != from + size;
-  nextNul_ = from;
-  nulKnown_ = false;
+  const char* nul = FindIn(from, end, '\0');
+  char* kept = start;
+  size_t lines = lines_;
+  bool inLine = inLine_;
   if (afterCr_ && from < end && *from == '\n') ++from;
   afterCr_ = false;
   while (from < end) {
     const char* cr = FindIn(from, end, '\r');
     if (cr > from) {
-      inLine_ = true;
-      AppendWithoutNuls(out, from, cr, end);
+      inLine = true;
+      kept = KeepWithoutNuls(kept, from, cr, nul, end);
     }
     if (cr == end) break;
-    ++lines_;
-    inLine_ = false;
+    ++lines;
+    inLine = false;
     from = cr + 1;
     if (from == end) {
       afterCr_ = true;
@@ -123,7 +132,9 @@ bool JoinedLines::Next(std::string& out) {
       ++from;
     }
   }
-  return true;
+  lines_ = lines;
+  inLine_ = inLine;
+  return std::string_view(start, static_cast<size_t>(kept - start));
 }
 
 TextReader::TextReader(std::string bytes, LineEnds ends)

@@ -63,24 +63,21 @@ class TextStream {
 };
 
 // The bytes a kCrOnly TextStream gives, its lines joined without their ends,
-// taken a block at a time: no copy per line, for screens sent in one piece.
+// a block at a time: the lines are moved together inside the block itself,
+// for screens sent in one piece.
 class JoinedLines {
  public:
   JoinedLines(TextStream::Source source, size_t blockBytes);
 
-  // Appends the next block's bytes to out; false at the end of the file.
-  bool Next(std::string& out);
-  // The lines read so far (all of them once Next has said false).
+  // The next block's bytes, valid until the next call (empty when the block
+  // held only line ends and NULs); nothing at the end of the file.
+  std::optional<std::string_view> Next();
+  // The lines read so far (all of them once Next has said nothing).
   size_t Lines() const { return lines_ + (inLine_ ? 1 : 0); }
 
  private:
-  // end: where the block's text stops, the limit of the search for NULs.
-  void AppendWithoutNuls(std::string& out, const char* from, const char* to, const char* end);
-
   TextStream::Source source_;
   std::vector<char> block_;
-  const char* nextNul_ = nullptr;  // the next NUL in the block (its end when none)
-  bool nulKnown_ = false;          // nextNul_ was looked for in this block
   size_t lines_ = 0;
   bool inLine_ = false;
   bool afterCr_ = false;  // the last block ended with a CR, so an LF first is its end

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/files.h"
@@ -19,10 +20,14 @@ namespace tarvo {
 namespace {
 
 constexpr int kOpenStep = 5;
-// The whole-file form and a very long line go out in pieces of about this
-// size, so the line carries one piece while the next is read; the bytes are
-// the same.
+// A very long line goes out in pieces of about this size, so the line
+// carries one piece while the next is read; the bytes are the same.
 constexpr size_t kPieceBytes = 16 * 1024;
+// The whole-file form goes out a block at a time: large blocks keep the
+// reads and sends few, as cat's are.
+constexpr size_t kWholeBlockBytes = 128 * 1024;
+// The first three lines seldom fill this; a longer one is read on.
+constexpr size_t kOpeningBlockBytes = 4 * 1024;
 
 // Anything by that name, readable or not: a directory or a file without
 // permission is a fault when read, not a missing file.
@@ -33,9 +38,9 @@ bool SomethingExists(const std::string& fileName) {
 
 // The file's lines as they are read, a block at a time: a screen of any
 // size goes out with memory of a few blocks.
-TextStream ScreenLines(FileBlocks& file) {
+TextStream ScreenLines(FileBlocks& file, size_t blockBytes = TextStream::kBlockBytes) {
   return TextStream([&file](char* buffer, size_t size) { return file.Read(buffer, size); },
-                    LineEnds::kCrOnly);
+                    LineEnds::kCrOnly, blockBytes);
 }
 
 // A stretch of NULs sends nothing for as long as it lasts, so the line is
@@ -54,7 +59,7 @@ struct Opening {
 // Reads the first three lines. An animation saves the cursor ("[s") early;
 // paging or line ends would break its cursor moves.
 Opening ReadOpening(Session& s, FileBlocks& file) {
-  TextStream lines = ScreenLines(file);
+  TextStream lines = ScreenLines(file, kOpeningBlockBytes);
   Opening opening;
   int ended = 0;
   char last = '\0';  // the line's byte before this piece
@@ -78,7 +83,7 @@ Opening ReadOpening(Session& s, FileBlocks& file) {
   return opening;
 }
 
-void ShowPiece(Session& s, const std::string& piece) {
+void ShowPiece(Session& s, std::string_view piece) {
   if (s.caller.LocalDisplay) s.console.Write(piece);
   if (!s.caller.LocalMode) s.line.Send(piece);
   HandleCarrierEvent(s);
@@ -88,17 +93,14 @@ void ShowPiece(Session& s, const std::string& piece) {
 // the caller.
 void ShowWhole(Session& s, FileBlocks& file) {
   JoinedLines text([&file](char* buffer, size_t size) { return file.Read(buffer, size); },
-                   kPieceBytes);
-  std::string piece;
-  while (text.Next(piece)) {
-    if (piece.size() < kPieceBytes) {
+                   kWholeBlockBytes);
+  while (const std::optional<std::string_view> block = text.Next()) {
+    if (block->empty()) {
       NoticeHangUp(s);
-      continue;
+    } else {
+      ShowPiece(s, *block);
     }
-    ShowPiece(s, piece);
-    piece.clear();
   }
-  ShowPiece(s, piece);
   if (s.caller.LocalDisplay) s.console.Write("\r\n");
   if (!s.caller.LocalMode) s.line.Send(std::string(1, '\0'));
   s.cursorRow = static_cast<int16_t>(text.Lines());

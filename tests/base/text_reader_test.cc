@@ -127,8 +127,7 @@ TEST(JoinedLines, SameBytesAndLinesAsTheLinePath) {
           },
           blockBytes);
       std::string out;
-      while (joined.Next(out)) {
-      }
+      while (const std::optional<std::string_view> bytes = joined.Next()) out += *bytes;
       EXPECT_EQ(out, lines) << tc.name << " in blocks of " << blockBytes;
       EXPECT_EQ(joined.Lines(), expected.size()) << tc.name << " in blocks of " << blockBytes;
     }

@@ -13,8 +13,9 @@ bool IsDigit(unsigned char b) { return b >= '0' && b <= '9'; }
 }  // namespace
 
 // A request begun at the end of the last send is finished byte by byte; in
-// the rest only the ESCs are looked at, each found with one memchr, and the
-// last bytes, which may begin a request.
+// the rest only its "6"s are looked at, each found with one memchr (in ANSI
+// art a "6" is far rarer than an ESC), and the last bytes, which may begin a
+// request.
 void CursorReportFilter::NoteSent(std::string_view bytes, int64_t nowMs) {
   while (request_matched_ > 0 && !bytes.empty()) {
     const char c = bytes.front();
@@ -30,9 +31,10 @@ void CursorReportFilter::NoteSent(std::string_view bytes, int64_t nowMs) {
     }
   }
   if (bytes.empty()) return;
-  for (size_t at = bytes.find(kRequest[0]); at != std::string_view::npos;
-       at = bytes.find(kRequest[0], at + 1)) {
-    if (bytes.substr(at, kRequest.size()) == kRequest) request_ms_ = nowMs;
+  constexpr size_t kSix = 2;  // where the "6" stands in the request
+  for (size_t at = bytes.find(kRequest[kSix], kSix); at != std::string_view::npos;
+       at = bytes.find(kRequest[kSix], at + 1)) {
+    if (bytes.substr(at - kSix, kRequest.size()) == kRequest) request_ms_ = nowMs;
   }
   // The request's only ESC is its first byte, so the longest end of the
   // bytes that begins it is where the byte-by-byte match would stand.

@@ -80,10 +80,12 @@ TEST(CursorReportFilterTest, OnlyTheRequestItselfOpensTheWindow) {
     std::vector<std::string> sends;
     bool answerPasses;
   };
-  for (const Case& c : {Case{{"\x1b[2J\x1b", "[6", "n"}, true},  // split across sends
-                        Case{{"\x1b[6m\x1b[5n\x1b[[6n"}, false}, Case{{"\x1b[6"}, false},
-                        Case{{"art\x1b[1;1H\x1b[6n and more"}, true},  // amid other sequences
-                        Case{{"\x1b[6", "\x1b[6n"}, true}}) {
+  for (const Case& c :
+       {Case{{"\x1b[2J\x1b", "[6", "n"}, true},  // split across sends
+        Case{{"\x1b[6m\x1b[5n\x1b[[6n"}, false}, Case{{"\x1b[6"}, false},
+        Case{{"art\x1b[1;1H\x1b[6n and more"}, true},                  // amid other sequences
+        Case{{"\x1b[6", "\x1b[6n"}, true}, Case{{"6\x1b[6n6"}, true},  // a "6" on either side
+        Case{{"\x1b[36m\x1b[46m6n"}, false}}) {
     CursorReportFilter f;
     for (const std::string& piece : c.sends) f.NoteSent(piece, 1000);
     std::string out;

@@ -1,16 +1,8 @@
 #include "ballot/ballot_lock.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <vector>
 
 #include "ballot/ballot.h"
-#include "base/eintr.h"
 #include "base/fault.h"
 #include "base/files.h"
 #include "base/text.h"
@@ -23,10 +15,6 @@ constexpr int16_t kLockStep = 5;
 constexpr const char* kRecordHeader = "TARVO PENDING VOTE";
 constexpr const char* kRecordEnd = "END";
 constexpr size_t kTallyLines = 10;
-
-[[noreturn]] void LockFault(int err) {
-  throw Fault(FaultNumberForErrno(err), kLockStep, FaultModule::kKernel, kLockFile);
-}
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -46,13 +34,10 @@ bool IsTemporaryOf(const std::string& entry, std::string_view name) {
 
 std::vector<std::string> TemporaryFiles() {
   std::vector<std::string> found;
-  if (DIR* dir = ::opendir(".")) {
-    while (dirent* entry = ::readdir(dir)) {
-      for (const char* name : {kTallyFile, kVoterFile, kPendingVoteFile}) {
-        if (IsTemporaryOf(entry->d_name, name)) found.emplace_back(entry->d_name);
-      }
+  for (const std::string& entry : DirectoryEntries(".")) {
+    for (const char* name : {kTallyFile, kVoterFile, kPendingVoteFile}) {
+      if (IsTemporaryOf(entry, name)) found.push_back(entry);
     }
-    ::closedir(dir);
   }
   return found;
 }
@@ -97,30 +82,10 @@ std::optional<PendingVote> ParsePendingVote(std::string_view text) {
 
 bool LeftUnfinished() { return FileExists(kPendingVoteFile) || !TemporaryFiles().empty(); }
 
-BallotLock::BallotLock() {
-  fd_ = ::open(kLockFile, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0664);
-  if (fd_ < 0) LockFault(errno);
-  struct stat st;
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    throw Fault(kPathFileAccessError, kLockStep, FaultModule::kKernel,
-                std::string(kLockFile) + ": not a regular file");
-  }
-  if (RetryOnEintr([&] { return ::flock(fd_, LOCK_EX); }) != 0) {
-    const int err = errno;
-    ::close(fd_);
-    LockFault(err);
-  }
-  try {
-    for (const std::string& name : TemporaryFiles()) ::unlink(name.c_str());
-    CompletePendingVote();
-  } catch (...) {
-    ::close(fd_);
-    throw;
-  }
+BallotLock::BallotLock() : lock_(kLockFile, kLockStep, FaultModule::kKernel) {
+  for (const std::string& name : TemporaryFiles()) TryRemoveFile(name);
+  CompletePendingVote();
 }
-
-BallotLock::~BallotLock() { ::close(fd_); }
 
 void BallotLock::Record(const PendingVote& vote) {
   RequireWritable(kTallyFile, 6, FaultModule::kKernel);

@@ -28,6 +28,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/files.h"
+
 namespace tarvo {
 
 inline constexpr const char* kTallyFile = "tarvo.vot";
@@ -55,8 +57,6 @@ class BallotLock {
   // Waits for the lock, then clears up after a program that died holding it:
   // its temporary files are removed and a pending vote is completed.
   BallotLock();
-  // Releases the lock (as the end of the process does, whatever ends it).
-  ~BallotLock();
   BallotLock(const BallotLock&) = delete;
   BallotLock& operator=(const BallotLock&) = delete;
 
@@ -66,7 +66,7 @@ class BallotLock {
   void Record(const PendingVote& vote);
 
  private:
-  int fd_;
+  FileLock lock_;  // let go with the object, or at the end of the process
 };
 
 }  // namespace tarvo

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,15 +45,11 @@ std::vector<std::string> Components(const std::string& path) {
 // The entry of the directory whose name equals name without regard to case;
 // the smallest such name when several do, so the choice never varies.
 std::string MatchInDirectory(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return {};
-  std::string wanted = UpperCase(name);
+  const std::string wanted = UpperCase(name);
   std::string best;
-  while (dirent* entry = ::readdir(d)) {
-    std::string candidate = entry->d_name;
+  for (const std::string& candidate : DirectoryEntries(dir.empty() ? "." : dir)) {
     if (UpperCase(candidate) == wanted && (best.empty() || candidate < best)) best = candidate;
   }
-  ::closedir(d);
   return best;
 }
 
@@ -194,6 +191,18 @@ std::string ResolveReadPath(const std::string& path) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(ResolveReadPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* entry = ::readdir(d)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(d);
+  return names;
 }
 
 std::string ReadWholeFile(const std::string& path, int16_t location, FaultModule module,
@@ -341,5 +350,22 @@ void RemoveFile(const std::string& path, int16_t location, FaultModule module) {
   }
   SyncDirectory(DirectoryOf(actual));
 }
+
+void TryRemoveFile(const std::string& path) { ::unlink(path.c_str()); }
+
+// flock rather than a record lock: it belongs to the open file, so a program
+// that opens the file again for another reason does not lose it.
+FileLock::FileLock(const std::string& path, int16_t location, FaultModule module) {
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0664);
+  if (fd_ < 0) ThrowErrno(errno, "cannot open", path, location, module);
+  RequireRegular(fd_, path, location, module);
+  if (RetryOnEintr([&] { return ::flock(fd_, LOCK_EX); }) != 0) {
+    const int err = errno;
+    ::close(fd_);
+    ThrowErrno(err, "cannot lock", path, location, module);
+  }
+}
+
+FileLock::~FileLock() { ::close(fd_); }
 
 }  // namespace tarvo

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/fault.h"
 
@@ -24,6 +25,10 @@ std::string ResolveReadPath(const std::string& path);
 
 // True when the file (found as above) exists and is not a directory.
 bool FileExists(const std::string& path);
+
+// The names in the directory, "." and ".." left out; none when it cannot be
+// read.
+std::vector<std::string> DirectoryEntries(const std::string& dir);
 
 // The most ReadWholeFile takes by default: drop files, configuration files and
 // ballot lists are a few kilobytes, so anything this large is not one.
@@ -101,5 +106,28 @@ class AppendFile {
 // Removes the file, found as for reading, and makes the removal last; a
 // missing file is no fault.
 void RemoveFile(const std::string& path, int16_t location, FaultModule module);
+
+// Removes the file by the name as given when it can. For a leftover that does
+// no harm where it stays, so a failure is not told, and the removal need not
+// last: one that comes back after a crash is found again.
+void TryRemoveFile(const std::string& path);
+
+// An exclusive lock on a file, held while the object lives, for the programs
+// that change a set of files together. The file is named as given (every
+// program that takes the lock names it the same way) and created when
+// missing. Waits while another holds it; the end of the process lets go of
+// it, whatever ends the process.
+class FileLock {
+ public:
+  // Throws Fault(errno's number, location, module) when the file cannot be
+  // opened or locked; kPathFileAccessError when it is not a regular file.
+  FileLock(const std::string& path, int16_t location, FaultModule module);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 }  // namespace tarvo

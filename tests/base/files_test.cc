@@ -1,19 +1,23 @@
 // Files on a case-sensitive host: names found without regard to case, the
-// atomic replace that never leaves a half-written file, appends, and the
-// faults for what is missing or not a regular file.
+// atomic replace that never leaves a half-written file, appends, the lock,
+// and the faults for what is missing or not a regular file.
 #include "base/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/fakes.h"
 
@@ -246,6 +250,37 @@ TEST_F(FilesTest, AFailedAppendLeavesNoEmptyFile) {
   EXPECT_EQ(faults, 2) << "a failure was not reported";
   EXPECT_FALSE(fs::exists(dir + "/SORREL.ERR"));
   EXPECT_EQ(ReadWholeFile(dir + "/voters.dat", 1, FaultModule::kDropFile), "ANN\r\n");
+}
+
+// Another program's open of the lock file: whether it could take the lock now.
+bool LockIsFree(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) ::close(fd);
+  return free;
+}
+
+TEST_F(FilesTest, ALockIsHeldWhileItLivesAndOnlyOnARegularFile) {
+  const std::string path = dir + "/tarvo.lck";
+  {
+    FileLock lock(path, 1, FaultModule::kKernel);
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_FALSE(LockIsFree(path));
+  }
+  EXPECT_TRUE(LockIsFree(path));
+  // A FIFO in its place neither blocks the open nor is taken for the lock.
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  EXPECT_EQ(FaultNumberOf([&] { FileLock(dir + "/fifo", 1, FaultModule::kKernel); }),
+            kPathFileAccessError);
+}
+
+TEST_F(FilesTest, ListsADirectorysNamesWithoutItsDots) {
+  Write(dir + "/b", "");
+  Write(dir + "/A", "");
+  std::vector<std::string> names = DirectoryEntries(dir);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "b"}));
+  EXPECT_TRUE(DirectoryEntries(dir + "/missing").empty());
 }
 
 }  // namespace

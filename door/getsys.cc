@@ -3,6 +3,7 @@
 // read here, and then come the two finishing steps that every kind shares.
 #include "door/getsys.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -12,11 +13,17 @@
 #include "base/text.h"
 #include "display/fixed_wait.h"
 #include "door/pcboard_files.h"
+#include "dropfile/callinfo_bbs.h"
+#include "dropfile/chain_txt.h"
+#include "dropfile/door32_sys.h"
 #include "dropfile/door_sys.h"
 #include "dropfile/door_sys_beside.h"
-#include "dropfile/formats.h"
+#include "dropfile/dorinfo_def.h"
+#include "dropfile/gtuser_bbs.h"
 #include "dropfile/line_drop_file.h"
 #include "dropfile/pcboard_sys.h"
+#include "dropfile/sfdoors_dat.h"
+#include "dropfile/userinfo_dat.h"
 #include "dropfile/users_sys.h"
 
 namespace tarvo {
@@ -53,36 +60,35 @@ DropFileReading FromPcboardFiles(Session& s) {
   return Read(s.caller, PcboardFilesOnDisk());
 }
 
-// The kinds whose readers still work on the session.
-template <void (*Read)(Session&)>
-DropFileReading InPlace(Session& s) {
-  Read(s);
-  return s.caller;
+// The clock is read after the file.
+template <DropFileReading (*Read)(CallerRecord, std::string_view, const LocalTime&), int16_t kKind>
+DropFileReading FromBytesNow(Session& s) {
+  const std::string bytes = BytesOf(DropFileOpenPathOf(s.caller), kKind);
+  return Read(s.caller, bytes, s.clock.Now());
 }
 
 // The DOOR.SYS beside it first; USERINFO.DAT's own fields then override.
 DropFileReading ReadUserinfoWithDoorSys(Session& s) {
   DropFileReading beside = ReadDoorSysBeside(
       s.caller, BytesOf(DoorSysBesidePath(DropFileOpenPathOf(s.caller)), kDoorSys));
-  if (std::holds_alternative<DropFileRefusal>(beside)) return beside;
-  s.caller = std::get<CallerRecord>(std::move(beside));
-  ReadUserinfoDat(s);
-  return s.caller;
+  const CallerRecord* withDoorSys = std::get_if<CallerRecord>(&beside);
+  if (withDoorSys == nullptr) return beside;
+  return ReadUserinfoDat(*withDoorSys, BytesOf(DropFileOpenPathOf(s.caller), kUserinfoDat));
+}
+
+// The configuration's next line, where it has one.
+std::optional<std::string> NextConfigurationLine(Session& s) {
+  if (!s.config || s.config->AtEnd()) return std::nullopt;
+  return s.config->ReadLine().value_or("");
 }
 
 // GTUSER.BBS names no port or node: the configuration's lines 5 and 6 do.
-void ReadGtuserWithConfiguration(Session& s) {
-  CallerRecord& c = s.caller;
-  if (s.config && !s.config->AtEnd()) {
-    c.ComPortText = Trim(s.config->ReadLine().value_or(""));
-    c.ComPort = NumberInt16(c.ComPortText);
-  }
-  if (s.config && !s.config->AtEnd()) {
-    c.NodeNumber = NumberInt16(s.config->ReadLine().value_or(""));
-  }
-  if (c.ComPort < 1) c.ComPort = 1;
-  if (c.NodeNumber < 1) c.NodeNumber = 1;
-  ReadGtuserBbs(s);
+DropFileReading ReadGtuserWithConfiguration(Session& s) {
+  GtuserPortAndNode configured;
+  configured.portLine = NextConfigurationLine(s);
+  configured.nodeLine = NextConfigurationLine(s);
+  const std::string bytes = BytesOf(DropFileOpenPathOf(s.caller), kGtuserBbs);
+  return ReadGtuserBbs(s.caller, bytes, s.clock.Now(), configured);
 }
 
 struct KindReader {
@@ -96,13 +102,13 @@ constexpr KindReader kReaders[] = {
     {"PCBOARD.SYS", kPcboardSys, FromPcboardFiles<ReadPcboardSys>},
     {"USERS.SYS", kUsersSys, FromPcboardFiles<ReadUsersSys>},
     {"DOOR.SYS", kDoorSys, FromBytes<ReadDoorSys, kDoorSys>},
-    {"CALLINFO.BBS", kCallinfoBbs, InPlace<ReadCallinfoBbs>},
-    {"CHAIN.TXT", kChainTxt, InPlace<ReadChainTxt>},
-    {"", kDorinfoDef, InPlace<ReadDorinfoDef>},
-    {"SFDOORS.DAT", kSfdoorsDat, InPlace<ReadSfdoorsDat>},
+    {"CALLINFO.BBS", kCallinfoBbs, FromBytes<ReadCallinfoBbs, kCallinfoBbs>},
+    {"CHAIN.TXT", kChainTxt, FromBytes<ReadChainTxt, kChainTxt>},
+    {"", kDorinfoDef, FromBytesNow<ReadDorinfoDef, kDorinfoDef>},
+    {"SFDOORS.DAT", kSfdoorsDat, FromBytesNow<ReadSfdoorsDat, kSfdoorsDat>},
     {"USERINFO.DAT", kUserinfoDat, ReadUserinfoWithDoorSys},
-    {"GTUSER.BBS", kGtuserBbs, InPlace<ReadGtuserWithConfiguration>},
-    {"DOOR32.SYS", kDoor32Sys, InPlace<ReadDoor32Sys>},
+    {"GTUSER.BBS", kGtuserBbs, ReadGtuserWithConfiguration},
+    {"DOOR32.SYS", kDoor32Sys, FromBytesNow<ReadDoor32Sys, kDoor32Sys>},
 };
 
 const KindReader* ReaderForPath(std::string_view path) {
@@ -136,15 +142,21 @@ int16_t DropFileKindForPath(std::string_view path) {
   return reader == nullptr ? int16_t{kNoDropFile} : reader->kind;
 }
 
+// A beep and the text on the operator's screen, then the wait, which the
+// operator's key cuts short, and so does a caller who hangs up.
 void EndWithRefusal(Session& s, const DropFileRefusal& refusal) {
-  switch (refusal.shown) {
-    case RefusalShown::kText:
-      EndWithReadError(s, refusal.text, refusal.waitSeconds);
-    case RefusalShown::kErrorReading:
-      RefuseShortDropFile(s, refusal.waitSeconds);
-    case RefusalShown::kNothing:
-      break;
+  if (refusal.shown == RefusalShown::kNothing) throw ProgramEnd{0};
+  std::string text = refusal.text;
+  if (refusal.shown == RefusalShown::kErrorReading) {
+    constexpr int kLightRed = 12;
+    s.console.SetColor(kLightRed, 0);
+    text = "Error reading " + s.caller.DropFilePath;
   }
+  s.console.Bell();
+  s.console.WriteText(text);
+  s.console.Write("\r\n");
+  SleepUnless(s.clock, int64_t{refusal.waitSeconds} * 1000,
+              [&s] { return !s.console.PollKey().empty() || s.line.CarrierLost(); });
   throw ProgramEnd{0};
 }
 

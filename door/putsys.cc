@@ -9,11 +9,13 @@
 #include "base/files.h"
 #include "display/fixed_wait.h"
 #include "door/pcboard_files.h"
+#include "dropfile/callinfo_bbs.h"
 #include "dropfile/door_sys.h"
 #include "dropfile/door_sys_beside.h"
-#include "dropfile/formats.h"
+#include "dropfile/dorinfo_def.h"
 #include "dropfile/line_drop_file.h"
 #include "dropfile/pcboard_sys.h"
+#include "dropfile/sfdoors_dat.h"
 #include "dropfile/users_sys.h"
 
 namespace tarvo {
@@ -24,8 +26,10 @@ void Replace(const std::string& path, const std::string& bytes, int16_t kind) {
   ReplaceFile(path, bytes, static_cast<int16_t>(kind * 100 + 51), FaultModule::kDropFile);
 }
 
-void WriteDoorSys(Session& s) {
-  Replace(DropFileOpenPathOf(s.caller), DoorSysBytes(s.caller), kDoorSys);
+// The file read, replaced by the kind's writer's bytes.
+template <std::string (*Bytes)(const CallerRecord&), int16_t kKind>
+void WriteBack(Session& s) {
+  Replace(DropFileOpenPathOf(s.caller), Bytes(s.caller), kKind);
 }
 
 void WriteDoorSysBesideUserinfo(Session& s) {
@@ -49,16 +53,16 @@ void PutSys(Session& s) {
       ReplacePcboardFiles(UsersSysWritten(s.caller, s.clock.Now()));
       break;
     case kDoorSys:
-      WriteDoorSys(s);
+      WriteBack<DoorSysBytes, kDoorSys>(s);
       break;
     case kCallinfoBbs:
-      WriteCallinfoBbs(s);
+      WriteBack<CallinfoBbsBytes, kCallinfoBbs>(s);
       break;
     case kDorinfoDef:
-      WriteDorinfoDef(s);
+      WriteBack<DorinfoDefBytes, kDorinfoDef>(s);
       break;
     case kSfdoorsDat:
-      WriteSfdoorsDat(s);
+      WriteBack<SfdoorsDatBytes, kSfdoorsDat>(s);
       break;
     case kUserinfoDat:
       WriteDoorSysBesideUserinfo(s);

@@ -1,19 +1,18 @@
 // CALLINFO.BBS (kind 4): up to 36 lines, the connection speed of line 2 as a
 // one-digit code. Written back whole with the minutes left and used.
+#include "dropfile/callinfo_bbs.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "base/text.h"
-#include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
 
 namespace tarvo {
 namespace {
 
-constexpr int16_t kReadLocation = 402;   // opening and reading the file
-constexpr int16_t kWriteLocation = 451;  // creating it anew
 constexpr size_t kLineCount = 36;
 constexpr size_t kShortestFile = 12;
 constexpr int kRefusalWaitSeconds = 3;
@@ -93,18 +92,20 @@ std::vector<std::string> CallinfoLinesOf(const CallerRecord& c) {
 
 }  // namespace
 
-void ReadCallinfoBbs(Session& s) {
-  CallerRecord& c = s.caller;
+DropFileReading ReadCallinfoBbs(CallerRecord c, std::string_view bytes) {
   c.DropFileKind = kCallinfoBbs;
-  std::string bytes = ReadDropFileBytes(s, kReadLocation);
-  if (bytes.size() < kShortestFile) RefuseShortDropFile(s, kRefusalWaitSeconds);
+  if (bytes.size() < kShortestFile) {
+    return DropFileRefusal{
+        .shown = RefusalShown::kErrorReading, .text = {}, .waitSeconds = kRefusalWaitSeconds};
+  }
   TakeCallinfoBytes(c, bytes);
-  c.DropFileBytes = std::move(bytes);
+  c.DropFileBytes = bytes;
   c.LocalDisplay = true;
+  return c;
 }
 
-void WriteCallinfoBbs(Session& s) {
-  WriteChangedLines(s, TakeCallinfoBytes, CallinfoLinesOf, kWriteLocation);
+std::string CallinfoBbsBytes(const CallerRecord& c) {
+  return ChangedLinesBytes(c, TakeCallinfoBytes, CallinfoLinesOf);
 }
 
 }  // namespace tarvo

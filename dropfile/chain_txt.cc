@@ -1,16 +1,17 @@
 // CHAIN.TXT (kind 5, WWIV's drop file): the first 29 lines are read; times are
 // in seconds, the log-on time (line 24) too. Never written back.
+#include "dropfile/chain_txt.h"
+
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "base/time_text.h"
-#include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
 
 namespace tarvo {
 namespace {
 
-constexpr int16_t kReadLocation = 502;  // opening and reading the file
 constexpr size_t kLineCount = 29;
 
 constexpr LineField kLines[] = {
@@ -39,10 +40,9 @@ void TakeLogonSeconds(CallerRecord& c, const std::string& line) {
 
 }  // namespace
 
-void ReadChainTxt(Session& s) {
-  CallerRecord& c = s.caller;
+DropFileReading ReadChainTxt(CallerRecord c, std::string_view bytes) {
   c.DropFileKind = kChainTxt;
-  std::vector<std::string> lines = DropFileLines(ReadDropFileBytes(s, kReadLocation), kLineCount);
+  std::vector<std::string> lines = DropFileLines(bytes, kLineCount);
 
   ReadLineFields(c, lines, kLines);
   c.ColorMode = lines[13].find('1') != std::string::npos;
@@ -53,6 +53,7 @@ void ReadChainTxt(Session& s) {
   TakeLogonSeconds(c, lines[23]);
   c.LocalDisplay = true;
   c.NodeNumber = 1;
+  return c;
 }
 
 }  // namespace tarvo

@@ -2,20 +2,20 @@
 // the first two say how the host hands over the caller's line (comm type 0
 // local, 1 serial, 2 telnet; the handle), which the platform layer picks up.
 // Never written back.
+#include "dropfile/door32_sys.h"
+
 #include <algorithm>
 #include <string>
 
 #include "base/fault.h"
 #include "base/text.h"
 #include "base/text_reader.h"
-#include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
 
 namespace tarvo {
 namespace {
 
-constexpr int16_t kReadLocation = 1002;  // opening and reading the file
-constexpr int16_t kLinesLocation = 1003;
+constexpr int16_t kLinesLocation = 1003;  // the lines of the file read
 constexpr size_t kLineCount = 11;
 // Some hosts leave out the node (line 11); fewer lines than this is a file cut short.
 constexpr size_t kFewestLines = 10;
@@ -38,10 +38,8 @@ int16_t MinutesLeftOfLine(const std::string& host, const std::string& line) {
 
 }  // namespace
 
-void ReadDoor32Sys(Session& s) {
-  CallerRecord& c = s.caller;
+DropFileReading ReadDoor32Sys(CallerRecord c, std::string_view bytes, const LocalTime& now) {
   c.DropFileKind = kDoor32Sys;
-  std::string bytes = ReadDropFileBytes(s, kReadLocation);
   if (SplitTextLines(bytes, LineEnds::kAny).size() < kFewestLines) {
     throw Fault(kInputPastEnd, kLinesLocation, FaultModule::kDropFile,
                 "DOOR32.SYS has fewer than 10 lines: " + c.DropFilePath);
@@ -67,7 +65,8 @@ void ReadDoor32Sys(Session& s) {
   }
   c.LocalDisplay = true;
   // No log-on time in the file: the caller's time counts from the door's start.
-  SetLogonToNow(c, s.clock);
+  SetLogonTo(c, now);
+  return c;
 }
 
 }  // namespace tarvo

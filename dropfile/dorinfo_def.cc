@@ -1,19 +1,18 @@
 // DORINFOx.DEF (kind 6): 13 lines naming the BBS, its operator, the port and
 // speed, and the caller; the x of the name is the node. Written back with the
 // minutes left, numbers with a sign position.
+#include "dropfile/dorinfo_def.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "base/text.h"
-#include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
 
 namespace tarvo {
 namespace {
 
-constexpr int16_t kReadLocation = 602;   // opening and reading the file
-constexpr int16_t kWriteLocation = 651;  // creating it anew
 constexpr size_t kLineCount = 13;
 constexpr size_t kShortestFile = 12;
 
@@ -78,24 +77,24 @@ std::vector<std::string> DorinfoLinesOf(const CallerRecord& c) {
 
 }  // namespace
 
-void ReadDorinfoDef(Session& s) {
-  CallerRecord& c = s.caller;
+DropFileReading ReadDorinfoDef(CallerRecord c, std::string_view bytes, const LocalTime& now) {
   c.DropFileKind = kDorinfoDef;
-  std::string bytes = ReadDropFileBytes(s, kReadLocation);
-  if (bytes.size() < kShortestFile) RefuseShortDropFile(s, 0);
+  if (bytes.size() < kShortestFile)
+    return DropFileRefusal{.shown = RefusalShown::kErrorReading, .text = {}};
   TakeDorinfoBytes(c, bytes);
-  c.DropFileBytes = std::move(bytes);
+  c.DropFileBytes = bytes;
 
   c.NodeNumber = NodeOfPath(c.DropFilePath);
   c.LocalDisplay = true;
   c.DteSpeed = c.ConnectSpeed;
-  SetLogonToNow(c, s.clock);
+  SetLogonTo(c, now);
   c.TimesOn = 1;
   c.LastCallDate = "01-01-80";
+  return c;
 }
 
-void WriteDorinfoDef(Session& s) {
-  WriteChangedLines(s, TakeDorinfoBytes, DorinfoLinesOf, kWriteLocation);
+std::string DorinfoDefBytes(const CallerRecord& c) {
+  return ChangedLinesBytes(c, TakeDorinfoBytes, DorinfoLinesOf);
 }
 
 }  // namespace tarvo

@@ -1,6 +1,7 @@
 // GTUSER.BBS (kind 9): one line of blank-separated values, cut at its blanks.
-// The port and node come from the door's configuration (GetSys reads them).
-// Never written back.
+// The port and node come from the door's configuration. Never written back.
+#include "dropfile/gtuser_bbs.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -11,7 +12,6 @@
 #include "base/fault.h"
 #include "base/text.h"
 #include "base/text_reader.h"
-#include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
 
 namespace tarvo {
@@ -71,17 +71,28 @@ void SetSpeeds(CallerRecord& c, const std::string& field) {
 // Minutes since the log-on, across midnight too (a log-on at 23:50 is 15
 // minutes before 00:05, not a day after it), and none for a log-on a few
 // minutes ahead of this machine's clock.
-int MinutesSinceLogon(const CallerRecord& c, Clock& clock) {
-  LocalTime now = clock.Now();
+int MinutesSinceLogon(const CallerRecord& c, const LocalTime& now) {
   return ForwardWithinDay(c.LogonMinute, now.hour * 60 + now.minute, kMinutesPerDay);
+}
+
+// A configuration without the lines leaves the port and the node at 1.
+void TakePortAndNode(CallerRecord& c, const GtuserPortAndNode& configured) {
+  if (configured.portLine) {
+    c.ComPortText = Trim(*configured.portLine);
+    c.ComPort = NumberInt16(c.ComPortText);
+  }
+  if (configured.nodeLine) c.NodeNumber = NumberInt16(*configured.nodeLine);
+  if (c.ComPort < 1) c.ComPort = 1;
+  if (c.NodeNumber < 1) c.NodeNumber = 1;
 }
 
 }  // namespace
 
-void ReadGtuserBbs(Session& s) {
-  CallerRecord& c = s.caller;
+DropFileReading ReadGtuserBbs(CallerRecord c, std::string_view bytes, const LocalTime& now,
+                              const GtuserPortAndNode& configured) {
+  TakePortAndNode(c, configured);
   c.DropFileKind = kGtuserBbs;
-  TextReader reader{ReadDropFileBytes(s, kReadLocation), LineEnds::kAny};
+  TextReader reader{std::string(bytes), LineEnds::kAny};
   std::optional<std::string> first = reader.ReadLine();
   if (!first) {
     throw Fault(kInputPastEnd, kReadLocation, FaultModule::kDropFile, "GTUSER.BBS is empty");
@@ -100,8 +111,9 @@ void ReadGtuserBbs(Session& s) {
   c.LogonTime = line.substr(line.size() - std::min<size_t>(line.size(), 5));
   c.LogonMinute = MinuteOfHhMm(c.LogonTime);
   const int allowed = std::min(NumberInt16(field[8]), NumberInt16(field[9]));
-  c.MinutesRemaining = ToInt16(allowed - MinutesSinceLogon(c, s.clock));
+  c.MinutesRemaining = ToInt16(allowed - MinutesSinceLogon(c, now));
   c.LocalDisplay = true;
+  return c;
 }
 
 }  // namespace tarvo

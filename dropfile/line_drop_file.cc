@@ -1,27 +1,21 @@
 // The line-per-value drop files, read and written the same way: lines end at
-// CR LF, a lone CR or a lone LF (Unix hosts write LF), and a writer replaces
-// the whole file so the BBS never finds it half-written.
+// CR LF, a lone CR or a lone LF (Unix hosts write LF), and a writer gives the
+// whole file, which PutSys puts in place of the old one at once so the BBS
+// never finds it half-written.
 #include "dropfile/line_drop_file.h"
 
 #include <optional>
 #include <type_traits>
 
-#include "base/fault.h"
-#include "base/files.h"
 #include "base/text.h"
 #include "base/text_reader.h"
 #include "base/time_text.h"
-#include "display/fixed_wait.h"
 #include "dropfile/write_back.h"
 
 namespace tarvo {
 
 const std::string& DropFileOpenPathOf(const CallerRecord& c) {
   return c.DropFileOpenPath.empty() ? c.DropFilePath : c.DropFileOpenPath;
-}
-
-std::string ReadDropFileBytes(Session& s, int16_t location) {
-  return ReadWholeFile(DropFileOpenPathOf(s.caller), location, FaultModule::kDropFile);
 }
 
 std::vector<std::string> DropFileLines(std::string_view bytes, size_t count) {
@@ -35,22 +29,6 @@ std::vector<std::string> DropFileLines(std::string_view bytes, size_t count) {
   }
   lines.resize(count);
   return lines;
-}
-
-void EndWithReadError(Session& s, const std::string& text, int waitSeconds) {
-  s.console.Bell();
-  s.console.WriteText(text);
-  s.console.Write("\r\n");
-  // The operator's key cuts the pause short, and so does a caller who hangs up.
-  SleepUnless(s.clock, int64_t{waitSeconds} * 1000,
-              [&s] { return !s.console.PollKey().empty() || s.line.CarrierLost(); });
-  throw ProgramEnd{0};
-}
-
-void RefuseShortDropFile(Session& s, int waitSeconds) {
-  constexpr int kLightRed = 12;
-  s.console.SetColor(kLightRed, 0);
-  EndWithReadError(s, "Error reading " + s.caller.DropFilePath, waitSeconds);
 }
 
 std::string CrLfJoined(const std::vector<std::string>& lines) {
@@ -71,13 +49,6 @@ std::string ChangedLinesBytes(const CallerRecord& c, TakeLineFile take, LinesOfR
   // A line always written never counts as unchanged.
   for (size_t line : alwaysWritten) linesAsFound.at(line - 1) = lines.at(line - 1) + "\n";
   return KeepUnchangedLines(c.DropFileBytes, linesAsFound, lines);
-}
-
-void WriteChangedLines(Session& s, TakeLineFile take, LinesOfRecord linesOf, int16_t location,
-                       std::initializer_list<size_t> alwaysWritten) {
-  ReplaceFile(DropFileOpenPathOf(s.caller),
-              ChangedLinesBytes(s.caller, take, linesOf, alwaysWritten), location,
-              FaultModule::kDropFile);
 }
 
 void ReadLineFields(CallerRecord& c, const std::vector<std::string>& lines,
@@ -117,8 +88,7 @@ void WriteLineFields(const CallerRecord& c, std::vector<std::string>& lines,
   }
 }
 
-void SetLogonToNow(CallerRecord& c, Clock& clock) {
-  LocalTime now = clock.Now();
+void SetLogonTo(CallerRecord& c, const LocalTime& now) {
   c.LogonTime = HhMm(now);
   c.LogonMinute = static_cast<int16_t>(now.hour * 60 + now.minute);
 }

@@ -1,7 +1,7 @@
-// What the drop files with one value per line (DORINFOx.DEF, CALLINFO.BBS,
-// SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS, DOOR32.SYS) share: their lines read
-// trimmed, a table of which line holds which field of the caller record, the
-// refusal of a file too short to be one, and the lines written back whole.
+// What the drop files with one value per line (DOOR.SYS, DORINFOx.DEF,
+// CALLINFO.BBS, SFDOORS.DAT, CHAIN.TXT, USERINFO.DAT, GTUSER.BBS, DOOR32.SYS)
+// share: their lines read trimmed, a table of which line holds which field of
+// the caller record, and the lines written back.
 //
 // Fault locations: each reader numbers its own as kind * 100 + the step it had
 // reached, and each writer as kind * 100 + 50 + its step, so the error log
@@ -19,26 +19,15 @@
 
 #include "base/caller_record.h"
 #include "seams/clock.h"
-#include "session/session.h"
 
 namespace tarvo {
 
 // The path to open and to write back: as configured, else DropFilePath.
 const std::string& DropFileOpenPathOf(const CallerRecord& c);
 
-// The drop file's bytes (a missing file is Fault 53 at the location).
-std::string ReadDropFileBytes(Session& s, int16_t location);
-
 // Exactly count lines of the file, each trimmed: lines missing at its end are
 // empty, lines after count are dropped. Lines end at CR LF, CR or LF.
 std::vector<std::string> DropFileLines(std::string_view bytes, size_t count);
-
-// The operator learns the drop file could not be read: a beep and the text on
-// the operator's screen, a wait of waitSeconds that a local key ends early,
-// and the end of the program.
-[[noreturn]] void EndWithReadError(Session& s, const std::string& text, int waitSeconds = 0);
-// The same with "Error reading " and the path, in light red.
-[[noreturn]] void RefuseShortDropFile(Session& s, int waitSeconds);
 
 // The lines, each ended by CR LF.
 std::string CrLfJoined(const std::vector<std::string>& lines);
@@ -54,9 +43,6 @@ using LinesOfRecord = std::vector<std::string> (*)(const CallerRecord&);
 // anew (dropfile/write_back.h). Without bytes read, the lines are written whole.
 std::string ChangedLinesBytes(const CallerRecord& c, TakeLineFile take, LinesOfRecord linesOf,
                               std::initializer_list<size_t> alwaysWritten = {});
-// Replaces the drop file with ChangedLinesBytes.
-void WriteChangedLines(Session& s, TakeLineFile take, LinesOfRecord linesOf, int16_t location,
-                       std::initializer_list<size_t> alwaysWritten = {});
 
 // A field of the caller record: texts are taken and written as they are,
 // numbers read by their numeric value (clamped) and written in decimal.
@@ -73,8 +59,8 @@ void ReadLineFields(CallerRecord& c, const std::vector<std::string>& lines,
 void WriteLineFields(const CallerRecord& c, std::vector<std::string>& lines,
                      std::span<const LineField> table);
 
-// LogonTime as the clock's hh:mm now, and LogonMinute the same minute of the day.
-void SetLogonToNow(CallerRecord& c, Clock& clock);
+// LogonTime as now's hh:mm, and LogonMinute the same minute of the day.
+void SetLogonTo(CallerRecord& c, const LocalTime& now);
 
 // The number of a port name "COM0" to "COM4", with or without a colon after
 // it ("COM2:"); -1 for anything else.

@@ -1,20 +1,19 @@
 // SFDOORS.DAT (kind 7): 32 lines, the speed as a number (0 when local), the
 // log-on time in seconds after midnight and switches as TRUE and FALSE.
 // Written back whole with the minutes left.
+#include "dropfile/sfdoors_dat.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/text.h"
 #include "base/time_text.h"
-#include "dropfile/formats.h"
 #include "dropfile/line_drop_file.h"
 
 namespace tarvo {
 namespace {
 
-constexpr int16_t kReadLocation = 702;   // opening and reading the file
-constexpr int16_t kWriteLocation = 751;  // creating it anew
 constexpr size_t kLineCount = 32;
 
 // Lines that are one field each way; 5, 7, 21 and 27 have rules of their own.
@@ -64,21 +63,20 @@ std::vector<std::string> SfdoorsLinesOf(const CallerRecord& c) {
 
 }  // namespace
 
-void ReadSfdoorsDat(Session& s) {
-  CallerRecord& c = s.caller;
+DropFileReading ReadSfdoorsDat(CallerRecord c, std::string_view bytes, const LocalTime& now) {
   c.DropFileKind = kSfdoorsDat;
   c.LocalDisplay = true;
-  c.LastCallDate = MmDdYy(s.clock.Now());
-  SetLogonToNow(c, s.clock);
+  c.LastCallDate = MmDdYy(now);
+  SetLogonTo(c, now);
   c.TimesOn = 1;
-  std::string bytes = ReadDropFileBytes(s, kReadLocation);
   TakeSfdoorsBytes(c, bytes);
-  c.DropFileBytes = std::move(bytes);
+  c.DropFileBytes = bytes;
+  return c;
 }
 
-void WriteSfdoorsDat(Session& s) {
+std::string SfdoorsDatBytes(const CallerRecord& c) {
   // Line 27 is set to 0 whatever it held.
-  WriteChangedLines(s, TakeSfdoorsBytes, SfdoorsLinesOf, kWriteLocation, {27});
+  return ChangedLinesBytes(c, TakeSfdoorsBytes, SfdoorsLinesOf, {27});
 }
 
 }  // namespace tarvo

@@ -1,8 +1,9 @@
 // CALLINFO.BBS: the speed codes both ways, the port and local rules, the
 // derived log-on time and date, the refusal of a short file, the round trip.
+#include "dropfile/callinfo_bbs.h"
+
 #include <gtest/gtest.h>
 
-#include "dropfile/formats.h"
 #include "line_file_fixture.h"
 #include "support/vterm_screen.h"
 

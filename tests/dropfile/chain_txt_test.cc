@@ -1,8 +1,9 @@
 // CHAIN.TXT: seconds to minutes, KB for a local caller, colour from line 14,
 // WWIV's samples, and a run that leaves the file as it was.
+#include "dropfile/chain_txt.h"
+
 #include <gtest/gtest.h>
 
-#include "dropfile/formats.h"
 #include "line_file_fixture.h"
 
 namespace tarvo::testing {

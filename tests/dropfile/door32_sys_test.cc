@@ -1,10 +1,11 @@
 // DOOR32.SYS: the line the host hands over, colour from the emulation, what
 // hosts disagree on (WWIV's seconds, a missing node line), every sample in
 // the shared folder, and a run that leaves the file as it was.
+#include "dropfile/door32_sys.h"
+
 #include <gtest/gtest.h>
 
 #include "door/getsys.h"
-#include "dropfile/formats.h"
 #include "line_file_fixture.h"
 
 namespace tarvo::testing {

@@ -11,7 +11,6 @@
 
 #include "base/files.h"
 #include "display/time_left.h"
-#include "dropfile/formats.h"
 #include "support/dropfile_fixture.h"
 
 namespace tarvo {

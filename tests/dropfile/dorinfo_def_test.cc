@@ -1,5 +1,7 @@
 // DORINFOx.DEF: the port and speed rules, the node from the file name, the
 // writer's sign positions, and the samples that BBS programs wrote.
+#include "dropfile/dorinfo_def.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include "base/text.h"
 #include "base/text_reader.h"
 #include "door/getsys.h"
-#include "dropfile/formats.h"
 #include "line_file_fixture.h"
 #include "support/vterm_screen.h"
 
@@ -118,14 +119,6 @@ TEST(DorinfoDef, FileShorterThan12BytesIsRefusedInLightRed) {
   EXPECT_EQ(screen.Text(1, 1, static_cast<int>(expected.size())), expected);
   EXPECT_EQ(screen.CellAt(1, 1).fg, 12);
   EXPECT_EQ(fake.clock.sleptMs(), 0);
-}
-
-TEST(DorinfoDef, MissingFileIsFault53) {
-  FakeSession fake;
-  SetDropFile(fake, MakeTempDir() + "/DORINFO1.DEF");
-  Outcome out = RunCaught(fake, [&] { ReadDorinfoDef(fake.session); });
-  ASSERT_TRUE(out.faulted());
-  EXPECT_EQ(out.faultNumber, 53);
 }
 
 TEST(DorinfoDef, WriterUsesSignPositionAndPutsCom0BackWhenLocal) {

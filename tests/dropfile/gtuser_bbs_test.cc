@@ -1,10 +1,11 @@
 // GTUSER.BBS: the security table, the fields cut at the blanks, the speeds,
 // the minutes left counted from the log-on, and the lines it refuses.
+#include "dropfile/gtuser_bbs.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "dropfile/formats.h"
 #include "line_file_fixture.h"
 
 namespace tarvo::testing {

@@ -7,13 +7,46 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
+#include <variant>
+
+#include "door/getsys.h"
 
 namespace tarvo::testing {
 
+Reader::Reader(DropFileReading (*read)(CallerRecord, std::string_view))
+    : read_([read](const CallerRecord& c, std::string_view bytes, const LocalTime&) {
+        return read(c, bytes);
+      }) {}
+
+Reader::Reader(DropFileReading (*read)(CallerRecord, std::string_view, const LocalTime&))
+    : read_([read](const CallerRecord& c, std::string_view bytes, const LocalTime& now) {
+        return read(c, bytes, now);
+      }) {}
+
+Reader::Reader(DropFileReading (*read)(CallerRecord, std::string_view, const LocalTime&,
+                                       const GtuserPortAndNode&))
+    : read_([read](const CallerRecord& c, std::string_view bytes, const LocalTime& now) {
+        return read(c, bytes, now, GtuserPortAndNode{});
+      }) {}
+
+namespace {
+
+Outcome ReadInto(FakeSession& fake, std::string_view bytes, const Reader& reader) {
+  return RunCaught(fake, [&] {
+    DropFileReading reading = reader(fake.caller, bytes, fake.clock.Now());
+    if (const DropFileRefusal* refusal = std::get_if<DropFileRefusal>(&reading)) {
+      EndWithRefusal(fake.session, *refusal);
+    }
+    fake.caller = std::get<CallerRecord>(std::move(reading));
+  });
+}
+
+}  // namespace
+
 Outcome ReadBytesAs(FakeSession& fake, const std::string& name, std::string_view bytes,
                     Reader reader) {
-  SetDropFile(fake, WriteTempFile(name, bytes));
-  return RunCaught(fake, [&] { reader(fake.session); });
+  SetDropFile(fake, "/bbs/node1/" + name);
+  return ReadInto(fake, bytes, reader);
 }
 
 Outcome ReadLinesAs(FakeSession& fake, const std::string& name,
@@ -35,7 +68,7 @@ void ExpectLineRules(const std::vector<std::string>& base, const std::string& na
 
 Outcome ReadSample(FakeSession& fake, const std::string& relative, Reader reader) {
   SetDropFile(fake, SharedPath("dropfiles/" + relative));
-  return RunCaught(fake, [&] { reader(fake.session); });
+  return ReadInto(fake, SampleBytes(relative), reader);
 }
 
 std::string RewriteAtOnce(const std::string& name, std::string_view bytes) {

@@ -1,6 +1,6 @@
-// Helpers for the tests of the line-per-value drop files: a file written in a
-// fresh folder and read by one reader, a sample read in place, and a file read
-// and written straight back as the door would at once.
+// Helpers for the tests of the line-per-value drop files: bytes fed to one
+// pure reader as a file of a given name, a sample read in place, and a file
+// read and written straight back as the door would at once.
 #pragma once
 
 #include <functional>
@@ -9,13 +9,32 @@
 #include <string_view>
 #include <vector>
 
+#include "dropfile/drop_file_reading.h"
+#include "dropfile/gtuser_bbs.h"
+#include "seams/clock.h"
 #include "support/dropfile_fixture.h"
 
 namespace tarvo::testing {
 
-using Reader = void (*)(Session&);
+// A drop-file reader of bytes, with the time of day where it takes it (the
+// fake clock's) and without configuration lines for GTUSER.BBS.
+class Reader {
+ public:
+  Reader(DropFileReading (*read)(CallerRecord, std::string_view));
+  Reader(DropFileReading (*read)(CallerRecord, std::string_view, const LocalTime&));
+  Reader(DropFileReading (*read)(CallerRecord, std::string_view, const LocalTime&,
+                                 const GtuserPortAndNode&));
+  DropFileReading operator()(const CallerRecord& started, std::string_view bytes,
+                             const LocalTime& now) const {
+    return read_(started, bytes, now);
+  }
 
-// Writes bytes as name in a fresh folder and runs the reader on it.
+ private:
+  std::function<DropFileReading(const CallerRecord&, std::string_view, const LocalTime&)> read_;
+};
+
+// The reader on bytes as a drop file named name, its record taken into the
+// fake's; a refusal is shown as GetSys shows it.
 Outcome ReadBytesAs(FakeSession& fake, const std::string& name, std::string_view bytes,
                     Reader reader);
 // The same with lines, each followed by CR LF.

@@ -1,9 +1,10 @@
 // SFDOORS.DAT: local mode from the speed's number, TRUE and FALSE switches,
 // the log-on time from seconds, the values set before the file is read, and
 // the round trip.
+#include "dropfile/sfdoors_dat.h"
+
 #include <gtest/gtest.h>
 
-#include "dropfile/formats.h"
 #include "line_file_fixture.h"
 
 namespace tarvo::testing {
@@ -78,14 +79,6 @@ TEST(SfdoorsDat, FewerLinesAreNoError) {
   ASSERT_TRUE(ReadBytesAs(fake, "SFDOORS.DAT", "1\nJOHN\n", ReadSfdoorsDat).returned());
   EXPECT_EQ(fake.caller.UserName, "JOHN");
   EXPECT_EQ(fake.caller.ConnectSpeed, "LOCAL");
-}
-
-TEST(SfdoorsDat, MissingFileIsFault53) {
-  FakeSession fake;
-  SetDropFile(fake, MakeTempDir() + "/SFDOORS.DAT");
-  Outcome out = RunCaught(fake, [&] { ReadSfdoorsDat(fake.session); });
-  ASSERT_TRUE(out.faulted());
-  EXPECT_EQ(out.faultNumber, 53);
 }
 
 TEST(SfdoorsDat, RewrittenAtOnceIsTheSameFile) {

@@ -16,16 +16,11 @@
 
 #include "base/caller_record.h"
 #include "base/fault.h"
-#include "base/files.h"
+#include "drop_file_fuzz.h"
 #include "dropfile/drop_file_reading.h"
 #include "seams/clock.h"
-#include "support/dropfile_fixture.h"
 
 namespace tarvo::testing {
-
-inline void Require(bool ok) {
-  if (!ok) std::abort();
-}
 
 // The record a run starts with for a drop file of this name.
 inline CallerRecord StartedFor(const std::string& name) {
@@ -41,22 +36,18 @@ inline constexpr LocalTime kFuzzNow{.year = 1995, .month = 7, .day = 3, .hour = 
 using PureReader = std::function<DropFileReading(const CallerRecord&, std::string_view)>;
 using PureWriter = std::function<std::string(const CallerRecord&)>;
 
-// The record read, or nothing for a refusal or one of the known faults; any
-// other fault aborts.
-inline std::optional<CallerRecord> ReadOrRefused(const PureReader& read,
-                                                 const CallerRecord& started,
-                                                 std::string_view bytes,
-                                                 std::initializer_list<int16_t> faults) {
-  try {
-    DropFileReading reading = read(started, bytes);
-    if (std::holds_alternative<DropFileRefusal>(reading)) return std::nullopt;
-    return std::get<CallerRecord>(std::move(reading));
-  } catch (const Fault& fault) {
-    bool known = false;
-    for (int16_t number : faults) known = known || fault.number() == number;
-    Require(known);
-    return std::nullopt;
-  }
+// The record read, or nothing for a refusal or one of the known faults.
+inline std::optional<CallerRecord> ReadBytesOrRefused(const PureReader& read,
+                                                      const CallerRecord& started,
+                                                      std::string_view bytes,
+                                                      std::initializer_list<int16_t> faults) {
+  return ReadOrRefused([&] { return read(started, bytes); },
+                       [&](const Fault& fault) {
+                         for (int16_t number : faults) {
+                           if (fault.number() == number) return true;
+                         }
+                         return false;
+                       });
 }
 
 // The bytes the writer puts back for a record read, at once (no time passed).
@@ -71,47 +62,12 @@ inline int FuzzDropFile(const std::string& name, const uint8_t* data, size_t siz
                         std::initializer_list<int16_t> faults) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const CallerRecord started = StartedFor(name);
-  const std::optional<CallerRecord> first = ReadOrRefused(read, started, bytes, faults);
+  const std::optional<CallerRecord> first = ReadBytesOrRefused(read, started, bytes, faults);
   if (!first || !write) return 0;
   const std::string written = WrittenAtOnce(write, *first);
-  const std::optional<CallerRecord> second = ReadOrRefused(read, started, written, {});
+  const std::optional<CallerRecord> second = ReadBytesOrRefused(read, started, written, {});
   Require(second.has_value());
   Require(WrittenAtOnce(write, *second) == written);
-  return 0;
-}
-
-// The PCBoard kinds, until their readers take bytes: GetSys on a file, then
-// at once PutSys; how GetSys ended.
-inline std::string Contents(const std::string& path) {
-  return ReadWholeFile(path, 0, FaultModule::kDropFile);
-}
-
-inline Outcome ReadAndRewrite(const std::string& path) {
-  FakeSession fake;
-  Outcome read = RunGetSys(fake, path);
-  if (!read.returned()) return read;
-  fake.caller.MinutesLeft = fake.caller.MinutesRemaining;
-  Require(RunPutSys(fake).returned());
-  return read;
-}
-
-inline int FuzzLineDropFile(const char* name, const uint8_t* data, size_t size,
-                            std::initializer_list<int16_t> faults) {
-  static const std::string dir = MakeTempDir();
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const std::string path = WriteFile(dir, name, bytes);
-
-  const Outcome first = ReadAndRewrite(path);
-  const std::string written = Contents(path);
-  if (!first.returned()) {
-    bool known = first.programEnded();
-    for (int16_t fault : faults) known = known || (first.faulted() && first.faultNumber == fault);
-    Require(known);
-    Require(written == bytes);
-    return 0;
-  }
-  Require(ReadAndRewrite(path).returned());
-  Require(Contents(path) == written);
   return 0;
 }
 

@@ -1,9 +1,16 @@
-// SFDOORS.DAT from arbitrary bytes, read through GetSys and written back at once.
+// SFDOORS.DAT from arbitrary bytes fed to its reader, and what it reads
+// written back at once.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+#include "dropfile/sfdoors_dat.h"
 #include "line_drop_file_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return tarvo::testing::FuzzLineDropFile("SFDOORS.DAT", data, size, {});
+  const auto read = [](const tarvo::CallerRecord& c, std::string_view bytes) {
+    return tarvo::ReadSfdoorsDat(c, bytes, tarvo::testing::kFuzzNow);
+  };
+  return tarvo::testing::FuzzDropFile("SFDOORS.DAT", data, size, read, tarvo::SfdoorsDatBytes, {});
 }

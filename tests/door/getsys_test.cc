@@ -1,6 +1,6 @@
-// Choosing the drop-file reader by name, finishing the record after it, the
-// formats that take port and node from the configuration, and the writers
-// that leave a file alone.
+// Choosing the drop-file reader by name, the files it is given, finishing
+// the record after it, the formats that take port and node from the
+// configuration, and the writers that leave a file alone.
 #include "door/getsys.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +113,16 @@ TEST_F(UserinfoTest, AMissingDoorSysEndsTheRunBeforeUserinfoIsOpened) {
   EXPECT_EQ(fake.caller.DropFileKind, kNoDropFile);
   EXPECT_EQ(fake.caller.DropFilePath, UpperCase(dir) + "/USERINFO.DAT");
   EXPECT_EQ(fake.caller.DropFileOpenPath, dir + "/USERINFO.DAT");
+}
+
+// A missing drop file is Fault 53, before its reader sees anything.
+TEST(GetSysFiles, AMissingFileIsFileNotFound) {
+  for (const char* name : {"DORINFO1.DEF", "SFDOORS.DAT"}) {
+    FakeSession fake;
+    Outcome outcome = RunGetSys(fake, MakeTempDir() + "/" + name);
+    ASSERT_TRUE(outcome.faulted()) << name;
+    EXPECT_EQ(outcome.faultNumber, kFileNotFound) << name;
+  }
 }
 
 class GtuserTest : public ::testing::Test {

@@ -28,7 +28,7 @@ struct Ballot {
 // A "tarvo.lst" that is missing, unreadable, short or has a screen limit below
 // 1 ends the run: an apology to the caller, the file (or line) named on the
 // operator's screen and in SORREL.ERR, the normal exit.
-void LoadBallot(Session& s, Ballot& ballot);
+Ballot LoadBallot(Session& s);
 void LoadTallies(Ballot& ballot);
 // The text of "tarvo.vot" for these counts, and the file replaced by it.
 std::string TallyFileText(const std::array<double, 10>& counts);

@@ -85,7 +85,8 @@ void TakeListLines(const std::vector<std::string>& lines, Ballot& ballot) {
   }
 }
 
-void LoadBallot(Session& s, Ballot& ballot) {
+Ballot LoadBallot(Session& s) {
+  Ballot ballot;
   try {
     ReadBallotList(ballot);
   } catch (const Fault& fault) {
@@ -97,6 +98,7 @@ void LoadBallot(Session& s, Ballot& ballot) {
     BallotLock finishes;
   }
   LoadTallies(ballot);
+  return ballot;
 }
 
 void LoadTallies(Ballot& ballot) { TakeTallyLines(ReadBallotLines(kTallyFile), ballot); }

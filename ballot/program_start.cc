@@ -60,8 +60,7 @@ void RunTarvo(Session& s) {
   ShowOpeningScreen(s, "tarvo1.dat");
   ShowOpeningScreen(s, "tarvo3.dat");
   LogEntry(s);
-  Ballot ballot;
-  LoadBallot(s, ballot);
+  Ballot ballot = LoadBallot(s);
   DrawMenu(s, ballot);
   RunMenu(s, ballot);
 }

@@ -22,11 +22,9 @@ void AppendColor(const CallerRecord& caller, int fg, int bg, std::string& out) {
   out.append(sequence.data(), sequence.size());
 }
 
-void AnsiColor(const CallerRecord& caller, int fg, int bg, std::string& fgText,
-               std::string& bgText) {
+AnsiColorTexts AnsiColor(const CallerRecord& caller, int fg, int bg) {
   const std::array<char, kColorLength> sequence = ColorSequence(caller, fg, bg);
-  fgText.assign(sequence.data(), 7);
-  bgText.assign(sequence.data() + 7, 3);
+  return {std::string(sequence.data(), 7), std::string(sequence.data() + 7, 3)};
 }
 
 }  // namespace tarvo

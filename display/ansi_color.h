@@ -19,7 +19,10 @@ std::array<char, kColorLength> ColorSequence(const CallerRecord& caller, int fg,
 void AppendColor(const CallerRecord& caller, int fg, int bg, std::string& out);
 
 // The same split in two: fgText is ESC "[a;3c;" and bgText "4cm".
-void AnsiColor(const CallerRecord& caller, int fg, int bg, std::string& fgText,
-               std::string& bgText);
+struct AnsiColorTexts {
+  std::string fgText;
+  std::string bgText;
+};
+AnsiColorTexts AnsiColor(const CallerRecord& caller, int fg, int bg);
 
 }  // namespace tarvo

@@ -121,13 +121,12 @@ void EchoLiteral(Session& s, std::string_view text, const Echo& echo) {
 void Backspace(Session& s) {
   CallerRecord& c = s.caller;
   if (s.inputText.empty()) return;
-  if (c.LocalDisplay) {
-    LocalBackspace(s.console, s.cursorRow, s.cursorCol);
-  } else {
-    // Where the local backspace would leave the cursor, kept even while the
-    // display is off so that the caller's next echo lands on the blanked cell.
-    StepBack(s.cursorRow, s.cursorCol);
-  }
+  // Where the local backspace leaves the cursor, kept even while the display
+  // is off so that the caller's next echo lands on the blanked cell.
+  const ScreenCell from{s.cursorRow, s.cursorCol};
+  const ScreenCell back = c.LocalDisplay ? LocalBackspace(s.console, from) : StepBack(from);
+  s.cursorRow = back.row;
+  s.cursorCol = back.col;
   if (!c.LocalMode) s.line.Send("\b \b");
   s.inputText.pop_back();
   s.console.MoveCursor(s.cursorRow, s.cursorCol);

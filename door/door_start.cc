@@ -30,12 +30,7 @@ namespace {
   throw ProgramEnd{0};
 }
 
-void CheckDosVersion(Session& s) {
-  int16_t major = 0;
-  int16_t minor = 0;
-  DosVersion(s.kernelRelease, major, minor);
-  RequireDosMajor(s, major);
-}
+void CheckDosVersion(Session& s) { RequireDosMajor(s, DosVersion(s.kernelRelease).major); }
 
 void StartBookkeeping(Session& s) {
   CallerRecord& c = s.caller;

@@ -21,7 +21,7 @@ int TakeNumber(std::string_view& text) {
 
 }  // namespace
 
-void DosVersion(std::string_view kernelRelease, int16_t& major, int16_t& minor) {
+DosVersionNumber DosVersion(std::string_view kernelRelease) {
   const int first = TakeNumber(kernelRelease);
   int second = 0;
   if (!kernelRelease.empty() && kernelRelease.front() == '.') {
@@ -29,13 +29,8 @@ void DosVersion(std::string_view kernelRelease, int16_t& major, int16_t& minor) 
     second = TakeNumber(kernelRelease);
   }
   if (second < 0 || second > INT16_MAX) second = 0;
-  if (first < 3 || first > INT16_MAX) {
-    major = 3;
-    minor = 0;
-    return;
-  }
-  major = static_cast<int16_t>(first);
-  minor = static_cast<int16_t>(second);
+  if (first < 3 || first > INT16_MAX) return {};
+  return {static_cast<int16_t>(first), static_cast<int16_t>(second)};
 }
 
 void RequireDosMajor(Session& s, int16_t major) {

@@ -2,20 +2,18 @@
 
 namespace tarvo {
 
-void StepBack(int16_t& row, int16_t& col) {
-  if (col > 1) {
-    --col;
-  } else if (row > 1) {
-    --row;
-    col = 80;
-  }
+ScreenCell StepBack(ScreenCell from) {
+  if (from.col > 1) return {from.row, static_cast<int16_t>(from.col - 1)};
+  if (from.row > 1) return {static_cast<int16_t>(from.row - 1), 80};
+  return from;
 }
 
-void LocalBackspace(Console& console, int16_t& row, int16_t& col) {
-  StepBack(row, col);
-  console.MoveCursor(row, col);
+ScreenCell LocalBackspace(Console& console, ScreenCell from) {
+  const ScreenCell back = StepBack(from);
+  console.MoveCursor(back.row, back.col);
   console.Write(" ");
-  console.MoveCursor(row, col);
+  console.MoveCursor(back.row, back.col);
+  return back;
 }
 
 }  // namespace tarvo

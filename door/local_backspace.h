@@ -9,13 +9,19 @@
 
 namespace tarvo {
 
-// One place back from (row, col): to column 80 of the row above from column
-// 1; the top-left corner stays.
-void StepBack(int16_t& row, int16_t& col);
+// A cell of the screen, 1,1 at the top left.
+struct ScreenCell {
+  int16_t row;
+  int16_t col;
+};
 
-// Blanks the cell left of the local cursor at (row, col), wrapping to column 80
-// of the row above from column 1 (the top-left corner stays), and leaves the
-// blanked cell's position in row and col.
-void LocalBackspace(Console& console, int16_t& row, int16_t& col);
+// One place back from a cell: to column 80 of the row above from column 1;
+// the top-left corner stays.
+ScreenCell StepBack(ScreenCell from);
+
+// Blanks the cell left of the local cursor at from, wrapping to column 80 of
+// the row above from column 1 (the top-left corner stays), and leaves the
+// cursor there. Returns the blanked cell.
+ScreenCell LocalBackspace(Console& console, ScreenCell from);
 
 }  // namespace tarvo

@@ -44,8 +44,7 @@ class BallotFilesTest : public ::testing::Test {
 
 TEST_F(BallotFilesTest, DescriptionsAreCutOrFilledToForty) {
   WriteFile(".", "tarvo.lst", BallotList(std::string(50, 'x')));
-  Ballot ballot;
-  LoadBallot(fake_.session, ballot);
+  Ballot ballot = LoadBallot(fake_.session);
   EXPECT_EQ(ballot.ScreenLimit, 10);
   EXPECT_EQ(ballot.screenFile[2], "screen3.ans");
   EXPECT_EQ(ballot.description[0], std::string(40, 'x'));
@@ -59,8 +58,7 @@ TEST_F(BallotFilesTest, UnixLineEndsInTheListWork) {
     if (c != '\r') unix += c;
   }
   WriteFile(".", "tarvo.lst", unix);
-  Ballot ballot;
-  LoadBallot(fake_.session, ballot);
+  Ballot ballot = LoadBallot(fake_.session);
   EXPECT_EQ(ballot.screenFile[0], "screen1.ans");
   EXPECT_EQ(ballot.description[0].substr(0, 6), "First ");
 }
@@ -194,8 +192,7 @@ TEST_F(BallotFilesTest, UpperCaseFilesAreTheOnesReadAndWritten) {
   WriteFile(".", "TARVO.LOG", "OLD LINE\r\n");
   fake_.caller.UserName = "ANN LEE";
   fake_.clock.Set(1995, 7, 3, 14, 5, 9);
-  Ballot ballot;
-  LoadBallot(fake_.session, ballot);
+  Ballot ballot = LoadBallot(fake_.session);
   EXPECT_EQ(ballot.tallyText[0], "5   ");
   EXPECT_TRUE(HasVoted("ANN LEE"));
   SaveTallies({6, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -218,8 +215,7 @@ TEST_F(BallotFilesTest, MissingListSendsTheCallerBackAndNamesTheFile) {
   fake_.caller.ConnectSpeed = "19200";
   fake_.line.Open(1, 0, 8, 0, 0, 2);
   fake_.clock.Set(1995, 7, 3, 14, 5, 9);
-  Ballot ballot;
-  EXPECT_THROW(LoadBallot(fake_.session, ballot), ProgramEnd);
+  EXPECT_THROW(LoadBallot(fake_.session), ProgramEnd);
   EXPECT_NE(fake_.line.sent.find("Sorry, the ballot is closed for maintenance."),
             std::string::npos);
   EXPECT_NE(fake_.line.sent.find("Thank you for using"), std::string::npos);
@@ -230,8 +226,7 @@ TEST_F(BallotFilesTest, MissingListSendsTheCallerBackAndNamesTheFile) {
 
 TEST_F(BallotFilesTest, ShortListIsRefusedTheSameWay) {
   WriteFile(".", "tarvo.lst", "10\r\nscreen1.ans\r\n");
-  Ballot ballot;
-  EXPECT_THROW(LoadBallot(fake_.session, ballot), ProgramEnd);
+  EXPECT_THROW(LoadBallot(fake_.session), ProgramEnd);
   EXPECT_NE(fake_.console.output.find("tarvo.lst is incomplete"), std::string::npos);
   EXPECT_NE(ReadFileBytes("SORREL.ERR").find("ERROR #  62 "), std::string::npos);
 }
@@ -253,8 +248,7 @@ TEST_P(UnusableScreenLimit, ClosesTheBallotAndNamesTheLine) {
   std::string list = BallotList("First");
   WriteFile(".", "tarvo.lst", GetParam().lineOne + list.substr(list.find('\r')));
   fake_.line.Open(1, 0, 8, 0, 0, 2);
-  Ballot ballot;
-  EXPECT_THROW(LoadBallot(fake_.session, ballot), ProgramEnd);
+  EXPECT_THROW(LoadBallot(fake_.session), ProgramEnd);
   EXPECT_NE(fake_.line.sent.find("Sorry, the ballot is closed for maintenance."),
             std::string::npos);
   EXPECT_NE(fake_.console.output.find("tarvo.lst line 1"), std::string::npos)
@@ -272,8 +266,7 @@ TEST_F(BallotFilesTest, ScreenLimitsOfOneAndMoreAreTaken) {
   for (const char* lineOne : {"1", " 10 ", "&HA", "12"}) {
     std::string list = BallotList("First");
     WriteFile(".", "tarvo.lst", lineOne + list.substr(list.find('\r')));
-    Ballot ballot;
-    LoadBallot(fake_.session, ballot);
+    Ballot ballot = LoadBallot(fake_.session);
     EXPECT_GE(ballot.ScreenLimit, 1) << lineOne;
   }
 }
@@ -289,7 +282,7 @@ TEST_F(BallotFilesTest, UnreadableListIsReportedAsUnreadable) {
   Ballot ballot;
   bool ended = false;
   try {
-    LoadBallot(fake_.session, ballot);
+    ballot = LoadBallot(fake_.session);
   } catch (const ProgramEnd&) {
     ended = true;
   }

@@ -75,8 +75,7 @@ class BallotRun : public ::testing::Test {
   // Runs the menu on the caller's keys, then Q; returns what the caller got.
   std::string RunMenuWith(const std::string& keys) {
     fake_.line.Type(keys + "q\r");
-    Ballot ballot;
-    LoadBallot(fake_.session, ballot);
+    Ballot ballot = LoadBallot(fake_.session);
     try {
       RunMenu(fake_.session, ballot);
     } catch (const ProgramEnd&) {
@@ -139,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An answer that does not come within the field's three minutes is asked for
 // again on the wiped field, the menu left as it stands.
 TEST_F(BallotRun, TimeLimitAsksAgainWithoutARedraw) {
-  Ballot ballot;
-  LoadBallot(fake_.session, ballot);
+  Ballot ballot = LoadBallot(fake_.session);
   const int64_t start = fake_.clock.SteadyMs();
   fake_.wait.onWait = [&] {
     if (fake_.line.incoming.empty() && fake_.clock.SteadyMs() - start > 181'000) {
@@ -155,8 +153,7 @@ TEST_F(BallotRun, TimeLimitAsksAgainWithoutARedraw) {
 }
 
 TEST_F(BallotRun, MenuLinesLineUpInTheirColumns) {
-  Ballot ballot;
-  LoadBallot(fake_.session, ballot);
+  Ballot ballot = LoadBallot(fake_.session);
   DrawMenu(fake_.session, ballot);
   testing::VtermScreen screen;
   screen.Feed(fake_.line.sent);
@@ -353,12 +350,13 @@ TEST_P(UnwritableFiles, RefuseTheVoteWithNothingCounted) {
   readOnly.Release();
   FakeSession next;
   next.caller = fake_.caller;
+  next.session.keyboardTimeout = fake_.session.keyboardTimeout;
   next.line.Open(1, 0, 8, 0, 0, 2);
   next.session.portOpened = true;
   next.line.Type("v\r4\rq\r");
   Ballot ballot;
   try {
-    LoadBallot(next.session, ballot);
+    ballot = LoadBallot(next.session);
     RunMenu(next.session, ballot);
   } catch (const ProgramEnd&) {
   }

@@ -19,8 +19,7 @@ const std::string kExamples = TARVO_SOURCE_DIR "/examples";
 TEST(ShippedExamples, TheBallotIsAPollWithNoVotes) {
   ScopedChdir cd(kExamples + "/ballot");
   FakeSession fake;
-  Ballot ballot;
-  LoadBallot(fake.session, ballot);
+  Ballot ballot = LoadBallot(fake.session);
   for (const std::string& count : ballot.tallyText) EXPECT_EQ(count, "0   ");
   EXPECT_EQ(ReadFileBytes("voters.dat"), "");
 

@@ -177,10 +177,9 @@ TEST(AnsiColor, TextsOfThePair) {
     SCOPED_TRACE(std::to_string(c.fg) + " on " + std::to_string(c.bg));
     CallerRecord caller;
     caller.ColorMode = c.colour;
-    std::string fgText = "old", bgText = "old";
-    AnsiColor(caller, c.fg, c.bg, fgText, bgText);
-    EXPECT_EQ(Visible(fgText), c.fgText);
-    EXPECT_EQ(bgText, c.bgText);
+    const AnsiColorTexts texts = AnsiColor(caller, c.fg, c.bg);
+    EXPECT_EQ(Visible(texts.fgText), c.fgText);
+    EXPECT_EQ(texts.bgText, c.bgText);
   }
 }
 

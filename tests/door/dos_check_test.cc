@@ -19,10 +19,9 @@ TEST(DosVersion, ReadsTheKernelReleasesMajorAndMinor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.release);
-    int16_t major = -1, minor = -1;
-    DosVersion(c.release, major, minor);
-    EXPECT_EQ(major, c.major);
-    EXPECT_EQ(minor, c.minor);
+    const DosVersionNumber version = DosVersion(c.release);
+    EXPECT_EQ(version.major, c.major);
+    EXPECT_EQ(version.minor, c.minor);
   }
 }
 

@@ -33,12 +33,11 @@ TEST(LocalBackspace, BlanksTheCellBeforeTheCursor) {
     VtermScreen screen;
     std::string full(80, 'x');
     for (int r = 1; r <= 23; ++r) screen.Feed("\x1b[" + std::to_string(r) + ";1H" + full);
-    int16_t row = static_cast<int16_t>(c.row);
-    int16_t col = static_cast<int16_t>(c.col);
-    LocalBackspace(console, row, col);
+    const ScreenCell back =
+        LocalBackspace(console, {static_cast<int16_t>(c.row), static_cast<int16_t>(c.col)});
     screen.Feed(console.output);
-    EXPECT_EQ(row, c.blankRow);
-    EXPECT_EQ(col, c.blankCol);
+    EXPECT_EQ(back.row, c.blankRow);
+    EXPECT_EQ(back.col, c.blankCol);
     EXPECT_EQ(screen.CellAt(c.blankRow, c.blankCol).text, " ");
     EXPECT_EQ(screen.CursorRow(), c.blankRow);
     EXPECT_EQ(screen.CursorCol(), c.blankCol);

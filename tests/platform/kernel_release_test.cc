@@ -15,10 +15,10 @@ TEST(KernelRelease, IsTheHostsAndReadsAsItsVersion) {
   utsname host{};
   ASSERT_EQ(uname(&host), 0);
   EXPECT_EQ(KernelRelease(), host.release);
-  int16_t major = 0, minor = 0;
-  DosVersion(KernelRelease(), major, minor);
-  EXPECT_GE(major, 3);
-  EXPECT_EQ(std::string(host.release).rfind(std::to_string(major) + "." + std::to_string(minor), 0),
+  const DosVersionNumber version = DosVersion(KernelRelease());
+  EXPECT_GE(version.major, 3);
+  EXPECT_EQ(std::string(host.release)
+                .rfind(std::to_string(version.major) + "." + std::to_string(version.minor), 0),
             0u)
       << host.release;
 }

@@ -9,6 +9,7 @@
 #include "door/door_input.h"
 #include "door/exit_door.h"
 #include "door/prompts.h"
+#include "door/show_file.h"
 
 namespace tarvo {
 namespace {

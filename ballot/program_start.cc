@@ -11,6 +11,7 @@
 #include "door/door_start.h"
 #include "door/exit_door.h"
 #include "door/prompts.h"
+#include "door/show_file.h"
 
 namespace tarvo {
 namespace {

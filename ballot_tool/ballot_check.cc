@@ -5,7 +5,7 @@
 #include "ballot/ballot.h"
 #include "base/text.h"
 #include "base/text_reader.h"
-#include "door/prompts.h"
+#include "door/show_file.h"
 
 namespace tarvo {
 namespace {

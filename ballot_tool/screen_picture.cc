@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/text_reader.h"
-#include "door/prompts.h"
+#include "door/show_file.h"
 
 namespace tarvo {
 namespace {

@@ -15,7 +15,7 @@
 #include "base/day_clock.h"
 #include "base/fault.h"
 #include "door/door_input.h"
-#include "door/prompts.h"
+#include "door/show_file.h"
 #include "host/posix_clock.h"
 #include "host/posix_console.h"
 #include "host/posix_inherited_fds.h"

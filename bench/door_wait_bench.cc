@@ -33,7 +33,7 @@
 #include "base/fault.h"
 #include "bench/door_rig.h"
 #include "door/door_input.h"
-#include "door/prompts.h"
+#include "door/show_file.h"
 #include "host/posix_clock.h"
 #include "host/posix_console.h"
 #include "host/posix_input_wait.h"

@@ -1,6 +1,8 @@
 // The operator's chat: a mode of the door in which every line both sides type
 // is one nested DoorInput, shown on both screens, until the operator presses
 // ESC. The minutes spent chatting are given back to the caller.
+#include "door/operator_chat.h"
+
 #include <string>
 
 #include "base/day_clock.h"
@@ -10,7 +12,6 @@
 #include "display/status_line.h"
 #include "door/check_time.h"
 #include "door/door_input.h"
-#include "door/operator_commands.h"
 
 namespace tarvo {
 namespace {

@@ -12,6 +12,8 @@
 #include "display/status_line.h"
 #include "door/exit_door.h"
 #include "door/help_line.h"
+#include "door/operator_chat.h"
+#include "door/operator_shell.h"
 
 namespace tarvo {
 namespace {

@@ -29,8 +29,6 @@ std::span<const OperatorKey> OperatorKeys();
 // Returns true when the key ended the input (ESC during a chat).
 bool RunOperatorKey(Session& s);
 
-void OperatorChat(Session& s);
-void OperatorShell(Session& s);
 void ToggleDisplay(Session& s);
 
 }  // namespace tarvo

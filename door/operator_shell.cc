@@ -1,11 +1,12 @@
 // The operator's shell: the host's command interpreter on the local console
 // while the caller waits. The line stays open and the carrier watch armed; a
 // carrier lost meanwhile is acted on once the door runs again.
+#include "door/operator_shell.h"
+
 #include "base/day_clock.h"
 #include "base/fault.h"
 #include "display/clear_screen.h"
 #include "display/print_at.h"
-#include "door/operator_commands.h"
 
 namespace tarvo {
 

@@ -1,9 +1,6 @@
-// The press-a-key prompts and the text-file display.
+// The press-a-key prompts that hold a page on the caller's screen until the
+// caller has read it.
 #pragma once
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 #include "session/session.h"
 
@@ -12,16 +9,5 @@ namespace tarvo {
 void PressEnter(Session& s);
 // True when the caller chose E, to leave the file.
 bool PressEnterOrExit(Session& s);
-
-// fileName loses its surrounding blanks in the caller's variable. pauseAfter 1:
-// PressEnter afterwards; startMode 1: clear both screens first.
-void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t startMode);
-
-// ShowFile sends a file whole when one of its first three lines holds "[s"
-// (an animation saves the cursor); otherwise it stops for a page prompt after
-// every 21 lines, the last one included.
-inline constexpr size_t kWholeFileTestLines = 3;
-inline constexpr int kScreenPageLines = 21;
-bool SavesCursorEarly(const std::vector<std::string>& firstLines);
 
 }  // namespace tarvo

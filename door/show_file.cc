@@ -1,6 +1,8 @@
 // Screen files to both sides: ANSI art and text, 21 lines to a page, or in one
 // piece when an animation saves the cursor ("[s") in its first three lines,
 // since paging or line ends would break its cursor moves.
+#include "door/show_file.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>

@@ -11,7 +11,7 @@
 #include "door/dos_check.h"
 #include "door/getsys.h"
 #include "door/input_fixture.h"
-#include "door/prompts.h"
+#include "door/show_file.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 #include "support/vterm_screen.h"

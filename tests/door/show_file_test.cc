@@ -1,5 +1,7 @@
 // Screen files: paging, the whole-file form for animations, the name's
 // blanks, and the files that are missing, empty or unreadable.
+#include "door/show_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "door/input_fixture.h"
-#include "door/prompts.h"
 
 namespace tarvo::testing {
 namespace {

@@ -1,0 +1,12 @@
+// The operator's chat, started by the operator's key: the sysop and the caller
+// type to each other on both screens while the caller's clock stands still.
+#pragma once
+
+#include "session/session.h"
+
+namespace tarvo {
+
+// Returns once the operator presses ESC.
+void OperatorChat(Session& s);
+
+}  // namespace tarvo

@@ -1,0 +1,26 @@
+// Screen files to both sides, the door's way of showing what the sysop drew:
+// ANSI art and text, a page at a time, or in one piece when an animation
+// would break if paged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "session/session.h"
+
+namespace tarvo {
+
+// fileName loses its surrounding blanks in the caller's variable. pauseAfter 1:
+// PressEnter afterwards; startMode 1: clear both screens first.
+void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t startMode);
+
+// ShowFile sends a file whole when one of its first three lines holds "[s"
+// (an animation saves the cursor); otherwise it stops for a page prompt after
+// every 21 lines, the last one included.
+inline constexpr size_t kWholeFileTestLines = 3;
+inline constexpr int kScreenPageLines = 21;
+bool SavesCursorEarly(const std::vector<std::string>& firstLines);
+
+}  // namespace tarvo

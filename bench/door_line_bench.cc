@@ -6,6 +6,9 @@
 //   3. CPU for that screen against cat's, whole and per MB (the slope from
 //      that screen to one four times its size, which leaves out what a run
 //      costs whatever the screen's size), with the empty screen's cost beside;
+//      each the players' own and with the caller's added, since on loopback
+//      the kernel does part of a sender's TCP work in the receiver's context;
+//      the least of the rounds, as a busy host only adds to a run's CPU;
 //   4. system calls per echoed key against tiny_door (strace);
 //   5. wake-ups a second, and system calls each, at an idle prompt (strace);
 //   6. CPU while the caller floods 1 MB/s of ignored keys over TCP;
@@ -318,7 +321,17 @@ struct ShowRun {
   double ms = 0;      // from the start of the work to the last byte at the caller
   double cpuMs = 0;   // the player's CPU (the rig: for ShowFile alone)
   double peakKb = 0;  // the player's peak resident memory, while the screen's end is still due
+  // The caller's CPU over the same span: on loopback the kernel does part of
+  // the sender's TCP work in the receiver's context, the more the fuller the
+  // sender keeps its socket (cat's writes block there; the door's seldom do).
+  double callerCpuMs = 0;
 };
+
+double ThreadCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return CpuMs(u);
+}
 
 // Peak resident memory of a running process (of its own program, unlike the
 // rusage figure, which keeps the spawning process's).
@@ -347,8 +360,10 @@ ShowRun Show(Player player, LineKind kind, const std::string& path, const Scratc
     start = Clock::now();
     WriteAll(link.caller, "g");
   }
+  const double callerBefore = ThreadCpuMs();
   ShowRun run;
   std::string got;
+  got.reserve(size + 16);  // no growing copies in the caller's CPU
   // Sampled while the last tenth is still to come (more than a pseudo-
   // terminal holds): the player is alive and has held the screen at its
   // biggest; the door sends about as many bytes as the file has.
@@ -360,26 +375,68 @@ ShowRun Show(Player player, LineKind kind, const std::string& path, const Scratc
     return g.size() >= size;
   });
   run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  run.callerCpuMs = ThreadCpuMs() - callerBefore;
   const rusage usage = Reap(child);
   run.cpuMs = player == Player::kRig ? ReadNumber(report) / 1e3 : CpuMs(usage);
   return run;
 }
 
-// Medians of the CPU of runs on an empty screen, the screen and one four
-// times its size (cat's and tiny_door's: the whole process; the rig's:
-// ShowFile alone).
+// The least of the rounds: a busy host only ever adds to a run's CPU.
+double Least(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+// CPU of runs on an empty screen, the screen and one four times its size
+// (cat's and tiny_door's: the whole process; the rig's: ShowFile alone).
 struct CpuRuns {
   std::vector<double> empty, screen, slope;
-  double Empty() const { return Median(empty); }
-  // The screen's own cost: a whole process's start-up taken off.
+  double Empty() const { return Least(empty); }
+  // The screen's own cost: a whole process's start-up taken off. Noise can
+  // leave nothing of a figure: 0 then, and no ratio is drawn from it.
   double Screen(bool lessStartUp) const {
-    return std::max(Median(screen) - (lessStartUp ? Median(empty) : 0), 0.001);
+    return std::max(Least(screen) - (lessStartUp ? Least(empty) : 0), 0.0);
   }
   double PerMb(const Options& o) const {
     const double mb = static_cast<double>(o.slopeScreenBytes - o.screenBytes) / (1 << 20);
-    return std::max((Median(slope) - Median(screen)) / mb, 0.001);
+    return std::max((Least(slope) - Least(screen)) / mb, 0.0);
   }
 };
+
+// A player's runs, its own CPU and with the caller's added.
+struct CpuSides {
+  CpuRuns alone, withCaller;
+  void Add(std::vector<double> CpuRuns::*series, const ShowRun& run) {
+    (alone.*series).push_back(run.cpuMs);
+    (withCaller.*series).push_back(run.cpuMs + run.callerCpuMs);
+  }
+};
+
+// Row 3, alone or with the caller's CPU: the door's against cat's, for the
+// screen and per MB. The door's figure is ShowFile's alone, so its start-up
+// is no part of it; cat's and tiny_door's start-up is taken off.
+void ReportCpu(const std::string& what, const CpuRuns& door, const CpuRuns& cat,
+               const CpuRuns& tiny, const Options& o, Table& table) {
+  const std::string kb = std::to_string(o.screenBytes >> 10) + " KB";
+  const std::string slopeKb = std::to_string(o.slopeScreenBytes >> 10) + " KB";
+  std::printf("   %s: cat %.3f ms, door %.3f ms, tiny_door %.3f ms; door against cat: %.2fx\n",
+              what.c_str(), cat.Screen(true), door.Screen(false), tiny.Screen(true),
+              Ratio(door.Screen(false), cat.Screen(true)));
+  std::printf(
+      "   %s, per MB from %s to %s: cat %.3f ms, door %.3f ms, tiny_door %.3f ms; door against "
+      "cat: %.2fx\n",
+      what.c_str(), kb.c_str(), slopeKb.c_str(), cat.PerMb(o), door.PerMb(o), tiny.PerMb(o),
+      Ratio(door.PerMb(o), cat.PerMb(o)));
+  table.push_back({.figure = "   " + what,
+                   .door = Format("%.3f ms", door.Screen(false)),
+                   .reference = Format("cat %.3f ms", cat.Screen(true)),
+                   .ratio = RatioText("%.2fx", door.Screen(false), cat.Screen(true)),
+                   .target = "at most 1.2x"});
+  table.push_back({.figure = "     per MB (" + kb + " to " + slopeKb + ")",
+                   .door = Format("%.3f ms", door.PerMb(o)),
+                   .reference = Format("cat %.3f ms", cat.PerMb(o)),
+                   .ratio = RatioText("%.2fx", door.PerMb(o), cat.PerMb(o)),
+                   .target = ""});
+}
 
 // Rows 1 to 3: the door and cat take turns on fresh lines of each kind.
 void ReportScreens(const Options& o, const Scratch& scratch, Table& table) {
@@ -388,7 +445,7 @@ void ReportScreens(const Options& o, const Scratch& scratch, Table& table) {
   const std::string empty = scratch.Path("EMPTY.ANS");
   std::ofstream(empty).close();
   const std::string kb = std::to_string(o.screenBytes >> 10) + " KB";
-  CpuRuns catCpu, doorCpu, tinyCpu;
+  CpuSides catCpu, doorCpu, tinyCpu;
   for (const LineKind kind : {LineKind::kTcp, LineKind::kPty}) {
     const bool tcp = kind == LineKind::kTcp;
     std::vector<double> cat, door, tiny, catStarts;
@@ -402,15 +459,15 @@ void ReportScreens(const Options& o, const Scratch& scratch, Table& table) {
       tiny.push_back(t.ms);
       catStarts.push_back(start.ms);
       if (!tcp) continue;
-      catCpu.screen.push_back(c.cpuMs);
-      doorCpu.screen.push_back(d.cpuMs);
-      tinyCpu.screen.push_back(t.cpuMs);
-      catCpu.empty.push_back(start.cpuMs);
-      doorCpu.empty.push_back(Show(Player::kRig, kind, empty, scratch).cpuMs);
-      tinyCpu.empty.push_back(Show(Player::kTiny, kind, empty, scratch).cpuMs);
-      catCpu.slope.push_back(Show(Player::kCat, kind, slopeArt, scratch).cpuMs);
-      doorCpu.slope.push_back(Show(Player::kRig, kind, slopeArt, scratch).cpuMs);
-      tinyCpu.slope.push_back(Show(Player::kTiny, kind, slopeArt, scratch).cpuMs);
+      catCpu.Add(&CpuRuns::screen, c);
+      doorCpu.Add(&CpuRuns::screen, d);
+      tinyCpu.Add(&CpuRuns::screen, t);
+      catCpu.Add(&CpuRuns::empty, start);
+      doorCpu.Add(&CpuRuns::empty, Show(Player::kRig, kind, empty, scratch));
+      tinyCpu.Add(&CpuRuns::empty, Show(Player::kTiny, kind, empty, scratch));
+      catCpu.Add(&CpuRuns::slope, Show(Player::kCat, kind, slopeArt, scratch));
+      doorCpu.Add(&CpuRuns::slope, Show(Player::kRig, kind, slopeArt, scratch));
+      tinyCpu.Add(&CpuRuns::slope, Show(Player::kTiny, kind, slopeArt, scratch));
     }
     const double catMs = std::max(Median(cat) - Median(catStarts), 0.001);
     std::printf(
@@ -436,33 +493,21 @@ void ReportScreens(const Options& o, const Scratch& scratch, Table& table) {
                      .ratio = RatioText("%.2f", Median(tiny), Median(door)),
                      .target = ""});
   }
-  // The door's figure is ShowFile's alone, so its start-up is no part of it;
-  // what ShowFile costs on an empty screen is printed beside.
-  const double door = doorCpu.Screen(false);
-  const double cat = catCpu.Screen(true);
   std::printf(
-      "3. CPU for that screen over TCP: cat %.3f ms (its start-up taken off), door %.3f ms "
-      "(ShowFile alone; %.3f ms of it for an empty screen), tiny_door %.3f ms\n",
-      cat, door, doorCpu.Empty(), tinyCpu.Screen(true));
-  std::printf("   door against cat: %.2fx   (target: at most 1.2x)\n", Ratio(door, cat));
-  const std::string slopeKb = std::to_string(o.slopeScreenBytes >> 10) + " KB";
-  std::printf(
-      "   per MB, from that screen to one of %s: cat %.3f ms, door %.3f ms, tiny_door %.3f ms; "
-      "door against cat: %.2fx\n",
-      slopeKb.c_str(), catCpu.PerMb(o), doorCpu.PerMb(o), tinyCpu.PerMb(o),
-      Ratio(doorCpu.PerMb(o), catCpu.PerMb(o)));
+      "3. CPU for that screen over TCP, the least of the rounds (the door: ShowFile alone, "
+      "%.3f ms of it for an empty screen; cat and tiny_door: start-up taken off)\n",
+      doorCpu.alone.Empty());
+  std::printf("   (target: door at most 1.2x cat)\n");
   table.push_back({.figure = "3. CPU for the " + kb + " screen over TCP",
-                   .door = Format("%.3f ms", door),
-                   .reference = Format("cat %.3f ms", cat),
-                   .ratio = RatioText("%.2fx", door, cat),
-                   .target = "at most 1.2x"});
-  table.push_back({.figure = "   the same per MB (" + kb + " to " + slopeKb + ")",
-                   .door = Format("%.3f ms", doorCpu.PerMb(o)),
-                   .reference = Format("cat %.3f ms", catCpu.PerMb(o)),
-                   .ratio = RatioText("%.2fx", doorCpu.PerMb(o), catCpu.PerMb(o)),
+                   .door = "",
+                   .reference = "",
+                   .ratio = "",
                    .target = ""});
+  ReportCpu("alone", doorCpu.alone, catCpu.alone, tinyCpu.alone, o, table);
+  ReportCpu("with the caller's CPU", doorCpu.withCaller, catCpu.withCaller, tinyCpu.withCaller, o,
+            table);
   table.push_back({.figure = "   an empty screen (ShowFile alone)",
-                   .door = Format("%.3f ms", doorCpu.Empty()),
+                   .door = Format("%.3f ms", doorCpu.alone.Empty()),
                    .reference = "",
                    .ratio = "",
                    .target = ""});

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ballot/ballot.h"
+#include "ballot/ballot_files.h"
 #include "ballot_tool/ballot_check.h"
 #include "ballot_tool/ballot_snapshot.h"
 #include "ballot_tool/new_poll.h"

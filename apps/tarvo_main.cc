@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ballot/menu.h"
+#include "ballot/program_start.h"
 #include "base/caller_record.h"
 #include "base/fault.h"
 #include "display/time_left.h"

@@ -2,13 +2,14 @@
 // Ballot, the counts and the voter list changed under the ballot lock, and the
 // door log's lines. Everything the caller sees of them is shaped here, so the
 // menu and the vote deal in a Ballot and names, never in file lines.
+#include "ballot/ballot_files.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "ballot/ballot.h"
 #include "ballot/ballot_lock.h"
 #include "ballot/missing_ballot.h"
 #include "base/fault.h"

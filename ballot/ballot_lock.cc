@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ballot/ballot.h"
+#include "ballot/ballot_files.h"
 #include "base/fault.h"
 #include "base/files.h"
 #include "base/text.h"

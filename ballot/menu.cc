@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "ballot/vote.h"
 #include "base/text.h"
 #include "display/clear_screen.h"
 #include "display/print_at.h"

@@ -1,7 +1,8 @@
-// The ballot menu, the screen viewer, casting a vote, and the program start-up.
+// The ballot menu and the screen viewer: the caller's way around the poll,
+// from which every screen is seen and the vote is cast.
 #pragma once
 
-#include "ballot/ballot.h"
+#include "ballot/ballot_files.h"
 #include "session/session.h"
 
 namespace tarvo {
@@ -10,9 +11,5 @@ void DrawMenu(Session& s, const Ballot& ballot);
 [[noreturn]] void RunMenu(Session& s, Ballot& ballot);
 void ViewScreen(Session& s, Ballot& ballot, int screen);
 [[noreturn]] void QuitBallot(Session& s);
-void CastVote(Session& s, Ballot& ballot);
-
-// The whole door run, from the title to the menu; never returns normally.
-[[noreturn]] void RunTarvo(Session& s);
 
 }  // namespace tarvo

@@ -1,7 +1,9 @@
 // The door's run from its start to the menu: who the program is, the door's
 // start, the ANSI test and the colour question that a caller must pass, the
 // two opening screens, the log entry and the ballot loaded for the menu.
-#include "ballot/ballot.h"
+#include "ballot/program_start.h"
+
+#include "ballot/ballot_files.h"
 #include "ballot/menu.h"
 #include "base/text.h"
 #include "display/clear_screen.h"

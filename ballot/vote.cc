@@ -1,6 +1,8 @@
 // A caller's vote: refused when the name is already on the voter list,
 // otherwise the favourite asked for until it is a screen on the ballot and
 // then counted and the voter added, under the ballot lock, as one step.
+#include "ballot/vote.h"
+
 #include <array>
 #include <string>
 

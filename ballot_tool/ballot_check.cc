@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "ballot/ballot.h"
+#include "ballot/ballot_files.h"
 #include "base/text.h"
 #include "base/text_reader.h"
 #include "door/show_file.h"

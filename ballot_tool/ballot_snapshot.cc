@@ -7,7 +7,7 @@
 
 #include <charconv>
 
-#include "ballot/ballot.h"
+#include "ballot/ballot_files.h"
 #include "base/fault.h"
 #include "base/files.h"
 #include "base/text.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <optional>
 
-#include "ballot/ballot.h"
+#include "ballot/ballot_files.h"
 #include "ballot/ballot_lock.h"
 #include "base/fault.h"
 #include "base/files.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ballot/ballot.h"
+#include "ballot/ballot_files.h"
 
 namespace tarvo {
 

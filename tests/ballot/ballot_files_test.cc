@@ -1,6 +1,8 @@
 // The ballot's files as the door reads and writes them: the list's fields cut or
 // filled to their widths, counts of any size kept, voter names matched exactly,
 // and a missing or unreadable file refused with its name.
+#include "ballot/ballot_files.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include <sstream>
 #include <string>
 
-#include "ballot/ballot.h"
 #include "base/fault.h"
 #include "base/text.h"
 #include "support/dropfile_fixture.h"

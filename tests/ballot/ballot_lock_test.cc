@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ballot/ballot.h"
+#include "ballot/ballot_files.h"
 #include "base/fault.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"

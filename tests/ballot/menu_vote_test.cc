@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ballot/ballot.h"
+#include "ballot/ballot_files.h"
 #include "ballot/menu.h"
 #include "base/fault.h"
 #include "display/time_left.h"

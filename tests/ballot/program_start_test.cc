@@ -1,10 +1,11 @@
 // The run up to the menu: the program's identity, the ANSI and colour
 // questions that can send the caller back, and a hang-up on the way.
+#include "ballot/program_start.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "ballot/menu.h"
 #include "support/door_setup.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "ballot/ballot.h"
+#include "ballot/ballot_files.h"
 #include "door/configuration.h"
 #include "support/fakes.h"
 

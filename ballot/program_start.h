@@ -1,0 +1,12 @@
+// The program's run as the ballot door: everything from the door's start to
+// the menu, which the program's main hands the Session to.
+#pragma once
+
+#include "session/session.h"
+
+namespace tarvo {
+
+// The whole door run, from the title to the menu; never returns normally.
+[[noreturn]] void RunTarvo(Session& s);
+
+}  // namespace tarvo

@@ -92,7 +92,7 @@ void QuitBallot(Session& s) {
   ClearScreen(s, 0);
   ShowScreenFile(s, "tarvo1.dat");
   ClearScreen(s, 0);
-  ExitDoor(s, Farewell::kSay);
+  ExitDoor(s, Farewell::kSay, EndReason::kCallerDone);
 }
 
 }  // namespace tarvo

@@ -34,7 +34,7 @@ std::string Problem(const Fault& fault) {
                  s.ErrorsApartFromCaller());
   NewLines(s, 1);
   PrintAt(s, apology, {.fg = 12, .newLine = true, .centre = true});
-  ExitDoor(s, Farewell::kSay);
+  ExitDoor(s, Farewell::kSay, EndReason::kCallerDone);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void SetIdentity(Session& s) {
   PrintAt(s, "This Door requires ANSI.SYS compatibility!", {.row = 1, .col = 1, .newLine = true});
   PrintAt(s, "Returning you to the BBS", {.row = 2, .col = 1, .newLine = true});
   WaitSecondsInCall(s, 3);
-  ExitDoor(s, Farewell::kSay);
+  ExitDoor(s, Farewell::kSay, EndReason::kCallerDone);
 }
 
 // Only an explicit N declines; any other answer, none included, turns colour on.
@@ -38,7 +38,8 @@ void AskForColour(Session& s) {
           {.bell = true, .row = 10, .col = 1, .newLine = true, .centre = true});
   PrintAt(s, "Type Y to switch to Color or N to return to BBS [Y/n] > ",
           {.row = 12, .col = 1, .centre = true});
-  if (UpperCase(DoorInput(s, 1, 180, 15, 0).text) == "N") ExitDoor(s, Farewell::kSay);
+  if (UpperCase(DoorInput(s, 1, 180, 15, 0).text) == "N")
+    ExitDoor(s, Farewell::kSay, EndReason::kCallerDone);
   s.caller.ColorMode = true;
 }
 

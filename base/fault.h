@@ -62,9 +62,21 @@ class Fault : public std::exception {
 // The error number for a failed system call's errno.
 int16_t FaultNumberForErrno(int err);
 
+// How the run ended.
+enum class EndReason : int8_t {
+  kCallerDone,       // the application let the caller go: its quit, or a caller it cannot serve
+  kOperatorExit,     // the operator's key that returns the caller to the BBS
+  kTimeUsedUp,       // the caller's time on the BBS ran out
+  kKeyboardTimeout,  // no key for longer than the keyboard timeout
+  kCarrierLost,      // the caller hung up, or the line went
+  kStartRefused,     // the start-up could not go on (configuration, drop file, host)
+  kFaultReported,    // ErrorReport told the operator of a fault
+};
+
 // Thrown when the program must end now with this exit code, after whatever
 // the door had to do first has been done.
 struct ProgramEnd {
+  EndReason reason;
   int exitCode = 0;
 };
 

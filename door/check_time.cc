@@ -33,14 +33,14 @@ std::string TimeoutText(int16_t timeout) {
   PrintAt(s, TimeoutText(s.keyboardTimeout),
           {.fg = 12, .bell = true, .newLine = true, .centre = true});
   WaitSecondsInCall(s, 3);
-  ExitDoor(s, Farewell::kSay);
+  ExitDoor(s, Farewell::kSay, EndReason::kKeyboardTimeout);
 }
 
 [[noreturn]] void EndForTimeUsed(Session& s) {
   NewLines(s, 1);
   PrintAt(s, "Sorry, but your time has expired!",
           {.fg = 12, .bell = true, .newLine = true, .centre = true});
-  ExitDoor(s, Farewell::kSay);
+  ExitDoor(s, Farewell::kSay, EndReason::kTimeUsedUp);
 }
 
 // Closes and reopens the line while the caller is idle; the carrier watch is
@@ -90,7 +90,7 @@ void CarrierLost(Session& s) {
     s.console.WriteText(" Loading " + c.BbsName);
     s.console.Write("\r\n");
   }
-  ExitDoor(s, Farewell::kNone);
+  ExitDoor(s, Farewell::kNone, EndReason::kCarrierLost);
 }
 
 void WaitSecondsInCall(Session& s, int n) {

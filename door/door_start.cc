@@ -27,7 +27,7 @@ namespace {
   s.console.MoveCursor(20, 20);
   s.console.Write("No Configuration file has been specified!\r\n");
   WaitSeconds(s.clock, s.line, 3);
-  throw ProgramEnd{0};
+  throw ProgramEnd{EndReason::kStartRefused};
 }
 
 void CheckDosVersion(Session& s) { RequireDosMajor(s, DosVersion(s.kernelRelease).major); }
@@ -54,7 +54,7 @@ void DecideLocalMode(CallerRecord& c) {
   const std::string why = LocalRunRefusal(s.caller);
   LogFault(s.clock, kDeviceUnavailable, kLocalRunStep, why);
   *s.errors << "tarvo: " << why << std::endl;
-  throw ProgramEnd{0};
+  throw ProgramEnd{EndReason::kStartRefused};
 }
 
 void OpenLineAndArm(Session& s) {

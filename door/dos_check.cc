@@ -41,7 +41,7 @@ void RequireDosMajor(Session& s, int16_t major) {
   s.console.Write("\r\nThis program requires the use of DOS 3.x and above!!\r\n");
   s.console.Bell();
   WaitSeconds(s.clock, s.line, 3);
-  ExitDoor(s, Farewell::kNone);
+  ExitDoor(s, Farewell::kNone, EndReason::kStartRefused);
 }
 
 }  // namespace tarvo

@@ -103,7 +103,7 @@ void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t lo
   console.Write("  Aborting.......\r\n");
   console.Bell();
   LogFaultOrTell(console, clock, errorNumber, location, detail, lastResort);
-  throw ProgramEnd{0};
+  throw ProgramEnd{EndReason::kFaultReported};
 }
 
 }  // namespace tarvo

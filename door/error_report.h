@@ -15,7 +15,7 @@ namespace tarvo {
 
 // Reports a fault on the local screen, appends its line to SORREL.ERR in the
 // current directory (with the detail naming what failed, when given) and ends
-// the program (throws ProgramEnd{0}). When the log cannot be written, the line
+// the program (throws ProgramEnd). When the log cannot be written, the line
 // goes to the console and to lastResort, if any.
 [[noreturn]] void ErrorReport(Console& console, Clock& clock, int16_t errorNumber, int16_t location,
                               std::string_view detail = {}, std::ostream* lastResort = nullptr);

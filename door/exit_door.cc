@@ -77,7 +77,7 @@ Farewell FarewellAnswer(std::string_view answer) {
   return UpperCase(answer) == "Y" ? Farewell::kSay : Farewell::kNone;
 }
 
-void ExitDoor(Session& s, Farewell farewell) {
+void ExitDoor(Session& s, Farewell farewell, EndReason reason) {
   CloseFiles(s);
   const bool saysFarewell = farewell == Farewell::kSay;
   if (saysFarewell) {
@@ -88,7 +88,7 @@ void ExitDoor(Session& s, Farewell farewell) {
   const bool remote = !s.caller.LocalMode && s.portOpened;
   if (remote && saysFarewell) LetTheFarewellBeRead(s);
   if (remote) s.line.Close();
-  throw ProgramEnd{0};
+  throw ProgramEnd{reason};
 }
 
 }  // namespace tarvo

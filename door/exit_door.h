@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/fault.h"
 #include "session/session.h"
 
 namespace tarvo {
@@ -17,6 +18,7 @@ enum class Farewell : int8_t { kNone, kSay };
 // text does not.
 Farewell FarewellAnswer(std::string_view answer);
 
-[[noreturn]] void ExitDoor(Session& s, Farewell farewell);
+// Ends the program (throws ProgramEnd) for the reason given.
+[[noreturn]] void ExitDoor(Session& s, Farewell farewell, EndReason reason);
 
 }  // namespace tarvo

@@ -126,7 +126,7 @@ const KindReader* ReaderForPath(std::string_view path) {
       "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
       "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.\r\n");
   WaitSeconds(s.clock, s.line, 3);
-  throw ProgramEnd{0};
+  throw ProgramEnd{EndReason::kStartRefused};
 }
 
 void Finish(CallerRecord& c) {
@@ -145,7 +145,7 @@ int16_t DropFileKindForPath(std::string_view path) {
 // A beep and the text on the operator's screen, then the wait, which the
 // operator's key cuts short, and so does a caller who hangs up.
 void EndWithRefusal(Session& s, const DropFileRefusal& refusal) {
-  if (refusal.shown == RefusalShown::kNothing) throw ProgramEnd{0};
+  if (refusal.shown == RefusalShown::kNothing) throw ProgramEnd{EndReason::kStartRefused};
   std::string text = refusal.text;
   if (refusal.shown == RefusalShown::kErrorReading) {
     constexpr int kLightRed = 12;
@@ -157,7 +157,7 @@ void EndWithRefusal(Session& s, const DropFileRefusal& refusal) {
   s.console.Write("\r\n");
   SleepUnless(s.clock, int64_t{refusal.waitSeconds} * 1000,
               [&s] { return !s.console.PollKey().empty() || s.line.CarrierLost(); });
-  throw ProgramEnd{0};
+  throw ProgramEnd{EndReason::kStartRefused};
 }
 
 void GetSys(Session& s) {

@@ -67,7 +67,7 @@ void FlipPageBell(Session& s) { Flip(s, &CallerRecord::PageBell); }
 void FlipCallerAlarm(Session& s) { Flip(s, &CallerRecord::CallerAlarm); }
 void SysopNext(Session& s) { FlipSysopNext(s, "N"); }
 void ExitAfterCaller(Session& s) { FlipSysopNext(s, "X"); }
-void Dump(Session& s) { ExitDoor(s, Farewell::kSay); }
+void Dump(Session& s) { ExitDoor(s, Farewell::kSay, EndReason::kOperatorExit); }
 
 void ChatUnlessChatting(Session& s) {
   if (!s.inChat) OperatorChat(s);

@@ -53,7 +53,7 @@ void ClearTextArea(Console& console) {
     report(kInternalError, 0, "an exception of no known type");
   }
   // ErrorReport ends the program: every branch above throws.
-  throw ProgramEnd{0};
+  throw ProgramEnd{EndReason::kFaultReported};
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ TEST_F(ProgramStart, CallerWithoutAnsiIsSentBack) {
   const int64_t start = fake_.clock.SteadyMs();
   Outcome outcome = Run();
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kCallerDone);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_TRUE(
       CallerSaw("This Door requires ANSI.SYS compatibility!\r\n"
@@ -91,6 +92,7 @@ TEST_F(ProgramStart, HangUpWhileTheCallerWithoutAnsiIsSentBack) {
   };
   Outcome outcome = Run();
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kCarrierLost);
   EXPECT_TRUE(CallerSaw("Returning you to the BBS\r\n"));
   EXPECT_LE(fake_.clock.sleptMs(), 1100);
   EXPECT_FALSE(CallerSaw("Thank you for using"));
@@ -103,6 +105,7 @@ TEST_F(ProgramStart, LocalRunGoesThroughToTheMenuAndQuits) {
   for (const char* key : {"\r", "\r", "Q", "\r"}) fake_.console.Press(key);
   Outcome outcome = Run();
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kCallerDone);
   EXPECT_EQ(fake_.line.opens, 0);
   EXPECT_TRUE(fake_.line.sent.empty());
   EXPECT_FALSE(OperatorSaw("Color Mode"));
@@ -126,7 +129,9 @@ TEST_P(ColourQuestion, OnlyNReturnsToTheBbs) {
   Configure(true, "NG");
   if (c.answer != nullptr) fake_.console.Press(c.answer);
   // Nobody presses a key on the opening screen: the keyboard timeout ends the run there.
-  ASSERT_TRUE(Run().programEnded());
+  const Outcome outcome = Run();
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, c.stays ? EndReason::kKeyboardTimeout : EndReason::kCallerDone);
   EXPECT_TRUE(OperatorSaw("You will need to be in Color Mode to use Tarvo!"));
   EXPECT_TRUE(OperatorSaw("Type Y to switch to Color or N to return to BBS [Y/n] > "));
   EXPECT_EQ(fake_.caller.ColorMode, c.stays);

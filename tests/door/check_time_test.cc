@@ -70,6 +70,7 @@ TEST_P(KeyboardTimeoutTest, EndsOneSecondAfterTheTimeout) {
   ends.fake.session.keyboardTimeout = c.timeout;
   Outcome outcome = ends.CheckAfter(c.idleThatPasses + 1);
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kKeyboardTimeout);
   EXPECT_TRUE(ends.Sent(std::string(c.text) + "\a")) << ends.fake.line.sent;
   EXPECT_TRUE(ends.Sent("Thank you for using Tarvo"));
   EXPECT_EQ(ends.fake.clock.sleptMs(), 3000);
@@ -97,7 +98,9 @@ TEST(CheckTime, TimeExpiresBelowTwoMinutes) {
 
   IdleCaller one;
   one.fake.caller.MinutesLeft = 1;
-  ASSERT_TRUE(one.CheckAfter(10).programEnded());
+  const Outcome outcome = one.CheckAfter(10);
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kTimeUsedUp);
   EXPECT_TRUE(one.Sent("Sorry, but your time has expired!\a"));
   EXPECT_TRUE(one.Sent("Thank you for using Tarvo"));
   EXPECT_EQ(one.fake.clock.sleptMs(), 0);  // no pause before the farewell
@@ -110,7 +113,9 @@ TEST(CheckTime, IdleAcrossMidnightStillTimesOut) {
   idle.fake.clock.SetTimeOfDay(0, 2, 0);
   EXPECT_TRUE(RunCaught(idle.fake, [&] { CheckTime(idle.fake.session, lastKey); }).returned());
   idle.fake.clock.SetTimeOfDay(0, 2, 1);
-  EXPECT_TRUE(RunCaught(idle.fake, [&] { CheckTime(idle.fake.session, lastKey); }).programEnded());
+  const Outcome outcome = RunCaught(idle.fake, [&] { CheckTime(idle.fake.session, lastKey); });
+  EXPECT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kKeyboardTimeout);
 }
 
 TEST(CheckTime, NoLastKeyStartsTheCountNow) {
@@ -170,6 +175,7 @@ TEST(CheckTime, CarrierGoneAtTheReopenEndsWithoutFarewell) {
   idle.fake.line.DropCarrier();
   Outcome outcome = idle.CheckAfter(52);
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kCarrierLost);
   EXPECT_NE(outcome.console.find("Carrier lost ..."), std::string::npos);
   EXPECT_FALSE(idle.Sent("Thank you"));
 }
@@ -182,6 +188,7 @@ TEST(CheckTime, ALineThatCannotBeReopenedIsALostCarrier) {
   idle.fake.line.openFails = true;
   Outcome outcome = idle.CheckAfter(52);
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kCarrierLost);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_NE(outcome.console.find("Carrier lost ..."), std::string::npos);
   EXPECT_EQ(outcome.console.find("File not found"), std::string::npos);
@@ -206,6 +213,7 @@ TEST(CarrierLost, OperatorSeesTheMessageAndTheDropFileIsWritten) {
   lost.fake.line.DropCarrier();
   Outcome outcome = RunCaught(lost.fake, [&] { CarrierLost(lost.fake.session); });
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kCarrierLost);
   EXPECT_EQ(outcome.exitCode, 0);
   VtermScreen screen;
   screen.Feed(outcome.console);
@@ -244,6 +252,9 @@ TEST_P(CarrierEventTest, RunsTheHandlerOnlyWhenItShould) {
   lost.fake.session.portOpened = c.portOpened;
   Outcome outcome = RunCaught(lost.fake, [&] { HandleCarrierEvent(lost.fake.session); });
   EXPECT_EQ(outcome.programEnded(), c.ends);
+  if (c.ends) {
+    EXPECT_EQ(outcome.reason, EndReason::kCarrierLost);
+  }
   EXPECT_FALSE(lost.fake.line.eventPending);  // taken either way
 }
 
@@ -293,6 +304,7 @@ TEST_P(HangUpInAWait, EndsTheWaitAndTheCallAtOnce) {
   HangUpAfterASecond(lost.fake, w.how);
   const Outcome outcome = w.run(lost);
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kCarrierLost);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_GE(lost.fake.clock.sleptMs(), kHangUpAtMs);
   EXPECT_LE(lost.fake.clock.sleptMs(), kLatestEndMs);
@@ -351,6 +363,7 @@ TEST_P(HangUpAtARefusal, EndsThePauseAtOnce) {
   HangUpAfterASecond(fake, HangUp::kSignal);
   const Outcome outcome = RunCaught(fake, [&] { GetParam().run(fake); });
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kStartRefused);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_GE(fake.clock.sleptMs(), kHangUpAtMs);
   EXPECT_LE(fake.clock.sleptMs(), kLatestEndMs);

@@ -366,6 +366,7 @@ TEST_P(IdleAtARepeatedPrompt, TimesOutOnlyFromTheLastKey) {
     for (;;) DoorInput(s, 2, 180, 12, 0);
   });
   EXPECT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kKeyboardTimeout);
   EXPECT_EQ(Count(fake.line.sent, "Keyboard timeout after 4.0 minutes"), 1);
   // The pass after the last idle wait ends the run.
   EXPECT_EQ(lastWait + 1 - start, tc.endsAfter);

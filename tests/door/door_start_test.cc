@@ -79,6 +79,7 @@ TEST(DoorStart, NoConfigurationPathEndsAtOnce) {
   fake.session.commandLine = "   ";
   Outcome outcome = RunCaught(fake, [&] { DoorStart(fake.session); });
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kStartRefused);
   EXPECT_EQ(outcome.exitCode, 0);
   VtermScreen screen;
   screen.Feed(outcome.console);
@@ -92,6 +93,7 @@ TEST(DoorStart, OldDosRefusesThroughExitDoor) {
   FakeSession fake;
   Outcome outcome = RunCaught(fake, [&] { RequireDosMajor(fake.session, 2); });
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kStartRefused);
   VtermScreen screen;
   screen.Feed(outcome.console);
   EXPECT_EQ(screen.Text(2, 1, 52), "This program requires the use of DOS 3.x and above!!");
@@ -161,6 +163,7 @@ TEST(DoorStart, LocalRunWithoutAConsoleIsRefusedAtOnceWithTheFix) {
     fake.session.commandLine = WriteDoorSetup(dir, caller);
     const Outcome outcome = RunCaught(fake, [&] { DoorStart(fake.session); });
     ASSERT_TRUE(outcome.programEnded()) << port;
+    EXPECT_EQ(outcome.reason, EndReason::kStartRefused);
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(fake.line.opens, 0);
     EXPECT_EQ(fake.line.sent, "");

@@ -29,7 +29,7 @@ struct LeavingCaller {
     fake.session.carrierEventArmed = true;
   }
   Outcome Exit(Farewell farewell) {
-    return RunCaught(fake, [&] { ExitDoor(fake.session, farewell); });
+    return RunCaught(fake, [&] { ExitDoor(fake.session, farewell, EndReason::kCallerDone); });
   }
   FakeSession fake;
 };
@@ -118,6 +118,7 @@ TEST(ExitDoor, CarrierLostDuringTheFarewellWritesTheDropFileOnce) {
   leaving.fake.line.DropCarrier();
   Outcome outcome = leaving.Exit(Farewell::kSay);
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kCarrierLost);
   EXPECT_EQ(Count(outcome.console, "Error writing System File!!"), 1);
   EXPECT_EQ(Count(outcome.console, "Carrier lost ..."), 1);
   EXPECT_TRUE(leaving.fake.line.sent.empty());
@@ -182,7 +183,9 @@ TEST(ExitDoor, DoorSysIsWrittenBackWithTheMinutesLeft) {
   fake.session.commandLine = WriteDoorSetup(dir);
   DoorStart(fake.session);
   fake.caller.MinutesLeft = 17;
-  ASSERT_TRUE(RunCaught(fake, [&] { ExitDoor(fake.session, Farewell::kSay); }).programEnded());
+  ASSERT_TRUE(RunCaught(fake, [&] {
+                ExitDoor(fake.session, Farewell::kSay, EndReason::kCallerDone);
+              }).programEnded());
   const std::vector<std::string> lines = ReadCrLfLines(dir + "/DOOR.SYS");
   ASSERT_EQ(lines.size(), 52u);
   EXPECT_EQ(lines[18], "17");

@@ -55,6 +55,7 @@ TEST(GetSysChoice, AnUnknownNameIsTheConfigurationError) {
   FakeSession fake;
   Outcome outcome = RunGetSys(fake, "/bbs/node1/exitinfo.bbs");
   ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kStartRefused);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.console,
             "\a\r\n"

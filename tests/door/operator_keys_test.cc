@@ -259,6 +259,7 @@ TEST_F(InputTest, F8SendsTheCallerBackWithTheFarewell) {
   fake.console.PressExtended(kScanF8);
   const Outcome outcome = RunCaught(fake, [&] { DoorInput(s, 0, 0, 10, 0); });
   EXPECT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kOperatorExit);
   EXPECT_NE(fake.line.sent.find("Thank you for using"), std::string::npos);
   EXPECT_NE(fake.line.sent.find("reloads."), std::string::npos);
 }

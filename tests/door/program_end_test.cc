@@ -79,7 +79,10 @@ TEST(ProgramEnd, ItsExitCodeComesBackAndNothingIsReported) {
   const std::string dir = MakeTempDir();
   ScopedChdir in(dir);
   FakeSession fake;
-  EXPECT_EQ(RunToProgramEnd(fake.session, [] { throw ProgramEnd{3}; }), 3);
+  EXPECT_EQ(
+      RunToProgramEnd(fake.session,
+                      [] { throw ProgramEnd{.reason = EndReason::kCallerDone, .exitCode = 3}; }),
+      3);
   EXPECT_EQ(RunToProgramEnd(fake.session, [] {}), 0);
   EXPECT_EQ(fake.console.output, "");
   EXPECT_EQ(ReadFileBytes(dir + "/SORREL.ERR"), "");

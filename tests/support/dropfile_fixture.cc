@@ -31,6 +31,7 @@ Outcome RunCaught(FakeSession& fake, const std::function<void()>& body) {
     body();
   } catch (const ProgramEnd& end) {
     outcome.end = Outcome::End::kProgramEnd;
+    outcome.reason = end.reason;
     outcome.exitCode = end.exitCode;
   } catch (const Fault& fault) {
     outcome.end = Outcome::End::kFault;

@@ -22,6 +22,7 @@ std::string WriteTempFile(const std::string& name, std::string_view bytes);
 struct Outcome {
   enum class End { kReturned, kProgramEnd, kFault };
   End end = End::kReturned;
+  EndReason reason{};       // for kProgramEnd
   int exitCode = 0;         // for kProgramEnd
   int16_t faultNumber = 0;  // for kFault
   std::string faultDetail;

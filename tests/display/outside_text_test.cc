@@ -10,8 +10,8 @@
 
 #include "display/print_at.h"
 #include "display/status_line.h"
-#include "glyph_console.h"
 #include "support/fakes.h"
+#include "support/glyph_console.h"
 #include "support/vterm_screen.h"
 #include "visible_bytes.h"
 

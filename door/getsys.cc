@@ -129,12 +129,6 @@ const KindReader* ReaderForPath(std::string_view path) {
   throw ProgramEnd{EndReason::kStartRefused};
 }
 
-void Finish(CallerRecord& c) {
-  size_t blank = c.UserName.find(' ');
-  if (c.FirstName.empty() && blank != std::string::npos) c.FirstName = c.UserName.substr(0, blank);
-  c.LocalMode = c.ConnectSpeed == "LOCAL";
-}
-
 }  // namespace
 
 int16_t DropFileKindForPath(std::string_view path) {
@@ -168,7 +162,7 @@ void GetSys(Session& s) {
     EndWithRefusal(s, *refusal);
   }
   s.caller = std::get<CallerRecord>(std::move(reading));
-  Finish(s.caller);
+  FinishReading(s.caller);
 }
 
 }  // namespace tarvo

@@ -25,4 +25,9 @@ struct DropFileRefusal {
 
 using DropFileReading = std::variant<CallerRecord, DropFileRefusal>;
 
+// What GetSys does to every record read, whatever its kind: the first name
+// from the user's name when the file gave none, and a run at speed LOCAL is
+// a local one.
+void FinishReading(CallerRecord& c);
+
 }  // namespace tarvo

@@ -10,6 +10,8 @@
 namespace tarvo::testing {
 namespace {
 
+const WrittenFormat kCallinfo{ReadCallinfoBbs, CallinfoBbsBytes};
+
 // A 36-line file as a BBS writes it for a remote caller on COM2 at 9600.
 std::vector<std::string> CallinfoLines() {
   return {"JOHN SMITH", "3",        "SPRINGFIELD, IL",
@@ -135,7 +137,7 @@ TEST(CallinfoBbs, LocalKeyEndsTheRefusalsWaitEarly) {
 
 TEST(CallinfoBbs, RewrittenAtOnceIsTheSameFile) {
   const std::string bytes = CrLfLines(CallinfoLines());
-  EXPECT_EQ(RewriteAtOnce("CALLINFO.BBS", bytes), bytes);
+  EXPECT_EQ(RewriteAtOnce("CALLINFO.BBS", kCallinfo, bytes), bytes);
 }
 
 // A host that writes 31 lines, LF only, for a local caller: the written file
@@ -150,12 +152,12 @@ TEST(CallinfoBbs, ShortLocalFileIsWrittenWhole) {
   std::vector<std::string> expected = lines;
   expected.resize(36);
   expected[34] = "1";
-  EXPECT_EQ(RewriteAtOnce("CALLINFO.BBS", LfLines(lines)), CrLfLines(expected));
+  EXPECT_EQ(RewriteAtOnce("CALLINFO.BBS", kCallinfo, LfLines(lines)), CrLfLines(expected));
 }
 
 TEST(CallinfoBbs, WriterPutsTheTimeFiguresBack) {
   std::string written =
-      RewriteAfter("CALLINFO.BBS", CrLfLines(CallinfoLines()), [](CallerRecord& c) {
+      RewriteAfter("CALLINFO.BBS", kCallinfo, CrLfLines(CallinfoLines()), [](CallerRecord& c) {
         c.MinutesLeft = -2;
         c.MinutesUsed = 20;
         c.ConnectSpeed = "14400";

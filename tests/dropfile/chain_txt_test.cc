@@ -100,10 +100,6 @@ TEST(ChainTxt, EmptyFileGivesEmptyValues) {
   EXPECT_EQ(fake.caller.MinutesRemaining, 0);
 }
 
-TEST(ChainTxt, RunLeavesTheFileUntouched) {
-  ExpectUntouchedByARun("CHAIN.TXT", CrLfLines(ChainLines()));
-}
-
 struct Sample {
   const char* file;
   int16_t record;

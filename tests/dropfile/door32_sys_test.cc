@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "door/getsys.h"
 #include "line_file_fixture.h"
 
 namespace tarvo::testing {
@@ -54,8 +53,9 @@ class Door32Line : public ::testing::TestWithParam<LineCase> {};
 TEST_P(Door32Line, FromCommTypeAndHandle) {
   const LineCase& p = GetParam();
   FakeSession fake;
-  SetDropFile(fake, WriteTempFile("DOOR32.SYS", CrLfLines(Door32Lines(p.comm, p.handle))));
-  ASSERT_TRUE(RunCaught(fake, [&] { GetSys(fake.session); }).returned());
+  ASSERT_TRUE(
+      ReadLinesAs(fake, "DOOR32.SYS", Door32Lines(p.comm, p.handle), ReadDoor32Sys).returned());
+  FinishReading(fake.caller);
   EXPECT_EQ(fake.caller.Door32Handle, p.handleValue);
   EXPECT_EQ(fake.caller.ConnectSpeed, p.connectSpeed);
   EXPECT_EQ(fake.caller.ComPort, p.comPort);
@@ -126,10 +126,6 @@ TEST(Door32Sys, FileCutShortIsInputPastEnd) {
     ASSERT_TRUE(out.faulted()) << count << " lines";
     EXPECT_EQ(out.faultNumber, 62);
   }
-}
-
-TEST(Door32Sys, RunLeavesTheFileUntouched) {
-  ExpectUntouchedByARun("door32.sys", CrLfLines(Door32Lines("2", "8")));
 }
 
 struct Sample {

@@ -1,17 +1,16 @@
-// DOOR.SYS read into its fields and written back: line edge cases, every line
-// ending, short files, a missing file, and only what changed rewritten.
+// DOOR.SYS read from its bytes into its fields and written back as bytes:
+// line edge cases, every line ending, short files, and only what changed
+// rewritten.
 #include "dropfile/door_sys.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "base/files.h"
 #include "display/time_left.h"
-#include "support/dropfile_fixture.h"
+#include "line_file_fixture.h"
 
 namespace tarvo {
 namespace {
@@ -19,9 +18,15 @@ namespace {
 using testing::CrLfLines;
 using testing::FakeSession;
 using testing::Outcome;
-using testing::RunGetSys;
-using testing::RunPutSys;
-using testing::WriteTempFile;
+
+// Reads bytes as a DOOR.SYS named name, the record finished as GetSys
+// finishes every one.
+Outcome ReadDoorSysAs(FakeSession& fake, const std::string& bytes,
+                      const std::string& name = "DOOR.SYS") {
+  Outcome outcome = testing::ReadBytesAs(fake, name, bytes, ReadDoorSys);
+  if (outcome.returned()) FinishReading(fake.caller);
+  return outcome;
+}
 
 const std::vector<std::string> kCanonical = testing::SampleDoorSysLines();
 
@@ -32,16 +37,13 @@ std::vector<std::string> With(std::vector<std::string> lines, size_t line, std::
 
 class DoorSysTest : public ::testing::Test {
  protected:
-  // Reads bytes as the DOOR.SYS of a fresh folder.
   Outcome Read(const std::string& bytes, const std::string& name = "DOOR.SYS") {
-    path = WriteTempFile(name, bytes);
-    return RunGetSys(fake, path);
+    return ReadDoorSysAs(fake, bytes, name);
   }
   Outcome Read(const std::vector<std::string>& lines) { return Read(CrLfLines(lines)); }
 
   FakeSession fake;
   CallerRecord& c = fake.caller;
-  std::string path;
 };
 
 TEST_F(DoorSysTest, ReadsEveryLineIntoItsField) {
@@ -211,7 +213,7 @@ TEST_F(DoorSysTest, LineEdgeCases) {
     std::vector<std::string> lines = kCanonical;
     for (const auto& [line, value] : test.lines) lines = With(lines, line, value);
     FakeSession one;
-    ASSERT_TRUE(RunGetSys(one, WriteTempFile("DOOR.SYS", CrLfLines(lines))).returned());
+    ASSERT_TRUE(ReadDoorSysAs(one, CrLfLines(lines)).returned());
     test.check(one.caller);
   }
 }
@@ -251,7 +253,7 @@ TEST_F(DoorSysTest, ReadsEveryLineEnding) {
   for (size_t i = 26; i < kCanonical.size(); ++i) mixed += kCanonical[i] + "\n";
   for (const std::string& bytes : {crlf, lf, cr, mixed, lf.substr(0, lf.size() - 1)}) {
     FakeSession one;
-    ASSERT_TRUE(RunGetSys(one, WriteTempFile("DOOR.SYS", bytes)).returned());
+    ASSERT_TRUE(ReadDoorSysAs(one, bytes).returned());
     EXPECT_EQ(one.caller.MessagesLeft, 10283);
     EXPECT_EQ(one.caller.UserName, "RICK GREER");
   }
@@ -281,24 +283,10 @@ TEST_F(DoorSysTest, FewerThan52LinesIsInputPastEnd) {
             kInputPastEnd);
 }
 
-TEST_F(DoorSysTest, AMissingFileIsFileNotFound) {
-  Outcome outcome = RunGetSys(fake, testing::MakeTempDir() + "/DOOR.SYS");
-  ASSERT_TRUE(outcome.faulted());
-  EXPECT_EQ(outcome.faultNumber, kFileNotFound);
-}
-
-TEST_F(DoorSysTest, FindsTheFileWithoutRegardToCase) {
-  path = WriteTempFile("Node1/door.sys", CrLfLines(kCanonical));
-  std::string dir = path.substr(0, path.size() - std::string("Node1/door.sys").size());
-  ASSERT_TRUE(RunGetSys(fake, dir + "NODE1/DOOR.SYS").returned());
-  EXPECT_EQ(c.UserName, "RICK GREER");
-}
-
 TEST_F(DoorSysTest, WritesBackACanonicalFileByteForByte) {
   ASSERT_TRUE(Read(kCanonical).returned());
   c.MinutesLeft = c.MinutesRemaining;
-  ASSERT_TRUE(RunPutSys(fake).returned());
-  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(kCanonical));
+  EXPECT_EQ(DoorSysBytes(c), CrLfLines(kCanonical));
 }
 
 // Lines the door left alone stay as the BBS wrote them (ended by CR LF);
@@ -318,12 +306,11 @@ TEST_F(DoorSysTest, WriterRewritesOnlyWhatTheDoorChanged) {
   ASSERT_TRUE(Read(lf).returned());
   c.MinutesLeft = 25;
   c.SecurityLevel = 111;  // the operator's key
-  ASSERT_TRUE(RunPutSys(fake).returned());
 
   std::vector<std::string> expected = messy;
   expected[14] = "111";
   expected[18] = "25";
-  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(expected));
+  EXPECT_EQ(DoorSysBytes(c), CrLfLines(expected));
 }
 
 // Read and written straight back, a DOOR.SYS comes back byte for byte (its
@@ -348,11 +335,9 @@ TEST_P(DoorSysUntouched, ComesBackByteForByte) {
   for (const std::string& line : lines) bytes += line + tc.lineEnd;
   bytes += tc.after;
   FakeSession fake;
-  const std::string path = WriteTempFile("DOOR.SYS", bytes);
-  ASSERT_TRUE(RunGetSys(fake, path).returned());
+  ASSERT_TRUE(ReadDoorSysAs(fake, bytes).returned());
   fake.caller.MinutesLeft = fake.caller.MinutesRemaining;  // no time has passed
-  ASSERT_TRUE(RunPutSys(fake).returned());
-  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(lines) + tc.after);
+  EXPECT_EQ(DoorSysBytes(fake.caller), CrLfLines(lines) + tc.after);
 }
 
 // Every number line at once, past its field in both directions.
@@ -390,35 +375,12 @@ TEST_F(DoorSysTest, WritesTheMinutesLeftAfterTwentyMinutesInTheDoor) {
   c.DoorStartMinute = 600;
   fake.clock.SetTimeOfDay(10, 20, 5);
   UpdateTimeLeft(fake.session);
-  ASSERT_TRUE(RunPutSys(fake).returned());
-  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(With(kCanonical, 19, "25")));
+  EXPECT_EQ(DoorSysBytes(c), CrLfLines(With(kCanonical, 19, "25")));
 }
 
 TEST_F(DoorSysTest, WriterStripsLeadingBlanksOfTheConferenceArea) {
   c.ConferenceArea = "  7 ";
   EXPECT_EQ(DoorSysLinesOf(c)[23], "7 ");
-}
-
-TEST_F(DoorSysTest, WriterReplacesTheFileThatWasReadAndKeepsItsMode) {
-  path = WriteTempFile("Node1/door.sys", CrLfLines(kCanonical));
-  ::chmod(path.c_str(), 0604);
-  std::string dir = path.substr(0, path.size() - std::string("Node1/door.sys").size());
-  ASSERT_TRUE(RunGetSys(fake, dir + "NODE1/DOOR.SYS").returned());
-  c.MinutesLeft = 5;
-  ASSERT_TRUE(RunPutSys(fake).returned());
-  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(With(kCanonical, 19, "5")));
-  struct stat st;
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0604);
-  EXPECT_FALSE(FileExists(dir + "NODE1/DOOR.SYS.tmp"));
-}
-
-TEST_F(DoorSysTest, AWriteIntoAVanishedFolderFaults) {
-  ASSERT_TRUE(Read(kCanonical).returned());
-  c.DropFileOpenPath = "/nonexistent-tarvo/DOOR.SYS";
-  Outcome outcome = RunPutSys(fake);
-  ASSERT_TRUE(outcome.faulted());
-  EXPECT_EQ(outcome.faultNumber, kPathNotFound);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 namespace tarvo::testing {
 namespace {
 
+const WrittenFormat kDorinfo{ReadDorinfoDef, DorinfoDefBytes};
+
 std::vector<std::string> DorinfoLines(const std::string& port, const std::string& speed,
                                       const std::string& graphics) {
   return {"Planet Zod", "Brian",   "Schulteis",        port,     speed, "0",
@@ -122,13 +124,14 @@ TEST(DorinfoDef, FileShorterThan12BytesIsRefusedInLightRed) {
 }
 
 TEST(DorinfoDef, WriterUsesSignPositionAndPutsCom0BackWhenLocal) {
-  std::string written = RewriteAfter("DORINFO1.DEF", CrLfLines(DorinfoLines("COM0", "0 BAUD", "1")),
-                                     [](CallerRecord& c) {
-                                       EXPECT_TRUE(c.LocalMode);
-                                       c.ComPortText = "COM3";  // local mode alone decides line 4
-                                       c.MinutesLeft = 30;
-                                       c.SecurityLevel = -3;
-                                     });
+  std::string written =
+      RewriteAfter("DORINFO1.DEF", kDorinfo, CrLfLines(DorinfoLines("COM0", "0 BAUD", "1")),
+                   [](CallerRecord& c) {
+                     EXPECT_TRUE(c.LocalMode);
+                     c.ComPortText = "COM3";  // local mode alone decides line 4
+                     c.MinutesLeft = 30;
+                     c.SecurityLevel = -3;
+                   });
   std::vector<std::string> lines = DorinfoLines("COM0", "0 BAUD", "1");
   lines[10] = "-3";
   lines[11] = " 30";
@@ -141,14 +144,14 @@ TEST(DorinfoDef, WriterUsesSignPositionAndPutsCom0BackWhenLocal) {
 TEST(DorinfoDef, WhatTheDoorLeftAloneComesBackAsWritten) {
   std::vector<std::string> lines = DorinfoLines("COM1", "2400 BAUD,N,8,1", "1");
   lines.push_back("-1");
-  EXPECT_EQ(RewriteAtOnce("DORINFO1.DEF", CrLfLines(lines)), CrLfLines(lines));
+  EXPECT_EQ(RewriteAtOnce("DORINFO1.DEF", kDorinfo, CrLfLines(lines)), CrLfLines(lines));
   lines.back() = "";
-  EXPECT_EQ(RewriteAtOnce("DORINFO1.DEF", CrLfLines(lines)), CrLfLines(lines));
+  EXPECT_EQ(RewriteAtOnce("DORINFO1.DEF", kDorinfo, CrLfLines(lines)), CrLfLines(lines));
   std::vector<std::string> expected = lines;
   expected[10] = " 25";
-  EXPECT_EQ(
-      RewriteAfter("DORINFO1.DEF", CrLfLines(lines), [](CallerRecord& c) { c.SecurityLevel = 25; }),
-      CrLfLines(expected));
+  EXPECT_EQ(RewriteAfter("DORINFO1.DEF", kDorinfo, CrLfLines(lines),
+                         [](CallerRecord& c) { c.SecurityLevel = 25; }),
+            CrLfLines(expected));
 }
 
 struct Sample {
@@ -186,7 +189,7 @@ TEST_P(DorinfoSample, ReadsAsTheSysopExpects) {
 TEST_P(DorinfoSample, RewrittenAtOnceChangesOnlyWhatTheWriterDoes) {
   const std::string relative = std::string("DORINFOx.DEF/") + GetParam().file;
   const std::vector<std::string> lines = SplitTextLines(SampleBytes(relative), LineEnds::kAny);
-  const std::string written = RewriteAtOnce("DORINFO1.DEF", SampleBytes(relative));
+  const std::string written = RewriteAtOnce("DORINFO1.DEF", kDorinfo, SampleBytes(relative));
   const std::string kept = CrLfLines(lines);
   EXPECT_EQ(written.substr(0, kept.size()), kept);
   if (lines.size() >= 12) {

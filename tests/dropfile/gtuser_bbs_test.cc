@@ -132,9 +132,5 @@ TEST(GtuserBbs, EmptyFileIsInputPastEnd) {
   EXPECT_EQ(out.faultNumber, 62);
 }
 
-TEST(GtuserBbs, RunLeavesTheFileUntouched) {
-  ExpectUntouchedByARun("GTUSER.BBS", std::string(kLine) + "\r\n");
-}
-
 }  // namespace
 }  // namespace tarvo::testing

@@ -1,7 +1,6 @@
 #include "line_file_fixture.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -71,43 +70,26 @@ Outcome ReadSample(FakeSession& fake, const std::string& relative, Reader reader
   return ReadInto(fake, SampleBytes(relative), reader);
 }
 
-std::string RewriteAtOnce(const std::string& name, std::string_view bytes) {
-  return RewriteAfter(name, bytes, [](CallerRecord&) {});
+std::string RewriteAtOnce(const std::string& name, const WrittenFormat& format,
+                          std::string_view bytes) {
+  return RewriteAfter(name, format, bytes, [](CallerRecord&) {});
 }
 
-std::string RewriteAfter(const std::string& name, std::string_view bytes,
-                         const std::function<void(CallerRecord&)>& change) {
+std::string RewriteAfter(const std::string& name, const WrittenFormat& format,
+                         std::string_view bytes, const std::function<void(CallerRecord&)>& change) {
   FakeSession fake;
-  const std::string path = WriteTempFile(name, bytes);
-  Outcome read = RunGetSys(fake, path);
+  Outcome read = ReadBytesAs(fake, name, bytes, format.read);
   EXPECT_TRUE(read.returned()) << read.faultDetail << read.console;
+  FinishReading(fake.caller);
   fake.caller.MinutesLeft = fake.caller.MinutesRemaining;
   change(fake.caller);
-  Outcome written = RunPutSys(fake);
-  EXPECT_TRUE(written.returned()) << written.faultDetail << written.console;
-  return FileBytes(path);
+  return format.write(fake.caller);
 }
 
 std::string LfLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\n";
   return bytes;
-}
-
-void ExpectUntouchedByARun(const std::string& name, std::string_view bytes) {
-  FakeSession fake;
-  const std::string path = WriteTempFile(name, bytes);
-  struct stat before {};
-  ASSERT_EQ(::stat(path.c_str(), &before), 0);
-  Outcome read = RunGetSys(fake, path);
-  ASSERT_TRUE(read.returned()) << read.faultDetail << read.console;
-  fake.caller.MinutesLeft = 1;
-  Outcome written = RunPutSys(fake);
-  ASSERT_TRUE(written.returned()) << written.faultDetail << written.console;
-  struct stat after {};
-  ASSERT_EQ(::stat(path.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino) << name << " was replaced";
-  EXPECT_EQ(FileBytes(path), bytes);
 }
 
 std::string SampleTestName(std::string_view file) {

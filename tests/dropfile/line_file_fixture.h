@@ -56,20 +56,23 @@ void ExpectLineRules(const std::vector<std::string>& base, const std::string& na
 // A sample of ../shared/dropfiles read in place by the reader.
 Outcome ReadSample(FakeSession& fake, const std::string& relative, Reader reader);
 
-// Copies the bytes to name in a fresh folder, runs GetSys, takes no time
-// (the minutes left are those the file gave) and runs PutSys; returns the
-// file as then written.
-std::string RewriteAtOnce(const std::string& name, std::string_view bytes);
-// The same with change made to the record just before PutSys.
-std::string RewriteAfter(const std::string& name, std::string_view bytes,
-                         const std::function<void(CallerRecord&)>& change);
+// A format written back: its reader and its writer.
+struct WrittenFormat {
+  Reader read;
+  std::string (*write)(const CallerRecord&);
+};
+
+// Reads the bytes as a file of that name, finished as GetSys finishes every
+// record, takes no time (the minutes left are those the file gave) and
+// returns what the writer puts back.
+std::string RewriteAtOnce(const std::string& name, const WrittenFormat& format,
+                          std::string_view bytes);
+// The same with change made to the record just before it is written.
+std::string RewriteAfter(const std::string& name, const WrittenFormat& format,
+                         std::string_view bytes, const std::function<void(CallerRecord&)>& change);
 
 // Lines joined with LF after each, as some Unix hosts write them.
 std::string LfLines(const std::vector<std::string>& lines);
-
-// GetSys then PutSys on bytes written as name: the file must stay the very
-// same file (not replaced) with the same bytes.
-void ExpectUntouchedByARun(const std::string& name, std::string_view bytes);
 
 // A test name for a sample file: its source's name before "__", letters and digits only.
 std::string SampleTestName(std::string_view file);

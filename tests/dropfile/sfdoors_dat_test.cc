@@ -10,6 +10,8 @@
 namespace tarvo::testing {
 namespace {
 
+const WrittenFormat kSfdoors{ReadSfdoorsDat, SfdoorsDatBytes};
+
 // 32 lines for a remote caller on COM2 at 14400.
 std::vector<std::string> SfdoorsLines() {
   return {"12",  "JOHN SMITH", "SECRET", "JOHN", "14400", "2",   "45",       "3",
@@ -83,7 +85,7 @@ TEST(SfdoorsDat, FewerLinesAreNoError) {
 
 TEST(SfdoorsDat, RewrittenAtOnceIsTheSameFile) {
   const std::string bytes = CrLfLines(SfdoorsLines());
-  EXPECT_EQ(RewriteAtOnce("SFDOORS.DAT", bytes), bytes);
+  EXPECT_EQ(RewriteAtOnce("SFDOORS.DAT", kSfdoors, bytes), bytes);
 }
 
 // LOCAL goes back as 0, line 27 always as 0, line 21 in upper case; LF
@@ -97,14 +99,15 @@ TEST(SfdoorsDat, RewrittenAtOnceSetsOnlyLine27) {
   lines[26] = "99";
   std::vector<std::string> expected = lines;
   expected[26] = "0";
-  EXPECT_EQ(RewriteAtOnce("SFDOORS.DAT", LfLines(lines)), CrLfLines(expected));
+  EXPECT_EQ(RewriteAtOnce("SFDOORS.DAT", kSfdoors, LfLines(lines)), CrLfLines(expected));
 }
 
 TEST(SfdoorsDat, WriterPutsTheMinutesLeftBack) {
-  std::string written = RewriteAfter("SFDOORS.DAT", CrLfLines(SfdoorsLines()), [](CallerRecord& c) {
-    c.MinutesLeft = 12;
-    c.ErrorCorrected = false;
-  });
+  std::string written =
+      RewriteAfter("SFDOORS.DAT", kSfdoors, CrLfLines(SfdoorsLines()), [](CallerRecord& c) {
+        c.MinutesLeft = 12;
+        c.ErrorCorrected = false;
+      });
   std::vector<std::string> expected = SfdoorsLines();
   expected[6] = "12";
   expected[20] = "FALSE";

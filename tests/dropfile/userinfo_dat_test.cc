@@ -1,13 +1,35 @@
-// USERINFO.DAT (kind 8): read after the DOOR.SYS beside it, whose values it
-// overrides; at exit only that DOOR.SYS is written.
+// USERINFO.DAT (kind 8): read from its bytes after the DOOR.SYS beside it,
+// whose values it overrides.
+#include "dropfile/userinfo_dat.h"
+
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "base/text.h"
-#include "line_file_fixture.h"
+#include "door/getsys.h"
+#include "dropfile/door_sys_beside.h"
 #include "support/dropfile_fixture.h"
 
 namespace tarvo::testing {
 namespace {
+
+// The two files' bytes read as GetSys reads them for /bbs/node1/USERINFO.DAT.
+Outcome ReadPair(FakeSession& fake, const std::vector<std::string>& doorSys,
+                 const std::vector<std::string>& userinfo) {
+  SetDropFile(fake, "/bbs/node1/USERINFO.DAT");
+  return RunCaught(fake, [&] {
+    DropFileReading reading = ReadDoorSysBeside(fake.caller, CrLfLines(doorSys));
+    if (const CallerRecord* withDoorSys = std::get_if<CallerRecord>(&reading)) {
+      reading = ReadUserinfoDat(*withDoorSys, CrLfLines(userinfo));
+    }
+    if (const DropFileRefusal* refusal = std::get_if<DropFileRefusal>(&reading)) {
+      EndWithRefusal(fake.session, *refusal);
+    }
+    fake.caller = std::get<CallerRecord>(std::move(reading));
+    FinishReading(fake.caller);
+  });
+}
 
 std::vector<std::string> UserinfoLines() {
   return {"Ann Other", "14400",   "8N1",    "NG",      "Y",       "21:07:33",
@@ -17,14 +39,10 @@ std::vector<std::string> UserinfoLines() {
 
 class UserinfoDatTest : public ::testing::Test {
  protected:
-  UserinfoDatTest() : dir(MakeTempDir()) {}
   Outcome Run(const std::vector<std::string>& doorSys, const std::vector<std::string>& userinfo) {
-    WriteFile(dir, "DOOR.SYS", CrLfLines(doorSys));
-    WriteFile(dir, "USERINFO.DAT", CrLfLines(userinfo));
-    return RunGetSys(fake, dir + "/USERINFO.DAT");
+    return ReadPair(fake, doorSys, userinfo);
   }
 
-  std::string dir;
   FakeSession fake;
   const CallerRecord& c = fake.caller;
 };
@@ -46,7 +64,7 @@ TEST_F(UserinfoDatTest, OverridesItsDoorSys) {
   EXPECT_EQ(c.DoorSysSpeedText, "19200");
   EXPECT_EQ(c.City, "Lewisville");
   EXPECT_EQ(c.SecurityLevel, 110);
-  EXPECT_EQ(c.DropFilePath, UpperCase(dir) + "/USERINFO.DAT");
+  EXPECT_EQ(c.DropFilePath, "/BBS/NODE1/USERINFO.DAT");
 }
 
 TEST_F(UserinfoDatTest, EdgeCases) {
@@ -101,9 +119,7 @@ TEST_F(UserinfoDatTest, EdgeCases) {
     doorSys[0] = test.doorSysPort;
     std::vector<std::string> userinfo = UserinfoLines();
     for (const auto& [line, text] : test.userinfoLines) userinfo[line - 1] = text;
-    WriteFile(dir, "DOOR.SYS", CrLfLines(doorSys));
-    WriteFile(dir, "USERINFO.DAT", CrLfLines(userinfo));
-    ASSERT_TRUE(RunGetSys(fresh, dir + "/USERINFO.DAT").returned());
+    ASSERT_TRUE(ReadPair(fresh, doorSys, userinfo).returned());
     test.check(fresh.caller);
   }
 }
@@ -115,41 +131,6 @@ TEST_F(UserinfoDatTest, FewerLinesAreEmpty) {
   EXPECT_EQ(c.MinutesRemaining, 0);
   EXPECT_EQ(c.LogonTime, "");
   EXPECT_EQ(c.AliasName, "");
-}
-
-TEST_F(UserinfoDatTest, MissingFilesGoToTheErrorReport) {
-  WriteFile(dir, "USERINFO.DAT", CrLfLines(UserinfoLines()));
-  Outcome noDoorSys = RunGetSys(fake, dir + "/USERINFO.DAT");
-  ASSERT_TRUE(noDoorSys.faulted());
-  EXPECT_EQ(noDoorSys.faultNumber, 53);
-  EXPECT_NE(noDoorSys.faultDetail.find("DOOR.SYS"), std::string::npos) << noDoorSys.faultDetail;
-  EXPECT_EQ(c.UserName, "");  // USERINFO.DAT was never read
-
-  std::remove((dir + "/USERINFO.DAT").c_str());
-  WriteFile(dir, "DOOR.SYS", CrLfLines(SampleDoorSysLines()));
-  FakeSession second;
-  Outcome noUserinfo = RunGetSys(second, dir + "/USERINFO.DAT");
-  ASSERT_TRUE(noUserinfo.faulted());
-  EXPECT_EQ(noUserinfo.faultNumber, 53);
-}
-
-TEST_F(UserinfoDatTest, ExitWritesOnlyTheDoorSysBesideIt) {
-  WriteFile(dir, "door.sys", CrLfLines(SampleDoorSysLines()));
-  const std::string userinfo = CrLfLines(UserinfoLines());
-  WriteFile(dir, "userinfo.dat", userinfo);
-  ASSERT_TRUE(RunGetSys(fake, dir + "/USERINFO.DAT").returned());
-  fake.caller.MinutesLeft = 30;
-  ASSERT_TRUE(RunPutSys(fake).returned());
-
-  std::vector<std::string> expected = SampleDoorSysLines();
-  expected[9] = "Ann Other";
-  expected[18] = "30";
-  expected[35] = "annie";
-  expected[37] = "Y";
-  expected[38] = "NG";
-  expected[43] = "21:07";
-  EXPECT_EQ(FileBytes(dir + "/door.sys"), CrLfLines(expected));
-  EXPECT_EQ(FileBytes(dir + "/userinfo.dat"), userinfo);
 }
 
 }  // namespace

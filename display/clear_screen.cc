@@ -10,7 +10,6 @@ namespace tarvo {
 
 namespace {
 
-// Background 8 to 31 wraps into 0 to 7; 32 and above is black.
 int16_t NormalisedBackground(int bg) {
   if (bg >= 32) return 0;
   if (bg >= 8) return static_cast<int16_t>(bg % 8);
@@ -22,7 +21,7 @@ void RepaintOperatorBars(Session& s) {
   BlankOperatorBars(s.console);
   s.console.SetColor(7, 0);
   ReturnToTextWindow(s);
-  StatusLine(s, 1);
+  StatusLine(s, StatusBar::kWhole);
 }
 
 void ClearBothScreens(Session& s, int bg) {
@@ -43,11 +42,10 @@ void ClearBothScreens(Session& s, int bg) {
 
 }  // namespace
 
-void ClearScreen(Session& s, int16_t& bg) {
-  bg = NormalisedBackground(bg);
-  ClearBothScreens(s, bg);
+int16_t ClearScreen(Session& s, int bg) {
+  const int16_t used = NormalisedBackground(bg);
+  ClearBothScreens(s, used);
+  return used;
 }
-
-void ClearScreen(Session& s, int bg) { ClearBothScreens(s, NormalisedBackground(bg)); }
 
 }  // namespace tarvo

@@ -9,8 +9,8 @@
 
 namespace tarvo {
 
-// Clears both screens in background bg, normalised in the caller's variable.
-void ClearScreen(Session& s, int16_t& bg);
-void ClearScreen(Session& s, int bg);
+// Clears both screens in background bg, normalised first (8 to 31 wrap into
+// 0 to 7, 32 and above are black). Returns the background used.
+int16_t ClearScreen(Session& s, int bg);
 
 }  // namespace tarvo

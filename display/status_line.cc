@@ -13,7 +13,6 @@ namespace tarvo {
 
 namespace {
 
-constexpr int kClocksOnly = 2;
 // The clocks start at column 70 of both rows.
 constexpr int kClockColumn = 70;
 
@@ -104,22 +103,22 @@ void DrawRecordRow(Console& console, const CallerRecord& caller) {
 
 }  // namespace
 
-void StatusLine(Session& s, int16_t& mode) {
+StatusBar StatusLine(Session& s, StatusBar part) {
   CallerRecord& caller = s.caller;
   const LocalTime now = s.clock.Now();
   UpdateTimeLeftAt(caller, now);
   if (!caller.LocalDisplay) {
     s.console.SetScrollRegion(1, kTextBottomRow);
     s.console.SetColor(7, 0);
-    return;
+    return part;
   }
   s.console.SetScrollRegion(1, kScreenBottomRow);
   if (s.helpShown) {
-    mode = 1;
+    part = StatusBar::kWhole;
     s.helpShown = false;
     BlankOperatorBars(s.console);
   }
-  if (mode == kClocksOnly) {
+  if (part == StatusBar::kClocksOnly) {
     s.console.SetColor(0, 7);
   } else {
     DrawCallerRow(s.console, caller);
@@ -128,11 +127,7 @@ void StatusLine(Session& s, int16_t& mode) {
   DrawClocks(s.console, caller, now);
   ReturnToTextWindow(s);
   s.console.SetColor(7, 0);
-}
-
-void StatusLine(Session& s, int mode) {
-  int16_t local = static_cast<int16_t>(mode);
-  StatusLine(s, local);
+  return part;
 }
 
 }  // namespace tarvo

@@ -9,9 +9,11 @@
 
 namespace tarvo {
 
-// mode 2 refreshes the clocks only; any other value draws the whole bar. When
-// the help bar is showing, mode is set to 1 in the caller's variable.
-void StatusLine(Session& s, int16_t& mode);
-void StatusLine(Session& s, int mode);
+// What StatusLine draws: the whole bar, or only its clocks and time figures.
+enum class StatusBar : int8_t { kWhole, kClocksOnly };
+
+// Draws the part asked for; over the help bar it draws the whole bar. Returns
+// the part drawn.
+StatusBar StatusLine(Session& s, StatusBar part);
 
 }  // namespace tarvo

@@ -52,9 +52,9 @@ void Finish(Session& s) {
 
 void RefreshStatus(Session& s, int32_t now) {
   if (now % 30 == 0) {
-    StatusLine(s, 2);
+    StatusLine(s, StatusBar::kClocksOnly);
   } else if (now % 181 == 0) {
-    StatusLine(s, 1);
+    StatusLine(s, StatusBar::kWhole);
   }
 }
 

@@ -92,7 +92,7 @@ void HelpLine(Session& s) {
   s.console.SetScrollRegion(1, kScreenBottomRow);
   BlankOperatorBars(s.console);
   ReturnAndShowCursor(s);
-  StatusLine(s, 1);
+  StatusLine(s, StatusBar::kWhole);
 }
 
 }  // namespace tarvo

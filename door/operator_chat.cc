@@ -61,7 +61,7 @@ void OperatorChat(Session& s) {
   PrintAt(s, "Sysop CHAT ended at " + end.hhmm, {.newLine = true});
   c.TimeAdjust =
       static_cast<int16_t>(c.TimeAdjust - MinutesSince(start.minuteOfDay, end.minuteOfDay));
-  StatusLine(s, 2);
+  StatusLine(s, StatusBar::kClocksOnly);
 
   s.inChat = false;
   c.LocalDisplay = savedDisplay;

@@ -26,12 +26,12 @@ constexpr int16_t Extended(int scanCode) { return static_cast<int16_t>(scanCode 
 // The operator's giving and taking of time is subtracted from the time left.
 void AdjustTime(Session& s, int minutes) {
   s.caller.TimeAdjust = static_cast<int16_t>(s.caller.TimeAdjust + minutes);
-  StatusLine(s, 2);
+  StatusLine(s, StatusBar::kClocksOnly);
 }
 
 void AdjustLevel(Session& s, int step) {
   s.caller.SecurityLevel += step;
-  StatusLine(s, 1);
+  StatusLine(s, StatusBar::kWhole);
 }
 
 // The help bar shows the switches, so it is drawn again with the new value.
@@ -48,7 +48,7 @@ void FlipSysopNext(Session& s, std::string_view request) {
   if (c.DropFileKind == kPcboardSys || c.DropFileKind == kUsersSys) {
     c.SysopNextFlag = c.SysopNextFlag == request ? " " : std::string(request);
   }
-  if (c.LocalDisplay) StatusLine(s, 1);
+  if (c.LocalDisplay) StatusLine(s, StatusBar::kWhole);
 }
 
 // A command that leaves the input running.
@@ -115,7 +115,7 @@ void ToggleDisplay(Session& s) {
     console.SetScrollRegion(1, 23);
     console.MoveCursor(1, 1);
     console.ShowCursor(true);
-    StatusLine(s, 1);
+    StatusLine(s, StatusBar::kWhole);
     return;
   }
   s.caller.LocalDisplay = false;

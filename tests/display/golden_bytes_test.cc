@@ -183,15 +183,13 @@ TEST(AnsiColor, TextsOfThePair) {
   }
 }
 
-TEST(ClearScreen, NormalisesTheBackgroundInTheCallersVariable) {
+TEST(ClearScreen, NormalisesTheBackground) {
   const int cases[][2] = {{12, 4}, {8, 0},  {20, 4}, {27, 3}, {31, 7},
                           {32, 0}, {99, 0}, {5, 5},  {0, 0},  {-3, -3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);
     FakeSession f;
-    int16_t bg = static_cast<int16_t>(c[0]);
-    ClearScreen(f.session, bg);
-    EXPECT_EQ(bg, c[1]);
+    EXPECT_EQ(ClearScreen(f.session, c[0]), c[1]);
   }
 }
 

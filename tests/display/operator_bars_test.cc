@@ -124,10 +124,9 @@ TEST(StatusLine, ClocksOnlyRefreshLeavesTheRestAlone) {
   b.s.cursorRow = 12;
   b.s.cursorCol = 34;
   b.f.clock.SetTimeOfDay(10, 7, 0);
-  int16_t mode = 2;
-  StatusLine(b.s, mode);
+  const StatusBar drawn = StatusLine(b.s, StatusBar::kClocksOnly);
   VtermScreen& screen = b.Render();
-  EXPECT_EQ(mode, 2);
+  EXPECT_EQ(drawn, StatusBar::kClocksOnly);
   EXPECT_EQ(screen.Text(24, 1, 19), "7 (38400E) JOHN DOE");
   EXPECT_EQ(screen.Text(24, 71, 3), " 17");
   EXPECT_EQ(screen.Text(25, 71, 3), " 53");
@@ -142,7 +141,7 @@ struct ShorterCase {
   const char* name;
   std::function<void(CallerRecord&)> before;
   std::function<void(CallerRecord&)> after;
-  int16_t mode;  // 2: the clocks-only refresh
+  StatusBar part;
 };
 
 TEST(StatusLine, ShowsExactlyTheCurrentFigures) {
@@ -150,31 +149,31 @@ TEST(StatusLine, ShowsExactlyTheCurrentFigures) {
       {.name = "minutes left 1000 to 999",
        .before = [](CallerRecord& c) { c.MinutesRemaining = 1005; },
        .after = [](CallerRecord& c) { c.MinutesRemaining = 1004; },
-       .mode = 2},
+       .part = StatusBar::kClocksOnly},
       {.name = "minutes used 1000 to 999",
        .before = [](CallerRecord& c) { c.LogonMinute = 605 - 1000; },
        .after = [](CallerRecord& c) { c.LogonMinute = 605 - 999; },
-       .mode = 2},
+       .part = StatusBar::kClocksOnly},
       {.name = "minutes left 10000 to 9999",
        .before = [](CallerRecord& c) { c.MinutesRemaining = 10005; },
        .after = [](CallerRecord& c) { c.MinutesRemaining = 10004; },
-       .mode = 2},
+       .part = StatusBar::kClocksOnly},
       {.name = "security level 100 to 99",
        .before = [](CallerRecord& c) { c.SecurityLevel = 100; },
        .after = [](CallerRecord& c) { c.SecurityLevel = 99; },
-       .mode = 1},
+       .part = StatusBar::kWhole},
       {.name = "times on 12345 to 5",
        .before = [](CallerRecord& c) { c.TimesOn = 12345; },
        .after = [](CallerRecord& c) { c.TimesOn = 5; },
-       .mode = 1},
+       .part = StatusBar::kWhole},
       {.name = "uploads and downloads 100:100 to 1:1",
        .before = [](CallerRecord& c) { c.Uploads = c.Downloads = 100; },
        .after = [](CallerRecord& c) { c.Uploads = c.Downloads = 1; },
-       .mode = 1},
+       .part = StatusBar::kWhole},
       {.name = "a shorter name",
        .before = [](CallerRecord& c) { c.UserName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012"; },
        .after = [](CallerRecord& c) { c.UserName = "JO"; },
-       .mode = 1},
+       .part = StatusBar::kWhole},
   };
   for (const ShorterCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,8 +181,7 @@ TEST(StatusLine, ShowsExactlyTheCurrentFigures) {
     c.before(shown.f.caller);
     shown.Draw();
     c.after(shown.f.caller);
-    int16_t mode = c.mode;
-    StatusLine(shown.s, mode);
+    StatusLine(shown.s, c.part);
     shown.Render();
 
     Bars fresh;
@@ -201,7 +199,7 @@ TEST(StatusLine, LeavesTheTextWindowScrollingAboveTheBars) {
   const std::string row24 = b.screen.RowText(24);
   const std::string row25 = b.screen.RowText(25);
   b.s.cursorRow = 23;
-  StatusLine(b.s, 1);
+  StatusLine(b.s, StatusBar::kWhole);
   b.console.Write("line\r\n\r\n\r\n");
   VtermScreen& screen = b.Render();
   EXPECT_EQ(screen.Text(20, 1, 4), "line");
@@ -213,7 +211,7 @@ TEST(StatusLine, WithoutLocalDisplayOnlyTheTimeIsKept) {
   Bars b;
   b.f.caller.LocalDisplay = false;
   b.f.clock.SetTimeOfDay(10, 20, 0);
-  StatusLine(b.s, 1);
+  StatusLine(b.s, StatusBar::kWhole);
   EXPECT_EQ(b.f.caller.MinutesLeft, 40);
   EXPECT_EQ(b.Render().Dump(), std::string(24, '\n'));
 }
@@ -223,9 +221,7 @@ TEST(StatusLine, ReplacesTheHelpBar) {
   b.Draw();
   HelpLine(b.s);
   ASSERT_TRUE(b.s.helpShown);
-  int16_t mode = 2;
-  StatusLine(b.s, mode);
-  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(StatusLine(b.s, StatusBar::kClocksOnly), StatusBar::kWhole);
   EXPECT_FALSE(b.s.helpShown);
   VtermScreen& screen = b.Render();
   EXPECT_EQ(screen.RowText(24),

@@ -175,7 +175,7 @@ struct BarRun {
 
 std::string StatusBarBytes(bool utf8, const BarFields& fields) {
   BarRun run(utf8, fields);
-  StatusLine(run.s, 1);
+  StatusLine(run.s, StatusBar::kWhole);
   return run.console.Take();
 }
 

@@ -29,7 +29,7 @@ void MenuText(Session& s, std::string_view text, int row, bool newLine) {
   PrintAt(s, text, {.row = row, .col = kMenuColumn, .newLine = newLine});
 }
 
-void ShowScreenFile(Session& s, std::string name) { ShowFile(s, name, 0, 0); }
+void ShowScreenFile(Session& s, std::string name) { ShowFile(s, name); }
 
 // The screen number typed exactly as one of "1" to "10", or 0.
 int ExactScreenNumber(const std::string& answer) {

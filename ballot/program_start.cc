@@ -46,7 +46,7 @@ void AskForColour(Session& s) {
 void ShowOpeningScreen(Session& s, const char* fileName) {
   ClearScreen(s, 0);
   std::string name = fileName;
-  ShowFile(s, name, 0, 0);
+  ShowFile(s, name);
   PressEnter(s);
 }
 

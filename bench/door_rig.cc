@@ -62,7 +62,7 @@ int Run(int argc, char** argv) {
   line.Read();
   std::string name = argv[2];
   const long long before = CpuMicroseconds();
-  ShowFile(s, name, 0, 0);
+  ShowFile(s, name);
   const long long used = CpuMicroseconds() - before;
   std::FILE* report = std::fopen(argv[3], "w");
   if (report == nullptr) return 1;

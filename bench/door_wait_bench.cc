@@ -219,7 +219,7 @@ double ShowFileMs(const std::string& path) {
   DoorRig door(pty);
   std::string name = path;
   const auto start = Clock::now();
-  std::thread t = OnDoorThread([&] { ShowFile(door.session, name, 0, 0); });
+  std::thread t = OnDoorThread([&] { ShowFile(door.session, name); });
   std::string got;
   size_t scanned = 0;
   pty.ReadUntil(got, [&](const std::string& g) {

@@ -150,7 +150,7 @@ bool SavesCursorEarly(const std::vector<std::string>& firstLines) {
                      [](const std::string& line) { return line.find("[s") != std::string::npos; });
 }
 
-void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t startMode) {
+void ShowFile(Session& s, std::string& fileName, ShowOptions options) {
   fileName = Trim(fileName);
   if (!SomethingExists(fileName)) {
     NewLines(s, 1);
@@ -161,7 +161,7 @@ void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t sta
   FileBlocks file(fileName, kOpenStep, FaultModule::kKernel);
   const Opening opening = ReadOpening(s, file);
   if (opening.empty) return;
-  if (startMode == 1) {
+  if (options.clearFirst) {
     ClearScreen(s, 0);
   } else {
     PrintAt(s, "", {.row = 1, .col = 1});
@@ -172,7 +172,7 @@ void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t sta
     TextStream lines = ScreenLines(file);
     ShowPaged(s, lines);
   }
-  if (pauseAfter == 1) PressEnter(s);
+  if (options.pressEnterAfter) PressEnter(s);
 }
 
 }  // namespace tarvo

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,9 +11,13 @@
 
 namespace tarvo {
 
-// fileName loses its surrounding blanks in the caller's variable. pauseAfter 1:
-// PressEnter afterwards; startMode 1: clear both screens first.
-void ShowFile(Session& s, std::string& fileName, int16_t pauseAfter, int16_t startMode);
+struct ShowOptions {
+  bool clearFirst = false;       // both screens cleared before the file
+  bool pressEnterAfter = false;  // PressEnter once the file is shown
+};
+
+// fileName loses its surrounding blanks in the caller's variable.
+void ShowFile(Session& s, std::string& fileName, ShowOptions options = {});
 
 // ShowFile sends a file whole when one of its first three lines holds "[s"
 // (an animation saves the cursor); otherwise it stops for a page prompt after

@@ -344,8 +344,8 @@ INSTANTIATE_TEST_SUITE_P(
                                .run =
                                    [](LostCaller& l) {
                                      std::string name = MakeTempDir() + "/screen99.ans";
-                                     return RunCaught(
-                                         l.fake, [&] { ShowFile(l.fake.session, name, 0, 0); });
+                                     return RunCaught(l.fake,
+                                                      [&] { ShowFile(l.fake.session, name); });
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -27,9 +27,9 @@ std::string NumberedLines(int count) {
 
 class ShowFileTest : public InputTest {
  protected:
-  void Show(const std::string& bytes, int16_t pauseAfter = 0) {
+  void Show(const std::string& bytes, bool pressEnterAfter = false) {
     std::string path = WriteTempFile("SCREEN.ANS", bytes);
-    ShowFile(s, path, pauseAfter, 0);
+    ShowFile(s, path, {.pressEnterAfter = pressEnterAfter});
   }
   size_t At(const std::string& text) const { return fake.line.sent.find(text); }
 };
@@ -146,7 +146,7 @@ TEST_F(ShowFileTest, BlanksAroundTheNameAreRemovedInTheCallersVariable) {
   WriteFile(dir, "SCREEN.ANS", "hello\r\n");
   ScopedChdir here(dir);
   std::string name = " SCREEN.ANS ";
-  ShowFile(s, name, 0, 0);
+  ShowFile(s, name);
   EXPECT_EQ(name, "SCREEN.ANS");
   EXPECT_EQ(CallerScreen()->Text(1, 1, 5), "hello");
 }
@@ -155,13 +155,13 @@ TEST_F(ShowFileTest, NameIsFoundWithoutRegardToCase) {
   const std::string dir = MakeTempDir();
   WriteFile(dir, "TARVO1.DAT", "found\r\n");
   std::string name = dir + "/tarvo1.dat";
-  ShowFile(s, name, 0, 0);
+  ShowFile(s, name);
   EXPECT_EQ(CallerScreen()->Text(1, 1, 5), "found");
 }
 
 TEST_F(ShowFileTest, MissingFileIsReportedWithTheBell) {
   std::string name = MakeTempDir() + "/NOSUCH.ANS";
-  ShowFile(s, name, 1, 1);
+  ShowFile(s, name, {.clearFirst = true, .pressEnterAfter = true});
   const auto caller = CallerScreen();
   EXPECT_EQ(caller->Text(2, 32, 15), "File not found!");
   EXPECT_EQ(caller->bells(), 1);
@@ -170,8 +170,8 @@ TEST_F(ShowFileTest, MissingFileIsReportedWithTheBell) {
 }
 
 TEST_F(ShowFileTest, EmptyFileShowsNothing) {
-  Show("", 1);
-  Show("\x1A trailing bytes after Ctrl-Z", 1);
+  Show("", true);
+  Show("\x1A trailing bytes after Ctrl-Z", true);
   EXPECT_EQ(fake.line.sent, "");
   EXPECT_EQ(fake.console.output, "");
 }
@@ -187,7 +187,7 @@ TEST_F(ShowFileTest, UnreadableFileIsAKernelFault) {
   std::vector<std::string> names = {dir, fifo, "/dev/zero"};
   if (geteuid() != 0) names.push_back(unreadable);  // root reads it anyway
   for (std::string& name : names) {
-    const auto fault = FaultFrom([&] { ShowFile(s, name, 0, 0); });
+    const auto fault = FaultFrom([&] { ShowFile(s, name); });
     ASSERT_TRUE(fault.has_value()) << name;
     EXPECT_EQ(fault->module(), FaultModule::kKernel);
   }
@@ -216,7 +216,7 @@ TEST_F(ShowFileTest, BlockEdgesChangeNothing) {
 TEST_F(ShowFileTest, PauseAfterAndClearFirst) {
   std::string path = WriteTempFile("SCREEN.ANS", "one\r\n");
   fake.line.Type("\r");
-  ShowFile(s, path, 1, 1);
+  ShowFile(s, path, {.clearFirst = true, .pressEnterAfter = true});
   EXPECT_EQ(At("\x1B[2J"), 10u);  // the clear comes first, after its colour
   EXPECT_GT(At("Press <"), At("one"));
 }

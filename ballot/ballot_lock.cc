@@ -1,3 +1,6 @@
+// The lock's protocol over the file primitives of base/files: the lock file
+// and the scan for leftovers are system calls made there, so this file holds
+// only the order of the steps.
 #include "ballot/ballot_lock.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// The menu's loop: a two-key answer read with DoorInput, a screen's number
+// taken only when it is exactly one on the ballot, every other key ignored.
 #include "ballot/menu.h"
 
 #include <array>

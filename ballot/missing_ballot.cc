@@ -1,3 +1,5 @@
+// The problem is named from the fault's own detail, so the operator and the
+// log say which file or line stopped the run.
 #include "ballot/missing_ballot.h"
 
 #include <string>

@@ -1,3 +1,6 @@
+// The checks are pure functions of a snapshot, each one a problem the door
+// itself would meet, so what the tool reports and what the door does cannot
+// drift apart.
 #include "ballot_tool/ballot_check.h"
 
 #include <map>

@@ -1,3 +1,5 @@
+// The snapshot's file and user-database calls (stat, the password and group
+// files), made once here, so the checks after it need no file system.
 #include "ballot_tool/ballot_snapshot.h"
 
 #include <grp.h>

@@ -1,3 +1,6 @@
+// The archive folder is made fresh for each new poll and the files are moved
+// into it under the lock; the new files carry the old owner and mode, so the
+// door may write them whoever ran the tool.
 #include "ballot_tool/new_poll.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// The page is one string of HTML with its style inline and every text
+// escaped, so it can be copied anywhere and shows no caller's bytes as markup.
 #include "ballot_tool/results_page.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The screen's bytes are joined as ShowFile sends them and fed to the terminal
+// model, so the picture is what the caller's terminal would show.
 #include "ballot_tool/screen_picture.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The ranking and its forms are built from the ballot alone, with the bars in
+// eighths of a cell so small differences show on a terminal.
 #include "ballot_tool/standings.h"
 
 #include <algorithm>

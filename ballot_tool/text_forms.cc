@@ -1,3 +1,5 @@
+// Each output form has its own escape for the characters it cannot carry, all
+// built from one conversion of PC text to Unicode.
 #include "ballot_tool/text_forms.h"
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// Arithmetic on the clock seam's time of day. The wrap of a difference into one
+// day is done here once, so that every idle count, time limit and minute
+// figure agrees at midnight and when the clock is set back.
 #include "base/day_clock.h"
 
 namespace tarvo {

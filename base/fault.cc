@@ -1,3 +1,6 @@
+// The classic error number for each errno the door's file and device calls
+// meet, so that the report and the log speak the door's numbering whatever
+// the host reported.
 #include "base/fault.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// Each field is put together and taken apart with shifts, one byte at a time,
+// so that a record reads the same on a host of any byte order or alignment.
 #include "base/record_bytes.h"
 
 #include <algorithm>

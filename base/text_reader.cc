@@ -1,3 +1,7 @@
+// The line rules on bytes read a block at a time: each kind of byte that ends
+// a piece (CR, LF, NUL, Ctrl-Z) is searched for with memchr once per block,
+// not byte by byte, since screen files run to megabytes and a door must not
+// burn the host's CPU on them.
 #include "base/text_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Fixed-width, zero-padded digits for the door's dates and times, built by
+// hand rather than with strftime, so that the texts never depend on the
+// host's locale.
 #include "base/time_text.h"
 
 namespace tarvo {

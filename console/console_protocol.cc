@@ -1,3 +1,6 @@
+// The frames and the fields inside them, encoded and decoded with every
+// length checked: the other end of the socket may be any program, so a
+// frame that does not parse is refused rather than trusted.
 #include "console/console_protocol.h"
 
 #include <charconv>

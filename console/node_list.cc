@@ -1,3 +1,5 @@
+// The columns of the node list are measured in characters, not bytes, so
+// that a name with UTF-8 in it does not push the columns after it out of line.
 #include "console/node_list.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The socket path of one node from the sysop's setting, in one place for the
+// door that listens and the tarvo-console that connects.
 #include "console/node_socket_path.h"
 
 namespace tarvo {

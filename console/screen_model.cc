@@ -1,3 +1,7 @@
+// libvterm's screen behind the door's console: its damage callbacks mark the
+// rows that changed, and the rows are drawn again from the cells with only
+// this file's own sequences, so a terminal that falls behind catches up on
+// the screen as it is.
 #include "console/screen_model.h"
 
 #include <vterm.h>

@@ -1,3 +1,6 @@
+// The colour sequence is built in a fixed array of its one length, with no
+// string formatting, since the screen routines build one for every colour
+// change of every line they send.
 #include "display/ansi_color.h"
 
 #include "display/ansi_digit.h"

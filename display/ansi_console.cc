@@ -1,3 +1,7 @@
+// The ANSI console's byte stream: each screen operation written as its
+// sequence, and text with the PC character set shown as UTF-8 glyphs (or as
+// ASCII stand-ins), so no byte of the text can act as a control on the
+// operator's terminal.
 #include "display/ansi_console.h"
 
 #include <array>

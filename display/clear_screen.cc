@@ -1,3 +1,5 @@
+// The caller's clear and the operator's are built from one text, so both
+// screens start the page in the same colour at the same place.
 #include "display/clear_screen.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The erase is one ANSI sequence for both sides; a caller whose terminal takes
+// no ANSI has no erase to be sent, and gets none.
 #include "display/clreol.h"
 
 #include <string>

@@ -1,3 +1,7 @@
+// The key table and the state machine that matches terminal key sequences
+// against it. Bytes that may begin a sequence are held until they end one,
+// show they are none, or wait too long, so a key split across reads still
+// decodes as one.
 #include "display/key_decoder.h"
 
 #include <array>

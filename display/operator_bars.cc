@@ -1,3 +1,6 @@
+// The pieces the status bar and the help bar share: writing at a place,
+// blanking the two rows, the node's field, and the way back to the text
+// window, so the two bars cannot disagree about where they are.
 #include "display/operator_bars.h"
 
 #include <string>

@@ -1,3 +1,6 @@
+// The minute figures are counted across midnight from the door's start and
+// kept within the 16 bits of the record's fields, so a long call can never
+// wrap them.
 #include "display/time_left.h"
 
 #include <algorithm>

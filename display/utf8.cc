@@ -1,3 +1,5 @@
+// One code point to its UTF-8 bytes, written out by hand: the screens need
+// only this direction of the encoding.
 #include "display/utf8.h"
 
 namespace tarvo {

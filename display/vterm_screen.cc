@@ -1,3 +1,5 @@
+// The libvterm screen behind VtermScreen: cells read back with their colours
+// mapped to the PC's sixteen, so tests state colours as the door sets them.
 #include "display/vterm_screen.h"
 
 #include <vterm.h>

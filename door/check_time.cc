@@ -1,3 +1,6 @@
+// The door's clock checks, run at every pass of the input loop: the idle
+// seconds since the last key, the minutes left, and the carrier, each
+// ending the call in its own way.
 #include "door/check_time.h"
 
 #include <string>

@@ -1,3 +1,6 @@
+// The words of the command line taken apart by hand: a switch that does not
+// read as a digit gives 0, never a fault, since the BBS writes it and the
+// door must start all the same.
 #include "door/command_line.h"
 
 #include "base/text.h"

@@ -1,3 +1,6 @@
+// The configuration is read with the door's text rules, and the PCBoard
+// variables in the drop file's path are filled in from the environment, as
+// the BBS would before starting the door.
 #include "door/configuration.h"
 
 #include <memory>

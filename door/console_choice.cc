@@ -1,3 +1,5 @@
+// The console's setting read from the environment; the door's start-up and
+// tarvo-dropfile both ask here, so they agree on what it means.
 #include "door/console_choice.h"
 
 namespace tarvo {

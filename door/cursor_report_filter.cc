@@ -1,3 +1,6 @@
+// The filter is a small state machine fed one byte at a time with the time it
+// arrived, so that the same bytes give the same input however the reads
+// split them.
 #include "door/cursor_report_filter.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The steps run in the order the BBS's caller meets them, each one able to
+// end the run before the next begins, so a refused run has opened and
+// drawn nothing it need not have.
 #include "door/door_start.h"
 
 #include <algorithm>

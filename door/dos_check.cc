@@ -1,3 +1,5 @@
+// The release is read with from_chars rather than a parse that could throw,
+// since a host's release text may hold anything after its numbers.
 #include "door/dos_check.h"
 
 #include <charconv>

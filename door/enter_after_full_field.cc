@@ -1,3 +1,6 @@
+// The Enter after a full field is looked for briefly, in the typist's pause,
+// and anything else read meanwhile is kept for the next input, so no key is
+// lost or given to the wrong prompt.
 #include "door/enter_after_full_field.h"
 
 #include <string>

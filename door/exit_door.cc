@@ -1,3 +1,5 @@
+// Every ending passes here, so the farewell, the write-back and the line's
+// release happen once and in that order, whatever asked for the end.
 #include "door/exit_door.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The choice is a pure function of the port, the drop file's record and an
+// injected environment, so every rule of precedence is tested without a
+// line being opened.
 #include "door/line_choice.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// The door's own cursor is stepped back and the blank written at it, so the
+// next echoed character lands where the erased one was.
 #include "door/local_backspace.h"
 
 namespace tarvo {

@@ -1,3 +1,5 @@
+// The port is chosen here, once for the start-up and the idle
+// re-initialisation alike, so the door reopens the very line it opened.
 #include "door/open_line.h"
 
 #include "door/line_choice.h"

@@ -1,3 +1,5 @@
+// The run-time side of the PCBoard kinds: the pure readers and writers get
+// their files from here, so they can be tested on bytes alone.
 #include "door/pcboard_files.h"
 
 #include <sys/types.h>

@@ -1,3 +1,6 @@
+// The body runs inside one catch of everything: a fault goes to the report,
+// and whatever ends the report (its ProgramEnd, or a failure of its own)
+// becomes the exit code here, so no exception reaches main.
 #include "door/program_end.h"
 
 #include <exception>

@@ -1,3 +1,5 @@
+// The texts are built from the same choices the start-up makes (the line's
+// and the console's), never worked out a second time.
 #include "door/run_plan.h"
 
 #include "door/console_choice.h"

@@ -1,3 +1,5 @@
+// The filter is a state machine fed one byte at a time, so a command or a CR
+// pair split across reads is taken out whole.
 #include "door/telnet_filter.h"
 
 namespace tarvo {

@@ -1,3 +1,6 @@
+// The clock's calls: clock_gettime for the time of day and the steady
+// milliseconds, localtime_r for the fields, and nanosleep resumed after a
+// signal, so a wait is never cut short.
 #include "host/posix_clock.h"
 
 #include <cerrno>

@@ -1,3 +1,6 @@
+// The terminal calls behind the console: termios, the window size, and the
+// checks that tell the console's terminal from the caller's, so that a console
+// that cannot be held is given up with a message rather than half set up.
 #include "host/posix_console.h"
 
 #include <fcntl.h>

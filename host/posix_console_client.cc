@@ -1,3 +1,6 @@
+// The client's socket and terminal calls: its terminal is put in raw mode and
+// restored on every way out, and it waits on the socket and its terminal
+// together, so it never spins.
 #include "host/posix_console_client.h"
 
 #include <dirent.h>

@@ -1,3 +1,6 @@
+// The socket calls behind the console: bind, listen and connect on a path,
+// the peer's credentials for the check of who may attach, and the removal of
+// the socket file the door made.
 #include "host/posix_console_socket.h"
 
 #include <pwd.h>

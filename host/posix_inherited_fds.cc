@@ -1,3 +1,5 @@
+// The descriptors open at start are noted once, from the listing of
+// /proc/self/fd, before the door opens any of its own.
 #include "host/posix_inherited_fds.h"
 
 #include <dirent.h>

@@ -1,3 +1,6 @@
+// The one poll() of the input loop: the line's, the keyboard's and the
+// signals' descriptors together, so the door sleeps until there is something
+// to do.
 #include "host/posix_input_wait.h"
 
 #include <poll.h>

@@ -1,3 +1,5 @@
+// The wrappers' bodies: one EINTR policy for the line and its wait, and
+// writes that wait for a slow reader rather than spin.
 #include "host/posix_io.h"
 
 #include <sys/socket.h>

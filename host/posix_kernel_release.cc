@@ -1,3 +1,4 @@
+// The one uname call of the program.
 #include "host/posix_kernel_release.h"
 
 #include <sys/utsname.h>

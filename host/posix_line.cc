@@ -1,3 +1,5 @@
+// The line's system calls: termios, the modem-line ioctls, non-blocking reads
+// and writes, and the drain at the end of a call.
 #include "host/posix_line.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// The shell is started with fork and exec, given the terminal's foreground,
+// and waited for, so the door takes its terminal back only once the shell
+// has gone.
 #include "host/posix_shell.h"
 
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// The handlers and the self-pipe that wakes the input wait: a handler only
+// sets a flag and writes one byte, the safe things to do in one.
 #include "host/posix_signals.h"
 
 #include <fcntl.h>

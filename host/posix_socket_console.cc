@@ -1,3 +1,6 @@
+// The socket console's calls: accepting and checking an operator, the
+// non-blocking sends of the model's rows, and the shell's pseudo-terminal
+// relayed to the attached terminal.
 #include "host/posix_socket_console.h"
 
 #include <fcntl.h>

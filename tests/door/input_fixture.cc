@@ -1,3 +1,5 @@
+// The fixture's caller, console and clock, and the helpers that read what
+// each side was sent.
 #include "door/input_fixture.h"
 
 #include <ostream>

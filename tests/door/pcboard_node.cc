@@ -1,3 +1,5 @@
+// The node folder is written from the shared samples, so the PCBoard tests
+// at run time and the pure tests read the same bytes.
 #include "door/pcboard_node.h"
 
 #include <cstdlib>

@@ -1,3 +1,6 @@
+// The helpers run a reader the way GetSys does (a refusal shown, the run
+// ended) with whatever ended it caught, so each test states only its bytes
+// and what it expects.
 #include "line_file_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// A reader's answer taken apart, failing the test when it is not the kind
+// expected, so a test reads on from the record or the refusal.
 #include "pcboard_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Each node is a real door run with a drop file and configuration of its
+// own; the votes are counted from the ballot's files afterwards, so a lost
+// or doubled vote shows.
 #include "e2e/ballot_nodes.h"
 
 #include <gtest/gtest.h>

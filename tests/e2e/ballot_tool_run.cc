@@ -1,3 +1,5 @@
+// The tool runs under a shell with the locale set, its output and exit code
+// kept for the test.
 #include "e2e/ballot_tool_run.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,5 @@
+// The client's pseudo-terminal is read on every wait of the door's, so a
+// test never waits on a fixed time for the client's screen.
 #include "e2e/console_client.h"
 
 #include <grp.h>

@@ -1,3 +1,5 @@
+// The harness's processes, terminals, sockets and environments; every wait
+// waits for a state on a screen or a stream, never for a fixed time.
 #include "e2e/harness.h"
 
 #include <arpa/inet.h>

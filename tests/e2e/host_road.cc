@@ -1,3 +1,5 @@
+// Each step waits for the screen it needs before typing, so the road runs
+// the same on a loaded machine.
 #include "e2e/host_road.h"
 
 #include <gtest/gtest.h>

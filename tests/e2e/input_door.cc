@@ -1,3 +1,5 @@
+// The steps that bring a door to the menu's input and read what it sent
+// since, shared by the input tests.
 #include "e2e/input_door.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The time is written to libfaketime's file whole and renamed into place, so
+// the door never reads half a time.
 #include "e2e/stepped_clock.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The far end is read and written with its own short waits, so a test never
+// hangs on a line that sends nothing.
 #include "line_pty.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The files are written line by line from the setup's fields, so a test
+// names only the fields it varies.
 #include "support/door_setup.h"
 
 #include <fstream>

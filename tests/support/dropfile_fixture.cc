@@ -1,3 +1,5 @@
+// The helpers catch whatever ended a run (a ProgramEnd, a Fault), so a test
+// asserts the outcome rather than an exception.
 #include "support/dropfile_fixture.h"
 
 #include <filesystem>

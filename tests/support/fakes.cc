@@ -1,3 +1,6 @@
+// The fake clock counts milliseconds from a set time and turns them into
+// dates by calendar arithmetic, so a test can step across midnight and month
+// ends without the host's time zone.
 #include "support/fakes.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The sample records are laid out by offset with their own little-endian
+// writer, apart from the door's.
 #include "support/pcboard_samples.h"
 
 #include "base/fault.h"

@@ -1,3 +1,5 @@
+// The pair is opened with openpty and both ends closed on exec, so a door
+// started by a test inherits only what the test hands it.
 #include "support/pty_pair.h"
 
 #include <fcntl.h>

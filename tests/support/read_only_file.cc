@@ -1,3 +1,6 @@
+// The immutable flag is set and cleared with the file system's ioctl; the
+// destructor always puts the file back, so a failed test leaves nothing that
+// other tests or a cleanup cannot remove.
 #include "support/read_only_file.h"
 
 #include <fcntl.h>

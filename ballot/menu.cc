@@ -59,7 +59,7 @@ void RunMenu(Session& s, Ballot& ballot) {
   for (;;) {
     s.doing = "menu";
     PrintAt(s, "", {.row = kPromptRow, .col = kFieldColumn});
-    const InputResult input = DoorInput(s, 2, 180, 12, 0);
+    const InputResult input = DoorInput(s, {.maxLength = 2, .timeLimit = 180, .fg = 12});
     PrintAt(s, kFieldWipe, {.row = kPromptRow, .col = kFieldColumn});
     const std::string& answer = input.text;
     const std::string upper = UpperCase(answer);

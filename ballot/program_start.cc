@@ -38,7 +38,7 @@ void AskForColour(Session& s) {
           {.bell = true, .row = 10, .col = 1, .newLine = true, .centre = true});
   PrintAt(s, "Type Y to switch to Color or N to return to BBS [Y/n] > ",
           {.row = 12, .col = 1, .centre = true});
-  if (UpperCase(DoorInput(s, 1, 180, 15, 0).text) == "N")
+  if (UpperCase(DoorInput(s, {.maxLength = 1, .timeLimit = 180}).text) == "N")
     ExitDoor(s, Farewell::kSay, EndReason::kCallerDone);
   s.caller.ColorMode = true;
 }

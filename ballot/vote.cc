@@ -36,7 +36,7 @@ std::string AskFavourite(Session& s, const Ballot& ballot) {
   for (;;) {
     VoteText(s, "  Which screen was your favorite --------    ", kPromptRow, 15);
     PrintAt(s, "", {.row = kPromptRow, .col = 48});
-    const std::string answer = DoorInput(s, 2, 180, 12, 0).text;
+    const std::string answer = DoorInput(s, {.maxLength = 2, .timeLimit = 180, .fg = 12}).text;
     const double value = NumericValue(answer);
     if (value <= ballot.ScreenLimit && value >= 1) return answer;
   }

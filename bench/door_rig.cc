@@ -55,7 +55,7 @@ int Run(int argc, char** argv) {
   s.portOpened = s.carrierEventArmed = true;
   line.Send("ready");
   if (!show) {
-    DoorInput(s, 0, 0, 10, 0);
+    DoorInput(s, {.fg = 10});
     return 0;
   }
   while (!line.CarrierLost() && !line.Available()) wait.Wait(1000);

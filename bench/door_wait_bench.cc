@@ -90,7 +90,8 @@ double DoorIdleCpuPercent(int seconds) {
   DoorRig door(pty);
   std::atomic<double> cpuMs{0};
   const auto start = Clock::now();
-  std::thread t = OnDoorThread([&] { DoorInput(door.session, 1, 0, 10, 0); }, &cpuMs);
+  std::thread t =
+      OnDoorThread([&] { DoorInput(door.session, {.maxLength = 1, .fg = 10}); }, &cpuMs);
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   WriteAll(pty.master, "x");
   t.join();
@@ -137,7 +138,7 @@ std::vector<double> TimeEchoes(const Pty& pty, std::string_view echoEnd) {
 std::vector<double> DoorEchoMs() {
   Pty pty;
   DoorRig door(pty);
-  std::thread t = OnDoorThread([&] { DoorInput(door.session, 0, 0, 10, 0); });
+  std::thread t = OnDoorThread([&] { DoorInput(door.session, {.fg = 10}); });
   // The echo of a typed character ends with the colour reset.
   std::vector<double> samples = TimeEchoes(pty, "a\x1b[0m");
   WriteAll(pty.master, "\r");

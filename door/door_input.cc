@@ -29,12 +29,6 @@ constexpr int kRightEdge = 80;
 // The most bytes a pass takes from the line: its receive buffer.
 constexpr int kMostBytesAPass = 2048;
 
-struct Echo {
-  int16_t maxLength;
-  int16_t fg;
-  int16_t bg;
-};
-
 // What one pass took in, and when.
 struct Pass {
   int32_t now = 0;
@@ -113,9 +107,9 @@ bool IsTypedCharacter(std::string_view key) {
 }
 
 // Typed text is shown as typed: colour-code characters are not interpreted.
-void EchoLiteral(Session& s, std::string_view text, const Echo& echo) {
+void EchoLiteral(Session& s, std::string_view text, const InputField& field) {
   s.literalNext = true;
-  PrintAt(s, text, {.fg = echo.fg, .bg = echo.bg});
+  PrintAt(s, text, {.fg = field.fg, .bg = field.bg});
 }
 
 void Backspace(Session& s) {
@@ -135,23 +129,23 @@ void Backspace(Session& s) {
 
 // At the right edge the last word moves to the next line and the input ends
 // with the whole line as its text. False when there is no blank to break at.
-bool WrapLastWord(Session& s, const Echo& echo) {
+bool WrapLastWord(Session& s, const InputField& field) {
   const size_t blank = s.inputText.rfind(' ');
   if (blank == std::string::npos) return false;
   const std::string word = s.inputText.substr(blank + 1);
   s.cursorCol = static_cast<int16_t>(s.cursorCol - word.size());
-  EchoLiteral(s, std::string(word.size(), ' '), echo);
+  EchoLiteral(s, std::string(word.size(), ' '), field);
   NewLines(s, 1);
-  EchoLiteral(s, word, echo);
+  EchoLiteral(s, word, field);
   return true;
 }
 
-bool AcceptCharacter(Session& s, const Pass& pass, std::string_view key, const Echo& echo) {
+bool AcceptCharacter(Session& s, const Pass& pass, std::string_view key, const InputField& field) {
   s.lastKeyTime = pass.now;
-  EchoLiteral(s, key, echo);
+  EchoLiteral(s, key, field);
   s.inputText.append(key);
-  if (s.cursorCol >= kRightEdge && WrapLastWord(s, echo)) return true;
-  if (echo.maxLength > 0 && s.inputText.size() >= static_cast<size_t>(echo.maxLength)) {
+  if (s.cursorCol >= kRightEdge && WrapLastWord(s, field)) return true;
+  if (field.maxLength > 0 && s.inputText.size() >= static_cast<size_t>(field.maxLength)) {
     TakeEnterAfterFullField(s, !pass.localKey.empty());
     Finish(s);
     return true;
@@ -160,7 +154,7 @@ bool AcceptCharacter(Session& s, const Pass& pass, std::string_view key, const E
 }
 
 // True when the key ended the input.
-bool Edit(Session& s, const Pass& pass, const Echo& echo) {
+bool Edit(Session& s, const Pass& pass, const InputField& field) {
   const std::string& key = pass.localKey.empty() ? pass.modemKey : pass.localKey;
   if (key == "\b") {
     s.lastKeyTime = pass.now;
@@ -172,7 +166,7 @@ bool Edit(Session& s, const Pass& pass, const Echo& echo) {
     Finish(s);
     return true;
   }
-  if (IsTypedCharacter(key)) return AcceptCharacter(s, pass, key, echo);
+  if (IsTypedCharacter(key)) return AcceptCharacter(s, pass, key, field);
   return false;
 }
 
@@ -189,7 +183,7 @@ bool TimeLimitPassed(Session& s, int32_t start, int32_t timeLimit) {
 }
 
 // One pass of the input loop, in its fixed order; how the input ended, if it did.
-std::optional<InputEnd> OnePass(Session& s, int32_t start, int32_t timeLimit, const Echo& echo) {
+std::optional<InputEnd> OnePass(Session& s, int32_t start, const InputField& field) {
   CallerRecord& c = s.caller;
   HandleCarrierEvent(s);
   int32_t lastKey = s.lastKeyTime;
@@ -216,7 +210,7 @@ std::optional<InputEnd> OnePass(Session& s, int32_t start, int32_t timeLimit, co
     if (s.keptModemByte == 0) s.keptModemByte = static_cast<unsigned char>(pass.modemKey[0]);
     pass.modemKey.clear();
   }
-  if (Edit(s, pass, echo)) return InputEnd::kLine;
+  if (Edit(s, pass, field)) return InputEnd::kLine;
 
   if (!pass.localKey.empty()) {
     s.lastKeyTime = pass.now;
@@ -225,7 +219,7 @@ std::optional<InputEnd> OnePass(Session& s, int32_t start, int32_t timeLimit, co
   }
 
   // Read afresh: an operator command (chat, shell) may have taken minutes.
-  if (TimeLimitPassed(s, start, timeLimit)) return InputEnd::kTimeLimit;
+  if (TimeLimitPassed(s, start, field.timeLimit)) return InputEnd::kTimeLimit;
   if (pass.modemKey.empty() && pass.localKey.empty()) s.wait.Wait(IdleWaitMs(s.clock));
   return std::nullopt;
 }
@@ -238,16 +232,14 @@ void SetKeyCode(Session& s, std::string_view keyText) {
   s.lastKeyCode = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
 }
 
-InputResult DoorInput(Session& s, int16_t maxLength, int32_t timeLimit, int16_t foreground,
-                      int16_t background) {
-  const Echo echo{maxLength, foreground, background};
+InputResult DoorInput(Session& s, const InputField& field) {
   s.console.ShowCursor(true);
   s.inputText.clear();
   // lastKeyTime runs on from the last key: a prompt asked again is no key,
   // or an idle caller at a re-asked prompt would never time out.
   const int32_t start = SecondsOfDay(s.clock);
   for (;;) {
-    if (const std::optional<InputEnd> end = OnePass(s, start, timeLimit, echo)) {
+    if (const std::optional<InputEnd> end = OnePass(s, start, field)) {
       if (*end != InputEnd::kLine) return {*end, {}};
       return {InputEnd::kLine, s.inputText};
     }

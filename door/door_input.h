@@ -28,10 +28,18 @@ struct InputResult {
   friend bool operator==(const InputResult&, const InputResult&) = default;
 };
 
+// What an input takes and how it echoes it; a call names only what differs,
+// e.g. {.maxLength = 2, .timeLimit = 180, .fg = 12}.
+struct InputField {
+  int16_t maxLength = 0;  // the input ends at this many characters; 0: no limit
+  int32_t timeLimit = 0;  // seconds from the call (its absolute value); 0: none
+  int16_t fg = 15;        // the echo's colours
+  int16_t bg = 0;
+};
+
 // Does not return when the call ends meanwhile (carrier, time, inactivity, the
 // operator's exit key). The line being typed is the session's inputText.
-InputResult DoorInput(Session& s, int16_t maxLength, int32_t timeLimit, int16_t foreground,
-                      int16_t background);
+InputResult DoorInput(Session& s, const InputField& field);
 
 // lastKeyCode := the key's first two bytes (padded with NULs) as a
 // little-endian 16-bit number.

@@ -32,7 +32,7 @@ void ChatLines(Session& s) {
   s.cursorCol = 1;
   s.console.MoveCursor(s.cursorRow, s.cursorCol);
   for (;;) {
-    const InputEnd end = DoorInput(s, 0, 0, 10, 0).end;
+    const InputEnd end = DoorInput(s, {.fg = 10}).end;
     s.console.MoveCursor(s.cursorRow, s.cursorCol);
     if (end == InputEnd::kChatEnded) break;
   }

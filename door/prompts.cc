@@ -32,7 +32,7 @@ InputResult PromptForKey(Session& s, std::string_view ansiText, std::string_view
     PrintAt(s, plainText, {.newLine = true});
   }
   s.skipNewline = true;
-  InputResult key = DoorInput(s, 1, 0, 10, 0);
+  InputResult key = DoorInput(s, {.maxLength = 1, .fg = 10});
   if (c.AnsiDetected) {
     ClrEol(s, kPromptRow, 1, 0);
     s.cursorRow = row;

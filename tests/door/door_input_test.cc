@@ -123,7 +123,8 @@ TEST_P(DoorInputCases, EndsWithTheTextAndLineEnds) {
   fake.line.Type(tc.callerBytes);
   for (const std::string& key : tc.localKeys) fake.console.Press(key);
 
-  const InputResult result = DoorInput(s, tc.maxLength, tc.timeLimit, 10, 0);
+  const InputResult result =
+      DoorInput(s, {.maxLength = tc.maxLength, .timeLimit = tc.timeLimit, .fg = 10});
 
   EXPECT_EQ(result, tc.expected.result);
   EXPECT_EQ(CallerLineEnds(), tc.expectedLineEnds);
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(TypedAnswers, DoorInputCases, ::testing::ValuesIn(kCase
 TEST_F(InputTest, EchoIsInTheInputsColoursOnBothScreens) {
   fake.line.Type("a");
   fake.console.Press("b");
-  DoorInput(s, 2, 0, 14, 1);
+  DoorInput(s, {.maxLength = 2, .fg = 14, .bg = 1});
   const auto caller = CallerScreen();
   const auto local = OperatorScreen();
   for (const auto* screen : {caller.get(), local.get()}) {
@@ -150,7 +151,7 @@ TEST_F(InputTest, EchoIsInTheInputsColoursOnBothScreens) {
 
 TEST_F(InputTest, WrappedWordStandsAtTheStartOfTheNextLine) {
   fake.line.Type(kWrapped);
-  DoorInput(s, 0, 0, 10, 0);
+  DoorInput(s, {.fg = 10});
   const auto caller = CallerScreen();
   EXPECT_EQ(caller->Text(1, 70, 11), Repeat(' ', 11));
   EXPECT_EQ(caller->Text(2, 1, 10), Repeat('b', 9) + " ");
@@ -162,7 +163,7 @@ TEST_F(InputTest, WrappedWordStandsAtTheStartOfTheNextLine) {
 TEST_F(InputTest, BackspaceWithTheDisplayOffStillMovesTheCallersCursorBack) {
   c.LocalDisplay = false;
   fake.line.Type("ab\bc\r");
-  EXPECT_EQ(DoorInput(s, 0, 0, 10, 0).text, "ac");
+  EXPECT_EQ(DoorInput(s, {.fg = 10}).text, "ac");
   EXPECT_EQ(CallerScreen()->Text(1, 1, 3), "ac ");
   EXPECT_EQ(fake.console.output.find("ac"), std::string::npos);
 }
@@ -182,7 +183,7 @@ TEST_F(InputTest, AcceptedKeysCountAsActivityIgnoredBytesDoNot) {
              EXPECT_GT(s.lastKeyTime, 36020);
              fake.console.Press("\r");
            }});
-  EXPECT_EQ(DoorInput(s, 0, 0, 10, 0).text, "q");
+  EXPECT_EQ(DoorInput(s, {.fg = 10}).text, "q");
 }
 
 // Bytes no input takes, however many, change nothing: what is typed between
@@ -214,7 +215,7 @@ TEST_F(InputTest, IgnoredBytesAreTakenInRunsAndChangeNothing) {
     const int col = s.cursorCol;
     fake.line.Type(tc.typed);
     for (const char key : tc.pressed) fake.console.Press(std::string(1, key));
-    EXPECT_EQ(DoorInput(s, 0, 0, 10, 0).text, tc.text) << tc.name;
+    EXPECT_EQ(DoorInput(s, {.fg = 10}).text, tc.text) << tc.name;
     EXPECT_EQ(CallerScreen()->Text(row, col, 3), tc.text + std::string(3 - tc.text.size(), ' '))
         << tc.name;
     EXPECT_LT(fake.clock.readings, 200) << tc.name << ": a pass a byte";
@@ -224,7 +225,7 @@ TEST_F(InputTest, IgnoredBytesAreTakenInRunsAndChangeNothing) {
 // Eleven idle seconds: each idle pass sleeps in the wait, but briefly, so
 // that every second of the status refresh still gets its passes.
 TEST_F(InputTest, IdlePassesSleepBriefly) {
-  DoorInput(s, 0, 10, 10, 0);
+  DoorInput(s, {.timeLimit = 10, .fg = 10});
   EXPECT_GE(fake.wait.waits, 22);    // at most 500 ms a wait
   EXPECT_LE(fake.wait.waits, 1100);  // at least 10 ms a wait
 }
@@ -246,7 +247,7 @@ TEST_F(InputTest, IdlePassesSleepToTheNextWholeSecond) {
     fake.clock.SetTimeOfDay(10, 5, 29);
     fake.clock.Advance(tc.msIntoSecond);
     s.lastKeyTime = SecondsOfDay(fake.clock);
-    EXPECT_EQ(DoorInput(s, 0, 2, 10, 0).end, InputEnd::kTimeLimit);
+    EXPECT_EQ(DoorInput(s, {.timeLimit = 2, .fg = 10}).end, InputEnd::kTimeLimit);
     EXPECT_EQ(fake.wait.timeouts, (std::vector<int>{tc.firstWaitMs, 1000, 1000}))
         << tc.msIntoSecond;
     EXPECT_EQ(c.MinutesLeft, 55) << "refreshed in second 30, at " << tc.msIntoSecond;
@@ -258,7 +259,7 @@ TEST_F(InputTest, TimeLimitCountsFromTheCallsStartNotTheLastKey) {
     fake.clock.Advance(100'000);
     fake.line.Type("a");
   }});
-  EXPECT_EQ(DoorInput(s, 0, 180, 10, 0).end, InputEnd::kTimeLimit);
+  EXPECT_EQ(DoorInput(s, {.timeLimit = 180, .fg = 10}).end, InputEnd::kTimeLimit);
   EXPECT_EQ(CallerLineEnds(), 0);
   EXPECT_EQ(SecondsOfDay(fake.clock), 36001 + 181);
 }
@@ -275,7 +276,7 @@ TEST_F(InputTest, TimeLimitIsAbsoluteAndCrossesMidnight) {
     c.DoorStartMinute = c.LogonMinute = static_cast<int16_t>(tc.hour * 60 + tc.minute);
     fake.clock.SetTimeOfDay(tc.hour, tc.minute, tc.second);
     s.lastKeyTime = SecondsOfDay(fake.clock);  // a key just before the call
-    EXPECT_EQ(DoorInput(s, 0, tc.limit, 10, 0).end, InputEnd::kTimeLimit);
+    EXPECT_EQ(DoorInput(s, {.timeLimit = tc.limit, .fg = 10}).end, InputEnd::kTimeLimit);
     EXPECT_EQ(SecondsOfDay(fake.clock), tc.endsAt);
   }
 }
@@ -301,8 +302,8 @@ TEST_P(EnterAfterAFullField, BelongsToThatAnswer) {
   const FullFieldCase& tc = GetParam();
   fake.line.Type(tc.typed);
   AtWaits({[&] { fake.line.Type(tc.typedInThePause); }, [&] { fake.line.Type(tc.typedLater); }});
-  EXPECT_EQ(DoorInput(s, 2, 0, 10, 0).text, tc.first);
-  EXPECT_EQ(DoorInput(s, 2, 0, 10, 0).text, tc.second);
+  EXPECT_EQ(DoorInput(s, {.maxLength = 2, .fg = 10}).text, tc.first);
+  EXPECT_EQ(DoorInput(s, {.maxLength = 2, .fg = 10}).text, tc.second);
   EXPECT_EQ(CallerLineEnds(), 2);
 }
 
@@ -333,8 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InputTest, OperatorsEnterAfterAFullFieldBelongsToIt) {
   for (const char* key : {"1", "0", "\r", "5", "\r"}) fake.console.Press(key);
-  EXPECT_EQ(DoorInput(s, 2, 0, 10, 0).text, "10");
-  EXPECT_EQ(DoorInput(s, 2, 0, 10, 0).text, "5");
+  EXPECT_EQ(DoorInput(s, {.maxLength = 2, .fg = 10}).text, "10");
+  EXPECT_EQ(DoorInput(s, {.maxLength = 2, .fg = 10}).text, "5");
 }
 
 // A prompt asked again and again, as the menu does every three minutes; the
@@ -363,7 +364,7 @@ TEST_P(IdleAtARepeatedPrompt, TimesOutOnlyFromTheLastKey) {
     if (!tc.operatorKey.empty()) fake.console.Press(tc.operatorKey);
   };
   const Outcome outcome = RunCaught(fake, [&] {
-    for (;;) DoorInput(s, 2, 180, 12, 0);
+    for (;;) DoorInput(s, {.maxLength = 2, .timeLimit = 180, .fg = 12});
   });
   EXPECT_TRUE(outcome.programEnded());
   EXPECT_EQ(outcome.reason, EndReason::kKeyboardTimeout);

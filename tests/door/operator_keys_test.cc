@@ -30,7 +30,7 @@ TEST_P(CountingKeys, EachPressCountsWithoutLimit) {
   const CountingKey& key = GetParam();
   for (int i = 0; i < 3; ++i) fake.console.PressExtended(key.scan);
   fake.console.Press("\r");
-  EXPECT_EQ(DoorInput(s, 0, 0, 10, 0).text, "");
+  EXPECT_EQ(DoorInput(s, {.fg = 10}).text, "");
   EXPECT_EQ(key.minutes ? c.*key.minutes : c.*key.level, key.afterThree);
 }
 
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InputTest, UpThreeTimesShowsFifteenMoreMinutesOnTheStatusBar) {
   for (int i = 0; i < 3; ++i) fake.console.PressExtended(kScanUp);
   fake.console.Press("\r");
-  DoorInput(s, 0, 0, 10, 0);
+  DoorInput(s, {.fg = 10});
   EXPECT_EQ(c.MinutesLeft, 75);
   EXPECT_EQ(OperatorScreen()->Text(25, 71, 3), " 75");
 }
@@ -77,7 +77,7 @@ TEST_P(SwitchKeys, FlipTheFlagAndRedrawTheHelpBar) {
              EXPECT_FALSE(c.*key.flag);
              fake.console.Press("\r");
            }});
-  DoorInput(s, 0, 0, 10, 0);
+  DoorInput(s, {.fg = 10});
   EXPECT_EQ(shown, "YN");
   EXPECT_TRUE(s.helpShown);
 }
@@ -100,7 +100,7 @@ TEST_F(InputTest, HomeSwitchesBetweenHelpBarAndStatusBar) {
              rows += OperatorScreen()->Text(25, 60, 9);
              fake.console.Press("\r");
            }});
-  DoorInput(s, 0, 0, 10, 0);
+  DoorInput(s, {.fg = 10});
   EXPECT_EQ(rows, "  F3=Print|HOME=Help");
 }
 
@@ -118,7 +118,7 @@ TEST_F(InputTest, AltNAndAltXOnPcboardKinds) {
              flags += c.SysopNextFlag;
              fake.console.Press("\r");
            }});
-  DoorInput(s, 0, 0, 10, 0);
+  DoorInput(s, {.fg = 10});
   EXPECT_EQ(flags, "NX ");
   EXPECT_EQ(OperatorScreen()->Text(24, 74, 1), " ");
 }
@@ -128,7 +128,7 @@ TEST_F(InputTest, AltNOnDoorSysRedrawsTheStatusBarOnly) {
   fake.console.PressExtended(kScanAltN);
   fake.console.PressExtended(kScanAltX);
   fake.console.Press("\r");
-  DoorInput(s, 0, 0, 10, 0);
+  DoorInput(s, {.fg = 10});
   EXPECT_EQ(c.SysopNextFlag, " ");
   EXPECT_NE(OperatorScreen()->RowText(24).find("JOHN SMITH"), std::string::npos);
 }
@@ -146,7 +146,7 @@ TEST_F(InputTest, F9SwitchesTheLocalDisplayOffAndOn) {
              fake.console.PressExtended(kScanF9);
            },
            [&] { fake.line.Type("c\r"); }});
-  EXPECT_EQ(DoorInput(s, 0, 0, 10, 0).text, "abc");
+  EXPECT_EQ(DoorInput(s, {.fg = 10}).text, "abc");
   EXPECT_TRUE(c.LocalDisplay);
   const auto local = OperatorScreen();
   EXPECT_EQ(local->Text(1, 1, 3), "  c");
@@ -183,7 +183,7 @@ class ChatTest : public InputTest {
                EXPECT_EQ(s.inputText, "");
                fake.line.Type("\r");
              }});
-    return DoorInput(s, 0, 0, 10, 0);
+    return DoorInput(s, {.fg = 10});
   }
 };
 
@@ -228,7 +228,7 @@ TEST_F(ChatTest, TimeLimitRunsOnThroughAChat) {
     fake.console.Press(kEsc);
     waitsAtEsc = fake.wait.waits;
   }});
-  EXPECT_EQ(DoorInput(s, 0, 180, 10, 0).end, InputEnd::kTimeLimit);
+  EXPECT_EQ(DoorInput(s, {.timeLimit = 180, .fg = 10}).end, InputEnd::kTimeLimit);
   EXPECT_EQ(fake.wait.waits, waitsAtEsc);
   EXPECT_EQ(c.TimeAdjust, -5);
 }
@@ -237,7 +237,7 @@ TEST_F(InputTest, F5RunsTheShellAndTellsTheCaller) {
   fake.line.Type("ab");
   fake.console.PressExtended(kScanF5);
   AtWaits({[&] { fake.line.Type("\r"); }});
-  EXPECT_EQ(DoorInput(s, 0, 0, 10, 0).text, "ab");
+  EXPECT_EQ(DoorInput(s, {.fg = 10}).text, "ab");
   EXPECT_EQ(fake.console.shells, 1);
   EXPECT_NE(fake.line.sent.find("Sysop has exited to DOS ..."), std::string::npos);
   const auto caller = CallerScreen();
@@ -249,7 +249,7 @@ TEST_F(InputTest, F5RunsTheShellAndTellsTheCaller) {
 TEST_F(InputTest, ShellThatCannotStartIsAKernelFault) {
   fake.console.shellWorks = false;
   fake.console.PressExtended(kScanF5);
-  const auto fault = FaultFrom([&] { DoorInput(s, 0, 0, 10, 0); });
+  const auto fault = FaultFrom([&] { DoorInput(s, {.fg = 10}); });
   ASSERT_TRUE(fault.has_value());
   EXPECT_EQ(fault->number(), kIllegalFunctionCall);
   EXPECT_EQ(fault->module(), FaultModule::kKernel);
@@ -257,7 +257,7 @@ TEST_F(InputTest, ShellThatCannotStartIsAKernelFault) {
 
 TEST_F(InputTest, F8SendsTheCallerBackWithTheFarewell) {
   fake.console.PressExtended(kScanF8);
-  const Outcome outcome = RunCaught(fake, [&] { DoorInput(s, 0, 0, 10, 0); });
+  const Outcome outcome = RunCaught(fake, [&] { DoorInput(s, {.fg = 10}); });
   EXPECT_TRUE(outcome.programEnded());
   EXPECT_EQ(outcome.reason, EndReason::kOperatorExit);
   EXPECT_NE(fake.line.sent.find("Thank you for using"), std::string::npos);
@@ -268,7 +268,7 @@ TEST_F(InputTest, KeysOutsideTheTableDoNothing) {
   fake.console.PressExtended(59);  // F1
   fake.console.PressExtended(kScanF10 + 1);
   fake.console.Press("\r");
-  DoorInput(s, 0, 0, 10, 0);
+  DoorInput(s, {.fg = 10});
   EXPECT_EQ(c.TimeAdjust, 0);
   EXPECT_FALSE(s.inChat);
   EXPECT_EQ(fake.console.shells, 0);

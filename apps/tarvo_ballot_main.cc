@@ -21,6 +21,7 @@
 #include "base/files.h"
 #include "host/posix_clock.h"
 #include "host/posix_console.h"
+#include "host/posix_users.h"
 
 namespace tarvo {
 namespace {

@@ -1,13 +1,6 @@
-// The snapshot's file and user-database calls (stat, the password and group
-// files), made once here, so the checks after it need no file system.
+// The snapshot looks at every file once, through the door's own file layer,
+// so the checks after it need no file system.
 #include "ballot_tool/ballot_snapshot.h"
-
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <charconv>
 
 #include "ballot/ballot_files.h"
 #include "base/fault.h"
@@ -17,9 +10,9 @@
 namespace tarvo {
 namespace {
 
-FileKind KindOf(mode_t mode) {
-  if (S_ISREG(mode)) return FileKind::kRegular;
-  if (S_ISDIR(mode)) return FileKind::kDirectory;
+FileKind KindOf(const FileStatus& status) {
+  if (status.regular) return FileKind::kRegular;
+  if (status.directory) return FileKind::kDirectory;
   return FileKind::kOther;
 }
 
@@ -29,12 +22,12 @@ FileFacts Look(const std::string& name, bool readBytes) {
   FileFacts facts;
   facts.name = name;
   facts.path = ResolveReadPath(name);
-  struct stat st;
-  if (::stat(facts.path.c_str(), &st) != 0) return facts;
-  facts.kind = KindOf(st.st_mode);
-  facts.owner = st.st_uid;
-  facts.group = st.st_gid;
-  facts.mode = st.st_mode;
+  const std::optional<FileStatus> status = StatusOf(facts.path);
+  if (!status) return facts;
+  facts.kind = KindOf(*status);
+  facts.owner = status->owner;
+  facts.group = status->group;
+  facts.mode = status->permissions;
   if (!readBytes || facts.kind != FileKind::kRegular) return facts;
   try {
     facts.bytes = ReadWholeFile(facts.path, 0, FaultModule::kKernel);
@@ -53,23 +46,6 @@ std::vector<std::string> LinesOf(const char* name, FileFacts& facts) {
     facts.readError = fault.detail();
     return {};
   }
-}
-
-std::optional<DoorUser> FromPasswd(const passwd* entry) {
-  if (entry == nullptr) return std::nullopt;
-  DoorUser user{entry->pw_name, entry->pw_uid, {}};
-  int count = 64;
-  std::vector<gid_t> groups(static_cast<size_t>(count));
-  if (::getgrouplist(entry->pw_name, entry->pw_gid, groups.data(), &count) < 0) {
-    groups.resize(static_cast<size_t>(count));
-    ::getgrouplist(entry->pw_name, entry->pw_gid, groups.data(), &count);
-  }
-  groups.resize(static_cast<size_t>(count));
-  user.groups.push_back(entry->pw_gid);
-  for (gid_t g : groups) {
-    if (g != entry->pw_gid) user.groups.push_back(g);
-  }
-  return user;
 }
 
 }  // namespace
@@ -105,22 +81,6 @@ BallotSnapshot TakeSnapshot(const DoorUser& user) {
     snap.screens.push_back(Look(Trim(snap.listLines[i]), true));
   }
   return snap;
-}
-
-std::optional<DoorUser> CurrentUser() {
-  std::optional<DoorUser> user = FromPasswd(::getpwuid(::geteuid()));
-  if (!user) return std::nullopt;
-  user->uid = ::geteuid();
-  return user;
-}
-
-std::optional<DoorUser> LookUpUser(const std::string& nameOrId) {
-  if (const passwd* entry = ::getpwnam(nameOrId.c_str())) return FromPasswd(entry);
-  uid_t uid = 0;
-  const char* end = nameOrId.data() + nameOrId.size();
-  const auto parsed = std::from_chars(nameOrId.data(), end, uid);
-  if (nameOrId.empty() || parsed.ec != std::errc() || parsed.ptr != end) return std::nullopt;
-  return FromPasswd(::getpwuid(uid));
 }
 
 }  // namespace tarvo

@@ -30,7 +30,7 @@ struct FileFacts {
   FileKind kind = FileKind::kMissing;
   uid_t owner = 0;
   gid_t group = 0;
-  mode_t mode = 0;
+  mode_t mode = 0;  // the permission bits
   // The bytes, for a regular file the tool could read; otherwise why not.
   std::optional<std::string> bytes;
   std::string readError;
@@ -62,10 +62,5 @@ struct BallotSnapshot {
 
 // Reads the ballot in the current directory.
 BallotSnapshot TakeSnapshot(const DoorUser& user);
-
-// The user running the tool, or the one named (a login name or a number);
-// nothing when there is no such user.
-std::optional<DoorUser> CurrentUser();
-std::optional<DoorUser> LookUpUser(const std::string& nameOrId);
 
 }  // namespace tarvo

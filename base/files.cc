@@ -205,6 +205,39 @@ std::vector<std::string> DirectoryEntries(const std::string& dir) {
   return names;
 }
 
+std::optional<FileStatus> StatusOf(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileStatus{.regular = S_ISREG(st.st_mode),
+                    .directory = S_ISDIR(st.st_mode),
+                    .owner = st.st_uid,
+                    .group = st.st_gid,
+                    .permissions = static_cast<mode_t>(st.st_mode & 07777)};
+}
+
+bool MakeDirectory(const std::string& path, int16_t location, FaultModule module) {
+  if (::mkdir(path.c_str(), 0775) == 0) return true;
+  if (errno == EEXIST) return false;
+  ThrowErrno(errno, "cannot create", path, location, module);
+}
+
+void MoveFile(const std::string& from, const std::string& to, int16_t location,
+              FaultModule module) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    ThrowErrno(errno, "cannot move " + from + " to", to, location, module);
+  }
+  SyncDirectory(DirectoryOf(to));
+  SyncDirectory(DirectoryOf(from));
+}
+
+std::optional<std::string> CarryOwnerAndMode(const std::string& path, const FileStatus& status) {
+  if (::chown(path.c_str(), status.owner, status.group) != 0 ||
+      ::chmod(path.c_str(), status.permissions) != 0) {
+    return std::strerror(errno);
+  }
+  return std::nullopt;
+}
+
 std::string ReadWholeFile(const std::string& path, int16_t location, FaultModule module,
                           size_t limit) {
   std::string actual = ResolveReadPath(path);

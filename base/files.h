@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,33 @@ bool FileExists(const std::string& path);
 // The names in the directory, "." and ".." left out; none when it cannot be
 // read.
 std::vector<std::string> DirectoryEntries(const std::string& dir);
+
+// What a path is, whose it is and its permission bits, a symbolic link
+// followed: for the sysop's tool, which works out what the door's user may do.
+struct FileStatus {
+  bool regular = false;
+  bool directory = false;
+  uid_t owner = 0;
+  gid_t group = 0;
+  mode_t permissions = 0;  // the low twelve bits of the mode
+};
+
+// Nothing when there is no such file (or it cannot be looked at).
+std::optional<FileStatus> StatusOf(const std::string& path);
+
+// Creates the directory by the name as given (0775 less the umask); false
+// when it exists already. Throws Fault(errno's number, location, module) for
+// any other failure.
+bool MakeDirectory(const std::string& path, int16_t location, FaultModule module);
+
+// Renames the file from the one path to the other (in one file system) and
+// makes the move last; throws as above when it cannot.
+void MoveFile(const std::string& from, const std::string& to, int16_t location, FaultModule module);
+
+// Gives the file the owner, group and permission bits of status, so that a
+// file made anew is as the old one was for the door's user. The host's reason
+// when it refuses (only root may give a file away).
+std::optional<std::string> CarryOwnerAndMode(const std::string& path, const FileStatus& status);
 
 // The most ReadWholeFile takes by default: drop files, configuration files and
 // ballot lists are a few kilobytes, so anything this large is not one.

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,40 @@ TEST_F(FilesTest, ListsADirectorysNamesWithoutItsDots) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"A", "b"}));
   EXPECT_TRUE(DirectoryEntries(dir + "/missing").empty());
+}
+
+// What the sysop's tool does to a ballot directory: an archive folder made
+// once, a file moved into it, and the new file given the old one's mode.
+TEST_F(FilesTest, FoldersMovesAndTheModeCarriedOver) {
+  EXPECT_TRUE(MakeDirectory(dir + "/archive", 1, FaultModule::kKernel));
+  EXPECT_FALSE(MakeDirectory(dir + "/archive", 1, FaultModule::kKernel));
+  EXPECT_EQ(
+      FaultNumberOf([&] { MakeDirectory(dir + "/missing/archive", 1, FaultModule::kKernel); }),
+      kPathNotFound);
+
+  Write(dir + "/tarvo.vot", "3\r\n");
+  ASSERT_EQ(::chmod((dir + "/tarvo.vot").c_str(), 0604), 0);
+  const std::optional<FileStatus> old = StatusOf(dir + "/tarvo.vot");
+  ASSERT_TRUE(old.has_value());
+  EXPECT_TRUE(old->regular);
+  EXPECT_FALSE(old->directory);
+  EXPECT_EQ(old->owner, ::geteuid());
+  EXPECT_EQ(old->permissions, 0604u);
+  EXPECT_TRUE(StatusOf(dir + "/archive")->directory);
+  EXPECT_FALSE(StatusOf(dir + "/none").has_value());
+
+  MoveFile(dir + "/tarvo.vot", dir + "/archive/tarvo.vot", 1, FaultModule::kKernel);
+  EXPECT_FALSE(fs::exists(dir + "/tarvo.vot"));
+  EXPECT_EQ(ReadWholeFile(dir + "/archive/tarvo.vot", 1, FaultModule::kKernel), "3\r\n");
+  EXPECT_NE(FaultNumberOf([&] {
+              MoveFile(dir + "/tarvo.vot", dir + "/archive/again", 1, FaultModule::kKernel);
+            }),
+            0);
+
+  Write(dir + "/tarvo.vot", "0\r\n");
+  EXPECT_EQ(CarryOwnerAndMode(dir + "/tarvo.vot", *old), std::nullopt);
+  EXPECT_EQ(ModeOf(dir + "/tarvo.vot"), 0604);
+  EXPECT_NE(CarryOwnerAndMode(dir + "/none", *old), std::nullopt);
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ CallerRecord Marked(const CallerRecord& start) {
   CallerRecord c = start;
   for (const NamedRecordField& entry : CallerRecordFields()) {
     std::visit(
-        [&](auto member) {
-          auto& value = c.*member;
+        [](auto field) {
+          auto& value = *field;
           using Value = std::remove_cvref_t<decltype(value)>;
           if constexpr (std::is_same_v<Value, std::string>) {
             value = "\x01";
@@ -88,7 +88,7 @@ CallerRecord Marked(const CallerRecord& start) {
             value = static_cast<Value>(value + 12345);
           }
         },
-        entry.field);
+        entry.in(c));
   }
   c.DropFilePath = start.DropFilePath;
   c.DropFileOpenPath = start.DropFileOpenPath;
@@ -115,9 +115,9 @@ std::string Hex(std::string_view bytes) {
 void PrintFields(const CallerRecord& read, const CallerRecord& readOverMarks) {
   const CallerRecord defaults;
   for (const NamedRecordField& entry : CallerRecordFields()) {
-    const std::string value = RecordFieldText(read, entry.field);
-    if (value != RecordFieldText(readOverMarks, entry.field) &&
-        value == RecordFieldText(defaults, entry.field)) {
+    const std::string value = RecordFieldText(read, entry);
+    if (value != RecordFieldText(readOverMarks, entry) &&
+        value == RecordFieldText(defaults, entry)) {
       continue;
     }
     std::cout << entry.name << ": " << (IsBinaryRecord(entry.name) ? Hex(value) : Printable(value))

@@ -22,6 +22,47 @@ enum DropFileKind : int16_t {
   kDoor32Sys = 10,  // today's hosts; read only
 };
 
+// The lines of a format that only its writer uses, carried from the reader
+// to the writer as they were read. The field table (base/record_fields.h)
+// names each member after its format: DorinfoLine6, CallinfoLine28.
+
+struct DorinfoCarry {
+  std::string SysopFirst;  // lines 2 and 3
+  std::string SysopLast;
+  std::string SpeedLine;  // line 5, the speed read from it
+  std::string Line6;
+  std::string Line13;
+};
+
+struct CallinfoCarry {
+  std::string Line10;
+  std::string Line11;  // the log-on time read from it
+  std::string Line18;  // the last call's date read from it
+  std::string Line24;
+  std::string Line27;
+  std::string Line28;  // LOCAL makes the run local
+  std::string Line32;
+  std::string Line33;  // MNP in it is error correction
+  std::string Line34;
+  std::string Line36;
+  int32_t Line16 = 0;
+};
+
+struct SfdoorsCarry {
+  std::string Line9;
+  std::string AnsiText;  // line 10: TRUE is colour and ANSI
+  std::string Line17;
+  std::string Line18;
+  std::string Line19;
+  std::string Line20;
+  std::string Line22;
+  std::string Line23;
+  int32_t Line8 = 0;
+  int32_t Line15 = 0;  // the log-on time in seconds after midnight
+  int32_t Line16 = 0;
+  int32_t Line25 = 0;
+};
+
 struct CallerRecord {
   // Choice of format and the line.
   std::string DropFilePath;      // upper case, trimmed: for the kind tests and messages
@@ -105,11 +146,7 @@ struct CallerRecord {
   int16_t MessagesLeft = 0;
   int16_t MessagesRead = 0;
   std::string DropBbsName;
-  std::string DorinfoSysopFirst;
-  std::string DorinfoSysopLast;
-  std::string DorinfoSpeedLine;
-  std::string DorinfoLine6;
-  std::string DorinfoLine13;
+  DorinfoCarry dorinfo;
   int32_t BytesAllowed = 0;
   std::string NodeChatStatus;
   std::string LanguageExt;
@@ -121,29 +158,8 @@ struct CallerRecord {
   int32_t TotalBytesUploaded = 0;
   int16_t LastConference = 0;
   int16_t DeleteFlag = 0;
-  std::string CallinfoLine10;
-  std::string CallinfoLine11;
-  std::string CallinfoLine18;
-  std::string CallinfoLine24;
-  std::string CallinfoLine27;
-  std::string CallinfoLine28;
-  std::string CallinfoLine32;
-  std::string CallinfoLine33;
-  std::string CallinfoLine34;
-  std::string CallinfoLine36;
-  int32_t CallinfoLine16 = 0;
-  std::string SfdoorsLine9;
-  std::string SfdoorsAnsiText;
-  std::string SfdoorsLine17;
-  std::string SfdoorsLine18;
-  std::string SfdoorsLine19;
-  std::string SfdoorsLine20;
-  std::string SfdoorsLine22;
-  std::string SfdoorsLine23;
-  int32_t SfdoorsLine8 = 0;
-  int32_t SfdoorsLine15 = 0;
-  int32_t SfdoorsLine16 = 0;
-  int32_t SfdoorsLine25 = 0;
+  CallinfoCarry callinfo;
+  SfdoorsCarry sfdoors;
 
   // The binary PCBoard records, kept whole so the writers change only their
   // own fields (and every byte after the record stays as it was).

@@ -10,8 +10,15 @@
 namespace tarvo {
 namespace {
 
-#define TARVO_FIELD(name) \
-  { #name, &CallerRecord::name }
+#define TARVO_FIELD(name)                                             \
+  {                                                                   \
+#name, [](CallerRecord & c) -> RecordFieldRef { return &c.name; } \
+  }
+// A member of a format's carried lines, named after the format (DorinfoLine6).
+#define TARVO_CARRIED(format, carry, member)                                            \
+  {                                                                                     \
+#format #member, [](CallerRecord & c) -> RecordFieldRef { return &c.carry.member; } \
+  }
 
 constexpr NamedRecordField kFields[] = {
     TARVO_FIELD(DropFilePath),
@@ -89,11 +96,11 @@ constexpr NamedRecordField kFields[] = {
     TARVO_FIELD(MessagesLeft),
     TARVO_FIELD(MessagesRead),
     TARVO_FIELD(DropBbsName),
-    TARVO_FIELD(DorinfoSysopFirst),
-    TARVO_FIELD(DorinfoSysopLast),
-    TARVO_FIELD(DorinfoSpeedLine),
-    TARVO_FIELD(DorinfoLine6),
-    TARVO_FIELD(DorinfoLine13),
+    TARVO_CARRIED(Dorinfo, dorinfo, SysopFirst),
+    TARVO_CARRIED(Dorinfo, dorinfo, SysopLast),
+    TARVO_CARRIED(Dorinfo, dorinfo, SpeedLine),
+    TARVO_CARRIED(Dorinfo, dorinfo, Line6),
+    TARVO_CARRIED(Dorinfo, dorinfo, Line13),
     TARVO_FIELD(BytesAllowed),
     TARVO_FIELD(NodeChatStatus),
     TARVO_FIELD(LanguageExt),
@@ -105,29 +112,29 @@ constexpr NamedRecordField kFields[] = {
     TARVO_FIELD(TotalBytesUploaded),
     TARVO_FIELD(LastConference),
     TARVO_FIELD(DeleteFlag),
-    TARVO_FIELD(CallinfoLine10),
-    TARVO_FIELD(CallinfoLine11),
-    TARVO_FIELD(CallinfoLine18),
-    TARVO_FIELD(CallinfoLine24),
-    TARVO_FIELD(CallinfoLine27),
-    TARVO_FIELD(CallinfoLine28),
-    TARVO_FIELD(CallinfoLine32),
-    TARVO_FIELD(CallinfoLine33),
-    TARVO_FIELD(CallinfoLine34),
-    TARVO_FIELD(CallinfoLine36),
-    TARVO_FIELD(CallinfoLine16),
-    TARVO_FIELD(SfdoorsLine9),
-    TARVO_FIELD(SfdoorsAnsiText),
-    TARVO_FIELD(SfdoorsLine17),
-    TARVO_FIELD(SfdoorsLine18),
-    TARVO_FIELD(SfdoorsLine19),
-    TARVO_FIELD(SfdoorsLine20),
-    TARVO_FIELD(SfdoorsLine22),
-    TARVO_FIELD(SfdoorsLine23),
-    TARVO_FIELD(SfdoorsLine8),
-    TARVO_FIELD(SfdoorsLine15),
-    TARVO_FIELD(SfdoorsLine16),
-    TARVO_FIELD(SfdoorsLine25),
+    TARVO_CARRIED(Callinfo, callinfo, Line10),
+    TARVO_CARRIED(Callinfo, callinfo, Line11),
+    TARVO_CARRIED(Callinfo, callinfo, Line18),
+    TARVO_CARRIED(Callinfo, callinfo, Line24),
+    TARVO_CARRIED(Callinfo, callinfo, Line27),
+    TARVO_CARRIED(Callinfo, callinfo, Line28),
+    TARVO_CARRIED(Callinfo, callinfo, Line32),
+    TARVO_CARRIED(Callinfo, callinfo, Line33),
+    TARVO_CARRIED(Callinfo, callinfo, Line34),
+    TARVO_CARRIED(Callinfo, callinfo, Line36),
+    TARVO_CARRIED(Callinfo, callinfo, Line16),
+    TARVO_CARRIED(Sfdoors, sfdoors, Line9),
+    TARVO_CARRIED(Sfdoors, sfdoors, AnsiText),
+    TARVO_CARRIED(Sfdoors, sfdoors, Line17),
+    TARVO_CARRIED(Sfdoors, sfdoors, Line18),
+    TARVO_CARRIED(Sfdoors, sfdoors, Line19),
+    TARVO_CARRIED(Sfdoors, sfdoors, Line20),
+    TARVO_CARRIED(Sfdoors, sfdoors, Line22),
+    TARVO_CARRIED(Sfdoors, sfdoors, Line23),
+    TARVO_CARRIED(Sfdoors, sfdoors, Line8),
+    TARVO_CARRIED(Sfdoors, sfdoors, Line15),
+    TARVO_CARRIED(Sfdoors, sfdoors, Line16),
+    TARVO_CARRIED(Sfdoors, sfdoors, Line25),
     TARVO_FIELD(PcboardSysBytes),
     TARVO_FIELD(UsersSysBytes),
     TARVO_FIELD(DropFileBytes),
@@ -136,25 +143,26 @@ constexpr NamedRecordField kFields[] = {
 };
 
 #undef TARVO_FIELD
+#undef TARVO_CARRIED
 
 }  // namespace
 
 std::span<const NamedRecordField> CallerRecordFields() { return kFields; }
 
-std::string RecordFieldText(const CallerRecord& c, const AnyRecordField& field) {
+std::string RecordFieldText(const CallerRecord& c, const NamedRecordField& field) {
+  // The field is only read: the accessor is one for both kinds of record.
   return std::visit(
-      [&](auto member) -> std::string {
-        const auto& value = c.*member;
-        using Value = std::remove_cvref_t<decltype(value)>;
+      [](auto value) -> std::string {
+        using Value = std::remove_cvref_t<decltype(*value)>;
         if constexpr (std::is_same_v<Value, std::string>) {
-          return value;
+          return *value;
         } else if constexpr (std::is_same_v<Value, bool>) {
-          return value ? "true" : "false";
+          return *value ? "true" : "false";
         } else {
-          return Decimal(value);
+          return Decimal(*value);
         }
       },
-      field);
+      field.in(const_cast<CallerRecord&>(c)));
 }
 
 }  // namespace tarvo

@@ -12,12 +12,12 @@
 
 namespace tarvo {
 
-using AnyRecordField = std::variant<std::string CallerRecord::*, int16_t CallerRecord::*,
-                                    int32_t CallerRecord::*, bool CallerRecord::*>;
+// A field of a record, wherever in it (a format's carried lines too).
+using RecordFieldRef = std::variant<std::string*, int16_t*, int32_t*, bool*>;
 
 struct NamedRecordField {
   std::string_view name;
-  AnyRecordField field;
+  RecordFieldRef (*in)(CallerRecord&);
 };
 
 // In the order of the record's declaration.
@@ -25,6 +25,6 @@ std::span<const NamedRecordField> CallerRecordFields();
 
 // The field's value as text: texts as they are, numbers in decimal, flags as
 // "true" or "false".
-std::string RecordFieldText(const CallerRecord& c, const AnyRecordField& field);
+std::string RecordFieldText(const CallerRecord& c, const NamedRecordField& field);
 
 }  // namespace tarvo

@@ -24,20 +24,20 @@ constexpr LineField kLines[] = {
     {1, &CallerRecord::UserName},           {3, &CallerRecord::City},
     {4, &CallerRecord::SecurityLevel},      {6, &CallerRecord::GraphicsText},
     {7, &CallerRecord::Password},           {8, &CallerRecord::UserRecordNumber},
-    {9, &CallerRecord::MinutesUsed},        {10, &CallerRecord::CallinfoLine10},
-    {11, &CallerRecord::CallinfoLine11},    {12, &CallerRecord::ConferencesJoined},
+    {9, &CallerRecord::MinutesUsed},        {12, &CallerRecord::ConferencesJoined},
     {13, &CallerRecord::FilesToday},        {14, &CallerRecord::DailyKbLimit},
-    {15, &CallerRecord::KbDownloadedToday}, {16, &CallerRecord::CallinfoLine16},
-    {17, &CallerRecord::HomePhone},         {18, &CallerRecord::CallinfoLine18},
+    {15, &CallerRecord::KbDownloadedToday}, {17, &CallerRecord::HomePhone},
     {19, &CallerRecord::ExpertMode},        {20, &CallerRecord::DefaultProtocol},
     {21, &CallerRecord::LastScanDate},      {22, &CallerRecord::TimesOn},
-    {23, &CallerRecord::PageLength},        {24, &CallerRecord::CallinfoLine24},
-    {25, &CallerRecord::Uploads},           {26, &CallerRecord::Downloads},
-    {27, &CallerRecord::CallinfoLine27},    {28, &CallerRecord::CallinfoLine28},
-    {29, &CallerRecord::ComPortText},       {30, &CallerRecord::BirthDate},
-    {31, &CallerRecord::DteSpeed},          {32, &CallerRecord::CallinfoLine32},
-    {33, &CallerRecord::CallinfoLine33},    {34, &CallerRecord::CallinfoLine34},
-    {36, &CallerRecord::CallinfoLine36},
+    {23, &CallerRecord::PageLength},        {25, &CallerRecord::Uploads},
+    {26, &CallerRecord::Downloads},         {29, &CallerRecord::ComPortText},
+    {30, &CallerRecord::BirthDate},         {31, &CallerRecord::DteSpeed},
+};
+constexpr LineFieldOf<CallinfoCarry> kCarried[] = {
+    {10, &CallinfoCarry::Line10}, {11, &CallinfoCarry::Line11}, {16, &CallinfoCarry::Line16},
+    {18, &CallinfoCarry::Line18}, {24, &CallinfoCarry::Line24}, {27, &CallinfoCarry::Line27},
+    {28, &CallinfoCarry::Line28}, {32, &CallinfoCarry::Line32}, {33, &CallinfoCarry::Line33},
+    {34, &CallinfoCarry::Line34}, {36, &CallinfoCarry::Line36},
 };
 
 // Line 2's codes, "0" to "5", and the speeds they stand for.
@@ -67,23 +67,25 @@ std::string DateOfLine(const std::string& line) {
 void TakeCallinfoBytes(CallerRecord& c, std::string_view bytes) {
   const std::vector<std::string> lines = DropFileLines(bytes, kLineCount);
   ReadLineFields(c, lines, kLines);
+  ReadLineFields(c.callinfo, lines, kCarried);
   c.ConnectSpeed = SpeedOfCode(lines[1]);
   c.MinutesRemaining = NumberInt16(lines[4]);
   c.ColorMode = c.GraphicsText == "COLOR";
-  c.LogonTime = Trim(c.CallinfoLine11.substr(0, 5));
+  c.LogonTime = Trim(c.callinfo.Line11.substr(0, 5));
   c.LogonMinute = MinuteOfHhMm(c.LogonTime);
-  c.LastCallDate = DateOfLine(c.CallinfoLine18);
-  if (UpperCase(c.CallinfoLine28) == "LOCAL") c.ConnectSpeed = "LOCAL";
+  c.LastCallDate = DateOfLine(c.callinfo.Line18);
+  if (UpperCase(c.callinfo.Line28) == "LOCAL") c.ConnectSpeed = "LOCAL";
   // COM1 to COM4, with or without a colon; anything else is local.
   c.ComPort = static_cast<int16_t>(std::max(ComPortOfName(c.ComPortText), 0));
   if (c.ComPort == 0) c.ConnectSpeed = "LOCAL";
-  c.ErrorCorrected = c.CallinfoLine33.find("MNP") != std::string::npos;
+  c.ErrorCorrected = c.callinfo.Line33.find("MNP") != std::string::npos;
   c.NodeNumber = lines[34].empty() ? 1 : std::max<int16_t>(NumberInt16(lines[34]), 1);
 }
 
 std::vector<std::string> CallinfoLinesOf(const CallerRecord& c) {
   std::vector<std::string> lines(kLineCount);
   WriteLineFields(c, lines, kLines);
+  WriteLineFields(c.callinfo, lines, kCarried);
   lines[1] = CodeOfSpeed(c.ConnectSpeed);
   lines[4] = Decimal(c.MinutesLeft);
   lines[34] = Decimal(c.NodeNumber);

@@ -18,16 +18,15 @@ constexpr size_t kShortestFile = 12;
 
 // The lines that are one field each way; 11 to 13 have rules of their own.
 constexpr LineField kLines[] = {
-    {1, &CallerRecord::DropBbsName},
-    {2, &CallerRecord::DorinfoSysopFirst},
-    {3, &CallerRecord::DorinfoSysopLast},
-    {4, &CallerRecord::ComPortText},
-    {5, &CallerRecord::DorinfoSpeedLine},
-    {6, &CallerRecord::DorinfoLine6},
-    {7, &CallerRecord::FirstName},
-    {8, &CallerRecord::LastName},
-    {9, &CallerRecord::City},
-    {10, &CallerRecord::GraphicsText},
+    {1, &CallerRecord::DropBbsName}, {4, &CallerRecord::ComPortText},
+    {7, &CallerRecord::FirstName},   {8, &CallerRecord::LastName},
+    {9, &CallerRecord::City},        {10, &CallerRecord::GraphicsText},
+};
+constexpr LineFieldOf<DorinfoCarry> kCarried[] = {
+    {2, &DorinfoCarry::SysopFirst},
+    {3, &DorinfoCarry::SysopLast},
+    {5, &DorinfoCarry::SpeedLine},
+    {6, &DorinfoCarry::Line6},
 };
 
 // "2400 BAUD,N,8,1" gives 2400. Hosts today also write the bare rate
@@ -56,22 +55,24 @@ int16_t NodeOfPath(const std::string& path) {
 void TakeDorinfoBytes(CallerRecord& c, std::string_view bytes) {
   const std::vector<std::string> lines = DropFileLines(bytes, kLineCount);
   ReadLineFields(c, lines, kLines);
-  c.ConnectSpeed = SpeedOfLine(c.DorinfoSpeedLine);
+  ReadLineFields(c.dorinfo, lines, kCarried);
+  c.ConnectSpeed = SpeedOfLine(c.dorinfo.SpeedLine);
   SetPort(c);
   c.UserName = c.FirstName + " " + c.LastName;
   c.ColorMode = c.GraphicsText != "0";
   c.SecurityLevel = NumberInt32(lines[10]);
   c.MinutesRemaining = NumberInt16(lines[11]);
-  c.DorinfoLine13 = lines[12];
+  c.dorinfo.Line13 = lines[12];
 }
 
 std::vector<std::string> DorinfoLinesOf(const CallerRecord& c) {
   std::vector<std::string> lines(kLineCount - 1);
   WriteLineFields(c, lines, kLines);
+  WriteLineFields(c.dorinfo, lines, kCarried);
   if (c.LocalMode) lines[3] = "COM0";
   lines[10] = SignedDecimal(c.SecurityLevel);
   lines[11] = SignedDecimal(c.MinutesLeft);
-  if (!c.DorinfoLine13.empty()) lines.push_back(c.DorinfoLine13);
+  if (!c.dorinfo.Line13.empty()) lines.push_back(c.dorinfo.Line13);
   return lines;
 }
 

@@ -5,7 +5,6 @@
 #include "dropfile/line_drop_file.h"
 
 #include <optional>
-#include <type_traits>
 
 #include "base/text.h"
 #include "base/text_reader.h"
@@ -49,43 +48,6 @@ std::string ChangedLinesBytes(const CallerRecord& c, TakeLineFile take, LinesOfR
   // A line always written never counts as unchanged.
   for (size_t line : alwaysWritten) linesAsFound.at(line - 1) = lines.at(line - 1) + "\n";
   return KeepUnchangedLines(c.DropFileBytes, linesAsFound, lines);
-}
-
-void ReadLineFields(CallerRecord& c, const std::vector<std::string>& lines,
-                    std::span<const LineField> table) {
-  for (const LineField& entry : table) {
-    const std::string& text = lines.at(entry.line - 1);
-    std::visit(
-        [&](auto member) {
-          auto& field = c.*member;
-          using Field = std::remove_reference_t<decltype(field)>;
-          if constexpr (std::is_same_v<Field, std::string>) {
-            field = text;
-          } else if constexpr (std::is_same_v<Field, int16_t>) {
-            field = NumberInt16(text);
-          } else {
-            field = NumberInt32(text);
-          }
-        },
-        entry.field);
-  }
-}
-
-void WriteLineFields(const CallerRecord& c, std::vector<std::string>& lines,
-                     std::span<const LineField> table) {
-  for (const LineField& entry : table) {
-    std::string& text = lines.at(entry.line - 1);
-    std::visit(
-        [&](auto member) {
-          const auto& field = c.*member;
-          if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, std::string>) {
-            text = field;
-          } else {
-            text = Decimal(field);
-          }
-        },
-        entry.field);
-  }
 }
 
 void SetLogonTo(CallerRecord& c, const LocalTime& now) {

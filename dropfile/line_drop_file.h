@@ -14,10 +14,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "base/caller_record.h"
+#include "base/text.h"
 #include "seams/clock.h"
 
 namespace tarvo {
@@ -44,20 +46,54 @@ using LinesOfRecord = std::vector<std::string> (*)(const CallerRecord&);
 std::string ChangedLinesBytes(const CallerRecord& c, TakeLineFile take, LinesOfRecord linesOf,
                               std::initializer_list<size_t> alwaysWritten = {});
 
-// A field of the caller record: texts are taken and written as they are,
-// numbers read by their numeric value (clamped) and written in decimal.
-using RecordField =
-    std::variant<std::string CallerRecord::*, int16_t CallerRecord::*, int32_t CallerRecord::*>;
-
-struct LineField {
+// A field of the caller record, or of a format's carried lines in it: texts
+// are taken and written as they are, numbers read by their numeric value
+// (clamped) and written in decimal.
+template <class Record>
+struct LineFieldOf {
   size_t line;  // from 1
-  RecordField field;
+  std::variant<std::string Record::*, int16_t Record::*, int32_t Record::*> field;
 };
+using LineField = LineFieldOf<CallerRecord>;
 
-void ReadLineFields(CallerRecord& c, const std::vector<std::string>& lines,
-                    std::span<const LineField> table);
-void WriteLineFields(const CallerRecord& c, std::vector<std::string>& lines,
-                     std::span<const LineField> table);
+template <class Record>
+void ReadLineFields(Record& r, const std::vector<std::string>& lines,
+                    std::span<const LineFieldOf<std::type_identity_t<Record>>> table) {
+  for (const LineFieldOf<Record>& entry : table) {
+    const std::string& text = lines.at(entry.line - 1);
+    std::visit(
+        [&](auto member) {
+          auto& field = r.*member;
+          using Field = std::remove_reference_t<decltype(field)>;
+          if constexpr (std::is_same_v<Field, std::string>) {
+            field = text;
+          } else if constexpr (std::is_same_v<Field, int16_t>) {
+            field = NumberInt16(text);
+          } else {
+            field = NumberInt32(text);
+          }
+        },
+        entry.field);
+  }
+}
+
+template <class Record>
+void WriteLineFields(const Record& r, std::vector<std::string>& lines,
+                     std::span<const LineFieldOf<std::type_identity_t<Record>>> table) {
+  for (const LineFieldOf<Record>& entry : table) {
+    std::string& text = lines.at(entry.line - 1);
+    std::visit(
+        [&](auto member) {
+          const auto& field = r.*member;
+          if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, std::string>) {
+            text = field;
+          } else {
+            text = Decimal(field);
+          }
+        },
+        entry.field);
+  }
+}
 
 // LogonTime as now's hh:mm, and LogonMinute the same minute of the day.
 void SetLogonTo(CallerRecord& c, const LocalTime& now);

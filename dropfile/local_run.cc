@@ -26,7 +26,7 @@ std::string LocalRunEvidence(const CallerRecord& c) {
     case kDorinfoDef:
       return Line(file, 4, c.ComPortText);
     case kCallinfoBbs:
-      if (UpperCase(c.CallinfoLine28) == "LOCAL") return Line(file, 28, c.CallinfoLine28);
+      if (UpperCase(c.callinfo.Line28) == "LOCAL") return Line(file, 28, c.callinfo.Line28);
       return Line(file, 29, c.ComPortText);
     case kUserinfoDat:  // its line 2 overrides the speed of the DOOR.SYS beside it
       return Line(file, 2, c.ConnectSpeed);

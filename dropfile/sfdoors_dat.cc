@@ -20,18 +20,18 @@ constexpr size_t kLineCount = 32;
 constexpr LineField kLines[] = {
     {1, &CallerRecord::UserRecordNumber}, {2, &CallerRecord::UserName},
     {3, &CallerRecord::Password},         {4, &CallerRecord::FirstName},
-    {6, &CallerRecord::ComPort},          {8, &CallerRecord::SfdoorsLine8},
-    {9, &CallerRecord::SfdoorsLine9},     {10, &CallerRecord::SfdoorsAnsiText},
-    {11, &CallerRecord::SecurityLevel},   {12, &CallerRecord::Uploads},
-    {13, &CallerRecord::Downloads},       {14, &CallerRecord::DailyTimeLimit},
-    {15, &CallerRecord::SfdoorsLine15},   {16, &CallerRecord::SfdoorsLine16},
-    {17, &CallerRecord::SfdoorsLine17},   {18, &CallerRecord::SfdoorsLine18},
-    {19, &CallerRecord::SfdoorsLine19},   {20, &CallerRecord::SfdoorsLine20},
-    {22, &CallerRecord::SfdoorsLine22},   {23, &CallerRecord::SfdoorsLine23},
-    {24, &CallerRecord::NodeNumber},      {25, &CallerRecord::SfdoorsLine25},
+    {6, &CallerRecord::ComPort},          {11, &CallerRecord::SecurityLevel},
+    {12, &CallerRecord::Uploads},         {13, &CallerRecord::Downloads},
+    {14, &CallerRecord::DailyTimeLimit},  {24, &CallerRecord::NodeNumber},
     {26, &CallerRecord::FilesToday},      {28, &CallerRecord::KbDownloadedToday},
     {29, &CallerRecord::KbUploaded},      {30, &CallerRecord::KbDownloaded},
     {31, &CallerRecord::HomePhone},       {32, &CallerRecord::City},
+};
+constexpr LineFieldOf<SfdoorsCarry> kCarried[] = {
+    {8, &SfdoorsCarry::Line8},   {9, &SfdoorsCarry::Line9},   {10, &SfdoorsCarry::AnsiText},
+    {15, &SfdoorsCarry::Line15}, {16, &SfdoorsCarry::Line16}, {17, &SfdoorsCarry::Line17},
+    {18, &SfdoorsCarry::Line18}, {19, &SfdoorsCarry::Line19}, {20, &SfdoorsCarry::Line20},
+    {22, &SfdoorsCarry::Line22}, {23, &SfdoorsCarry::Line23}, {25, &SfdoorsCarry::Line25},
 };
 
 // Seconds after midnight as h:m, without leading zeros (36300 gives 10:5).
@@ -42,18 +42,20 @@ std::string TimeOfSeconds(int32_t seconds) {
 void TakeSfdoorsBytes(CallerRecord& c, std::string_view bytes) {
   const std::vector<std::string> lines = DropFileLines(bytes, kLineCount);
   ReadLineFields(c, lines, kLines);
+  ReadLineFields(c.sfdoors, lines, kCarried);
   // 0, 00 and anything that is not a number (the word LOCAL too) are local.
   c.ConnectSpeed = NumericValue(lines[4]) == 0 ? "LOCAL" : lines[4];
   c.MinutesRemaining = NumberInt16(lines[6]);
-  c.AnsiDetected = c.ColorMode = UpperCase(c.SfdoorsAnsiText) == "TRUE";
+  c.AnsiDetected = c.ColorMode = UpperCase(c.sfdoors.AnsiText) == "TRUE";
   // LogonMinute keeps the door's start: the door counts its own minutes.
-  c.LogonTime = TimeOfSeconds(c.SfdoorsLine15);
+  c.LogonTime = TimeOfSeconds(c.sfdoors.Line15);
   c.ErrorCorrected = UpperCase(lines[20]) == "TRUE";
 }
 
 std::vector<std::string> SfdoorsLinesOf(const CallerRecord& c) {
   std::vector<std::string> lines(kLineCount);
   WriteLineFields(c, lines, kLines);
+  WriteLineFields(c.sfdoors, lines, kCarried);
   lines[4] = c.ConnectSpeed == "LOCAL" ? "0" : c.ConnectSpeed;
   lines[6] = Decimal(c.MinutesLeft);
   lines[20] = c.ErrorCorrected ? "TRUE" : "FALSE";

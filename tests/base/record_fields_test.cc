@@ -20,10 +20,16 @@ TEST(RecordFields, TheTableNamesEveryFieldOfTheRecord) {
   std::stringstream text;
   text << header.rdbuf();
   std::string source = text.str();
+  // A format's carried lines are named after it: DorinfoCarry's Line6 is DorinfoLine6.
   std::set<std::string> declared;
+  std::regex block(R"(\nstruct (\w+?)(?:Carry)? \{([^}]*)\n\};)");
   std::regex field(R"(\n\s+(?:std::string|int16_t|int32_t|bool)\s+(\w+)\s*[=;])");
-  for (std::sregex_iterator it(source.begin(), source.end(), field), end; it != end; ++it) {
-    declared.insert((*it)[1]);
+  for (std::sregex_iterator b(source.begin(), source.end(), block), end; b != end; ++b) {
+    const std::string prefix = (*b)[1] == "CallerRecord" ? "" : std::string((*b)[1]);
+    const std::string body = (*b)[2];
+    for (std::sregex_iterator it(body.begin(), body.end(), field); it != end; ++it) {
+      declared.insert(prefix + std::string((*it)[1]));
+    }
   }
   ASSERT_GT(declared.size(), 100u);
   std::set<std::string> listed;
@@ -33,16 +39,28 @@ TEST(RecordFields, TheTableNamesEveryFieldOfTheRecord) {
   EXPECT_EQ(listed, declared);
 }
 
+std::string TextOf(const CallerRecord& c, std::string_view name) {
+  for (const auto& entry : CallerRecordFields()) {
+    if (entry.name == name) return RecordFieldText(c, entry);
+  }
+  ADD_FAILURE() << "no field " << name;
+  return {};
+}
+
 TEST(RecordFields, ValuesAsText) {
   CallerRecord c;
   c.UserName = "ANN \x8e";
   c.SecurityLevel = -5;
   c.ColorMode = true;
-  EXPECT_EQ(RecordFieldText(c, &CallerRecord::UserName), "ANN \x8e");
-  EXPECT_EQ(RecordFieldText(c, &CallerRecord::SecurityLevel), "-5");
-  EXPECT_EQ(RecordFieldText(c, &CallerRecord::NodeNumber), "0");
-  EXPECT_EQ(RecordFieldText(c, &CallerRecord::ColorMode), "true");
-  EXPECT_EQ(RecordFieldText(c, &CallerRecord::PageBell), "false");
+  c.callinfo.Line28 = "LOCAL";
+  c.sfdoors.Line15 = 36300;
+  EXPECT_EQ(TextOf(c, "UserName"), "ANN \x8e");
+  EXPECT_EQ(TextOf(c, "SecurityLevel"), "-5");
+  EXPECT_EQ(TextOf(c, "NodeNumber"), "0");
+  EXPECT_EQ(TextOf(c, "ColorMode"), "true");
+  EXPECT_EQ(TextOf(c, "PageBell"), "false");
+  EXPECT_EQ(TextOf(c, "CallinfoLine28"), "LOCAL");
+  EXPECT_EQ(TextOf(c, "SfdoorsLine15"), "36300");
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST(CallinfoBbs, ReadsEveryLine) {
   EXPECT_EQ(c.FilesToday, 2);
   EXPECT_EQ(c.DailyKbLimit, 1024);
   EXPECT_EQ(c.KbDownloadedToday, 100);
-  EXPECT_EQ(c.CallinfoLine16, 5);
+  EXPECT_EQ(c.callinfo.Line16, 5);
   EXPECT_EQ(c.HomePhone, "555-1234");
   EXPECT_EQ(c.TimesOn, 42);
   EXPECT_EQ(c.PageLength, 24);
@@ -96,7 +96,7 @@ TEST(CallinfoBbs, ReadsEveryLine) {
   EXPECT_EQ(c.DteSpeed, "19200");
   EXPECT_TRUE(c.ErrorCorrected);
   EXPECT_EQ(c.NodeNumber, 3);
-  EXPECT_EQ(c.CallinfoLine36, "L36");
+  EXPECT_EQ(c.callinfo.Line36, "L36");
   EXPECT_TRUE(c.LocalDisplay);
 }
 

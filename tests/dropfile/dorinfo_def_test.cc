@@ -83,8 +83,8 @@ TEST(DorinfoDef, ReadsTheCallerAndTheValuesTheFileLacks) {
   const CallerRecord& c = fake.caller;
   EXPECT_EQ(c.DropFileKind, kDorinfoDef);
   EXPECT_EQ(c.DropBbsName, "Planet Zod");
-  EXPECT_EQ(c.DorinfoSysopFirst, "Brian");
-  EXPECT_EQ(c.DorinfoSysopLast, "Schulteis");
+  EXPECT_EQ(c.dorinfo.SysopFirst, "Brian");
+  EXPECT_EQ(c.dorinfo.SysopLast, "Schulteis");
   EXPECT_EQ(c.UserName, "Jason Kessler");
   EXPECT_EQ(c.FirstName, "Jason");
   EXPECT_EQ(c.LastName, "Kessler");

@@ -354,7 +354,10 @@ TEST_P(DropFileKinds, CallerReachesTheMenuQuitsAndTheFileGoesBack) {
   ASSERT_TRUE(caller.Sees("How it works"));
   caller.Types("\r");
   ASSERT_TRUE(caller.Sees("Enter your selection"));
-  EXPECT_EQ(door.console().RowText(24).substr(0, run.status.size()), run.status);
+  // The console's screen arrives apart from the caller's: its bar is waited for.
+  EXPECT_TRUE(door.WaitFor(
+      [&] { return door.console().RowText(24).substr(0, run.status.size()) == run.status; },
+      "the status bar to begin " + run.status));
   ASSERT_TRUE(StatusShowsMinutesLeft(door, run.minutesLeft));
   door.OperatorTypes(kOperatorUp);
   ASSERT_TRUE(StatusShowsMinutesLeft(door, run.minutesLeft + kMinutesGiven));

@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "door/putsys.h"
 #include "support/dropfile_fixture.h"
+#include "support/vterm_screen.h"
 
 namespace tarvo {
 namespace {
@@ -123,6 +124,54 @@ TEST(GetSysFiles, AMissingFileIsFileNotFound) {
     Outcome outcome = RunGetSys(fake, MakeTempDir() + "/" + name);
     ASSERT_TRUE(outcome.faulted()) << name;
     EXPECT_EQ(outcome.faultNumber, kFileNotFound) << name;
+  }
+}
+
+// What a reader's refusal puts on the operator's screen before the run ends,
+// and how long it stays there.
+struct RefusalCase {
+  const char* name;
+  DropFileRefusal refusal;
+  bool hungUp = false;
+  std::string text;  // on the first row
+  int fg = 7;        // of its first cell
+  int64_t sleptMs = 0;
+};
+
+TEST(EndWithRefusal, ShowsWhatTheReaderAsksAndEndsTheRun) {
+  const RefusalCase cases[] = {
+      {.name = "Text",
+       .refusal = {.shown = RefusalShown::kText, .text = "Error reading PCBOARD.SYS"},
+       .text = "Error reading PCBOARD.SYS"},
+      {.name = "ErrorReadingInLightRed",
+       .refusal = {.shown = RefusalShown::kErrorReading, .text = {}, .waitSeconds = 3},
+       .text = "Error reading /BBS/NODE1/CALLINFO.BBS",
+       .fg = 12,
+       .sleptMs = 3000},
+      {.name = "AHangUpCutsTheWaitShort",
+       .refusal = {.shown = RefusalShown::kErrorReading, .text = {}, .waitSeconds = 3},
+       .hungUp = true,
+       .text = "Error reading /BBS/NODE1/CALLINFO.BBS",
+       .fg = 12},
+      {.name = "Nothing",
+       .refusal = {.shown = RefusalShown::kNothing, .text = {}, .waitSeconds = 3},
+       .text = ""},
+  };
+  for (const RefusalCase& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    FakeSession fake;
+    testing::SetDropFile(fake, "/bbs/node1/CALLINFO.BBS");
+    if (tc.hungUp) fake.line.SignalHangUp();
+    Outcome outcome = testing::RunCaught(fake, [&] { EndWithRefusal(fake.session, tc.refusal); });
+    ASSERT_TRUE(outcome.programEnded());
+    testing::VtermScreen screen;
+    screen.Feed(outcome.console);
+    EXPECT_EQ(screen.bells(), tc.text.empty() ? 0 : 1);
+    EXPECT_EQ(screen.Text(1, 1, 80).substr(0, tc.text.size()), tc.text);
+    if (!tc.text.empty()) {
+      EXPECT_EQ(screen.CellAt(1, 1).fg, tc.fg);
+    }
+    EXPECT_EQ(fake.clock.sleptMs(), tc.sleptMs);
   }
 }
 

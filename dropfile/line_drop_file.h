@@ -3,9 +3,9 @@
 // share: their lines read trimmed, a table of which line holds which field of
 // the caller record, and the lines written back.
 //
-// Fault locations: each reader numbers its own as kind * 100 + the step it had
-// reached, and each writer as kind * 100 + 50 + its step, so the error log
-// shows which format failed where.
+// Fault locations: each format numbers its own as kind * 100 + the step it had
+// reached (GetSys reading the file is step 2, PutSys replacing it step 51), so
+// the error log shows which format failed where.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,10 @@
-// Files by path, as the door reads and writes them on a case-sensitive host.
-// Every failure is a Fault with the classic error number; every writer
-// replaces its file whole, so no reader ever finds it half-written. Only
-// regular files are read: a FIFO would block the door in open() and a device
-// would never end, so either is refused as the file's error.
+// Files by path, as the door reads and writes them on a case-sensitive host:
+// the one place where the programs' libraries make file-system calls. Every
+// failure is a Fault with the classic error number, unless a call says what
+// it gives instead; every writer replaces its file whole, so no reader ever
+// finds it half-written. Only regular files are read: a FIFO would block the
+// door in open() and a device would never end, so either is refused as the
+// file's error.
 #pragma once
 
 #include <sys/types.h>

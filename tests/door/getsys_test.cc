@@ -118,14 +118,20 @@ TEST_F(UserinfoTest, AMissingDoorSysEndsTheRunBeforeUserinfoIsOpened) {
 }
 
 // A missing drop file is Fault 53, before its reader sees anything.
-TEST(GetSysFiles, AMissingFileIsFileNotFound) {
-  for (const char* name : {"DORINFO1.DEF", "SFDOORS.DAT"}) {
-    FakeSession fake;
-    Outcome outcome = RunGetSys(fake, MakeTempDir() + "/" + name);
-    ASSERT_TRUE(outcome.faulted()) << name;
-    EXPECT_EQ(outcome.faultNumber, kFileNotFound) << name;
-  }
+class MissingDropFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MissingDropFile, IsFileNotFound) {
+  FakeSession fake;
+  Outcome outcome = RunGetSys(fake, MakeTempDir() + "/" + GetParam());
+  ASSERT_TRUE(outcome.faulted());
+  EXPECT_EQ(outcome.faultNumber, kFileNotFound);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MissingDropFile, ::testing::Values("DORINFO1.DEF", "SFDOORS.DAT"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
 
 // What a reader's refusal puts on the operator's screen before the run ends,
 // and how long it stays there.

@@ -21,36 +21,44 @@ struct ReadOnlyCase {
   std::string bytes;
 };
 
-TEST(ReadOnlyKinds, ARunLeavesTheFileUntouched) {
-  const ReadOnlyCase cases[] = {
-      {.name = "CHAIN.TXT",
-       .bytes = CrLfLines({"31",         "ALIAS",    "REAL NAME", "",     "19",       "M",
-                           "100.00",     "12/18/90", "80",        "23",   "90",       "0",
-                           "0",          "1",        "1",         "1830", "C:\\GF\\", "C:\\DATA\\",
-                           "910113.LOG", "2400",     "1",         "BBS",  "Sysop",    "81497",
-                           "440",        "5",        "6",         "7",    "8"})},
-      {.name = "GTUSER.BBS", .bytes = "A John Smith x 19200,2400 ANSI 01/01/95 60 45 x 09:50\r\n"},
-      {.name = "door32.sys",
-       .bytes = CrLfLines({"2", "8", "38400", "Mystic 1.12 A48", "7", "Mason Green", "mag", "10",
-                           "44", "1", "3"})},
-  };
-  for (const ReadOnlyCase& tc : cases) {
-    SCOPED_TRACE(tc.name);
-    FakeSession fake;
-    const std::string path = testing::WriteTempFile(tc.name, tc.bytes);
-    struct stat before {};
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    Outcome read = testing::RunGetSys(fake, path);
-    ASSERT_TRUE(read.returned()) << read.faultDetail << read.console;
-    fake.caller.MinutesLeft = 1;
-    Outcome written = testing::RunPutSys(fake);
-    ASSERT_TRUE(written.returned()) << written.faultDetail << written.console;
-    struct stat after {};
-    ASSERT_EQ(::stat(path.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << tc.name << " was replaced";
-    EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), tc.bytes);
-  }
+class ReadOnlyKinds : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyKinds, ARunLeavesTheFileUntouched) {
+  const ReadOnlyCase& tc = GetParam();
+  FakeSession fake;
+  const std::string path = testing::WriteTempFile(tc.name, tc.bytes);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  Outcome read = testing::RunGetSys(fake, path);
+  ASSERT_TRUE(read.returned()) << read.faultDetail << read.console;
+  fake.caller.MinutesLeft = 1;
+  Outcome written = testing::RunPutSys(fake);
+  ASSERT_TRUE(written.returned()) << written.faultDetail << written.console;
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << tc.name << " was replaced";
+  EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), tc.bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ReadOnlyKinds,
+    ::testing::Values(
+        ReadOnlyCase{.name = "CHAIN.TXT",
+                     .bytes = CrLfLines({"31",   "ALIAS",    "REAL NAME",  "",           "19",
+                                         "M",    "100.00",   "12/18/90",   "80",         "23",
+                                         "90",   "0",        "0",          "1",          "1",
+                                         "1830", "C:\\GF\\", "C:\\DATA\\", "910113.LOG", "2400",
+                                         "1",    "BBS",      "Sysop",      "81497",      "440",
+                                         "5",    "6",        "7",          "8"})},
+        ReadOnlyCase{.name = "GTUSER.BBS",
+                     .bytes = "A John Smith x 19200,2400 ANSI 01/01/95 60 45 x 09:50\r\n"},
+        ReadOnlyCase{.name = "door32.sys",
+                     .bytes = CrLfLines({"2", "8", "38400", "Mystic 1.12 A48", "7", "Mason Green",
+                                         "mag", "10", "44", "1", "3"})}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      return name.substr(0, name.find('.'));
+    });
 
 }  // namespace
 }  // namespace tarvo

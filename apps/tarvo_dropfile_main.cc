@@ -17,7 +17,6 @@
 
 #include "base/day_clock.h"
 #include "base/fault.h"
-#include "base/record_fields.h"
 #include "base/text.h"
 #include "display/ansi_console.h"
 #include "display/time_left.h"
@@ -25,6 +24,7 @@
 #include "door/getsys.h"
 #include "door/putsys.h"
 #include "door/run_plan.h"
+#include "dropfile/record_fields.h"
 #include "host/posix_clock.h"
 #include "seams/input_wait.h"
 #include "seams/line.h"

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "ballot/program_start.h"
-#include "base/caller_record.h"
 #include "base/fault.h"
 #include "display/time_left.h"
 #include "door/console_choice.h"
 #include "door/error_report.h"
 #include "door/program_end.h"
+#include "dropfile/caller_record.h"
 #include "host/posix_clock.h"
 #include "host/posix_console.h"
 #include "host/posix_inherited_fds.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "base/caller_record.h"
+#include "dropfile/caller_record.h"
 
 namespace tarvo {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "base/caller_record.h"
+#include "dropfile/caller_record.h"
 #include "seams/console.h"
 #include "session/session.h"
 

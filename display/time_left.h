@@ -2,7 +2,7 @@
 // clock (so that the status bar's clock and its minutes agree).
 #pragma once
 
-#include "base/caller_record.h"
+#include "dropfile/caller_record.h"
 #include "seams/clock.h"
 #include "session/session.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/caller_record.h"
+#include "dropfile/caller_record.h"
 
 namespace tarvo {
 

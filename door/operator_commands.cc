@@ -7,13 +7,13 @@
 #include <array>
 #include <string>
 
-#include "base/caller_record.h"
 #include "display/operator_bars.h"
 #include "display/status_line.h"
 #include "door/exit_door.h"
 #include "door/help_line.h"
 #include "door/operator_chat.h"
 #include "door/operator_shell.h"
+#include "dropfile/caller_record.h"
 
 namespace tarvo {
 namespace {

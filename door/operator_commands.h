@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/caller_record.h"
+#include "dropfile/caller_record.h"
 #include "session/session.h"
 
 namespace tarvo {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "base/caller_record.h"
 #include "door/line_choice.h"
+#include "dropfile/caller_record.h"
 
 namespace tarvo {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/caller_record.h"
+#include "dropfile/caller_record.h"
 #include "dropfile/drop_file_reading.h"
 
 namespace tarvo {

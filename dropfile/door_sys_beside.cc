@@ -1,3 +1,6 @@
+// USERINFO.DAT's DOOR.SYS: its path is the USERINFO.DAT path with the file
+// name swapped, and it is read by the DOOR.SYS reader under that path, the
+// record then taking back USERINFO.DAT's own paths.
 #include "dropfile/door_sys_beside.h"
 
 #include <algorithm>

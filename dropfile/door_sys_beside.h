@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/caller_record.h"
+#include "dropfile/caller_record.h"
 #include "dropfile/drop_file_reading.h"
 
 namespace tarvo {

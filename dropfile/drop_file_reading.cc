@@ -1,3 +1,5 @@
+// The last step of every reading: the first name from the whole name when
+// the file gave none, and a local run told by the connection speed.
 #include "dropfile/drop_file_reading.h"
 
 namespace tarvo {

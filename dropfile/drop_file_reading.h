@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "base/caller_record.h"
+#include "dropfile/caller_record.h"
 
 namespace tarvo {
 

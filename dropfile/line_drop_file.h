@@ -18,8 +18,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/caller_record.h"
 #include "base/text.h"
+#include "dropfile/caller_record.h"
 #include "seams/clock.h"
 
 namespace tarvo {

@@ -1,3 +1,5 @@
+// Quotes the line of the drop file that made the run local, by kind, so the
+// sysop sees exactly which value to change.
 #include "dropfile/local_run.h"
 
 #include "base/text.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/caller_record.h"
+#include "dropfile/caller_record.h"
 
 namespace tarvo {
 

@@ -1,3 +1,5 @@
+// The PCBOARD.SYS fields both PCBoard kinds read and write, at their byte
+// offsets, the user file named by PCBOARD.DAT, and the caller's record in it.
 #include "dropfile/pcboard_records.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "base/caller_record.h"
+#include "dropfile/caller_record.h"
 #include "dropfile/drop_file_reading.h"
 #include "dropfile/pcboard_records.h"
 

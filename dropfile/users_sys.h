@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/caller_record.h"
+#include "dropfile/caller_record.h"
 #include "dropfile/drop_file_reading.h"
 #include "dropfile/pcboard_records.h"
 #include "seams/clock.h"

@@ -1,3 +1,5 @@
+// Keeps a drop file's lines or bytes where the door's output as read and as
+// now agree, so only what the door changed is rewritten.
 #include "dropfile/write_back.h"
 
 namespace tarvo {

@@ -62,10 +62,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/caller_record.h"
 #include "door/cursor_report_filter.h"
 #include "door/line_choice.h"
 #include "door/telnet_filter.h"
+#include "dropfile/caller_record.h"
 #include "seams/line.h"
 
 namespace tarvo {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "base/caller_record.h"
 #include "base/files.h"
 #include "base/text_reader.h"
+#include "dropfile/caller_record.h"
 #include "seams/clock.h"
 #include "seams/console.h"
 #include "seams/input_wait.h"

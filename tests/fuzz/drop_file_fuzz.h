@@ -9,8 +9,8 @@
 #include <utility>
 #include <variant>
 
-#include "base/caller_record.h"
 #include "base/fault.h"
+#include "dropfile/caller_record.h"
 #include "dropfile/drop_file_reading.h"
 
 namespace tarvo::testing {

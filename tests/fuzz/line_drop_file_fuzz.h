@@ -14,9 +14,9 @@
 #include <string_view>
 #include <variant>
 
-#include "base/caller_record.h"
 #include "base/fault.h"
 #include "drop_file_fuzz.h"
+#include "dropfile/caller_record.h"
 #include "dropfile/drop_file_reading.h"
 #include "seams/clock.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/caller_record.h"
 #include "display/ansi_console.h"
+#include "dropfile/caller_record.h"
 #include "seams/clock.h"
 #include "seams/input_wait.h"
 #include "seams/line.h"

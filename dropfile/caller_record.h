@@ -23,7 +23,7 @@ enum DropFileKind : int16_t {
 };
 
 // The lines of a format that only its writer uses, carried from the reader
-// to the writer as they were read. The field table (base/record_fields.h)
+// to the writer as they were read. The field table (dropfile/record_fields.h)
 // names each member after its format: DorinfoLine6, CallinfoLine28.
 
 struct DorinfoCarry {

@@ -1,7 +1,7 @@
 // The one table of the caller record's fields with their names, built from the
 // member names themselves, so that a field is named once and the inspector and
 // the tests cannot disagree about it.
-#include "base/record_fields.h"
+#include "dropfile/record_fields.h"
 
 #include <type_traits>
 

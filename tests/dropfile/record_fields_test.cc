@@ -1,6 +1,6 @@
 // The caller record's field table: every field named once, and each value
 // as the text the tools print.
-#include "base/record_fields.h"
+#include "dropfile/record_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 // The inspector shows a field only if the table has it: a field added to the
 // record must be added to the table too.
 TEST(RecordFields, TheTableNamesEveryFieldOfTheRecord) {
-  std::ifstream header(std::string(TARVO_SOURCE_DIR) + "/base/caller_record.h");
+  std::ifstream header(std::string(TARVO_SOURCE_DIR) + "/dropfile/caller_record.h");
   std::stringstream text;
   text << header.rdbuf();
   std::string source = text.str();

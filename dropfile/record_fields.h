@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "base/caller_record.h"
+#include "dropfile/caller_record.h"
 
 namespace tarvo {
 

@@ -20,37 +20,37 @@ bool IsDigit(unsigned char b) { return b >= '0' && b <= '9'; }
 // art a "6" is far rarer than an ESC), and the last bytes, which may begin a
 // request.
 void CursorReportFilter::NoteSent(std::string_view bytes, int64_t nowMs) {
-  while (request_matched_ > 0 && !bytes.empty()) {
+  while (requestMatched_ > 0 && !bytes.empty()) {
     const char c = bytes.front();
     bytes.remove_prefix(1);
-    if (c == kRequest[request_matched_]) {
-      ++request_matched_;
+    if (c == kRequest[requestMatched_]) {
+      ++requestMatched_;
     } else {
-      request_matched_ = c == kRequest[0] ? 1 : 0;
+      requestMatched_ = c == kRequest[0] ? 1 : 0;
     }
-    if (request_matched_ == kRequest.size()) {
-      request_ms_ = nowMs;
-      request_matched_ = 0;
+    if (requestMatched_ == kRequest.size()) {
+      requestMs_ = nowMs;
+      requestMatched_ = 0;
     }
   }
   if (bytes.empty()) return;
   constexpr size_t kSix = 2;  // where the "6" stands in the request
   for (size_t at = bytes.find(kRequest[kSix], kSix); at != std::string_view::npos;
        at = bytes.find(kRequest[kSix], at + 1)) {
-    if (bytes.substr(at - kSix, kRequest.size()) == kRequest) request_ms_ = nowMs;
+    if (bytes.substr(at - kSix, kRequest.size()) == kRequest) requestMs_ = nowMs;
   }
   // The request's only ESC is its first byte, so the longest end of the
   // bytes that begins it is where the byte-by-byte match would stand.
   for (size_t n = std::min(kRequest.size() - 1, bytes.size()); n > 0; --n) {
     if (bytes.ends_with(kRequest.substr(0, n))) {
-      request_matched_ = n;
+      requestMatched_ = n;
       return;
     }
   }
 }
 
 void CursorReportFilter::Receive(std::string_view received, int64_t nowMs, std::string& out) {
-  if (!received.empty()) last_byte_ms_ = nowMs;
+  if (!received.empty()) lastByteMs_ = nowMs;
   while (!received.empty()) {
     // Up to the next ESC nothing can be held: those bytes go on in one piece.
     if (held_.empty()) {
@@ -117,22 +117,22 @@ bool CursorReportFilter::Continues(unsigned char b) {
 }
 
 void CursorReportFilter::Complete(int64_t nowMs, std::string& out) {
-  if (request_ms_ >= 0 && nowMs - request_ms_ <= kAnswerWindowMs) {
+  if (requestMs_ >= 0 && nowMs - requestMs_ <= kAnswerWindowMs) {
     out.append(held_);
-    request_ms_ = -1;
+    requestMs_ = -1;
   }
   held_.clear();
 }
 
 void CursorReportFilter::Release(int64_t nowMs, std::string& out) {
-  if (held_.empty() || nowMs - last_byte_ms_ < kGapMs) return;
+  if (held_.empty() || nowMs - lastByteMs_ < kGapMs) return;
   out.append(held_);
   held_.clear();
 }
 
 int64_t CursorReportFilter::MsUntilRelease(int64_t nowMs) const {
   if (held_.empty()) return -1;
-  const int64_t left = last_byte_ms_ + kGapMs - nowMs;
+  const int64_t left = lastByteMs_ + kGapMs - nowMs;
   return left > 0 ? left : 0;
 }
 

@@ -54,9 +54,9 @@ class CursorReportFilter {
 
   std::string held_;
   Phase phase_ = Phase::kEscape;  // what the held bytes have matched so far
-  int64_t last_byte_ms_ = 0;
-  int64_t request_ms_ = -1;     // when the door last asked, -1 when no answer is expected
-  size_t request_matched_ = 0;  // bytes of ESC [ 6 n matched at the end of the output
+  int64_t lastByteMs_ = 0;
+  int64_t requestMs_ = -1;     // when the door last asked, -1 when no answer is expected
+  size_t requestMatched_ = 0;  // bytes of ESC [ 6 n matched at the end of the output
 };
 
 }  // namespace tarvo

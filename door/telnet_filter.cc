@@ -53,15 +53,15 @@ void TelnetFilter::TakeData(unsigned char b, std::string& out) {
     state_ = State::kCommand;
     return;
   }
-  const bool pairedWithCr = after_cr_ && (b == 0 || b == kLf);
-  after_cr_ = b == kCr;
+  const bool pairedWithCr = afterCr_ && (b == 0 || b == kLf);
+  afterCr_ = b == kCr;
   if (!pairedWithCr) out.push_back(static_cast<char>(b));
 }
 
 void TelnetFilter::TakeCommand(unsigned char b, std::string& out) {
   if (b == kIac) {
     out.push_back(static_cast<char>(kIac));
-    after_cr_ = false;
+    afterCr_ = false;
     state_ = State::kData;
   } else if (b >= kWill && b <= kDont) {
     state_ = State::kOption;

@@ -33,7 +33,7 @@ class TelnetFilter {
   void TakeCommand(unsigned char b, std::string& out);
 
   State state_ = State::kData;
-  bool after_cr_ = false;  // the last data byte was CR: a NUL or LF now belongs to it
+  bool afterCr_ = false;  // the last data byte was CR: a NUL or LF now belongs to it
 };
 
 }  // namespace tarvo

@@ -94,8 +94,8 @@ void CatchSignals() {
 class RawTerminal {
  public:
   RawTerminal() {
-    saved_ok_ = tcgetattr(STDIN_FILENO, &saved_) == 0;
-    if (!saved_ok_) return;
+    savedOk_ = tcgetattr(STDIN_FILENO, &saved_) == 0;
+    if (!savedOk_) return;
     termios raw = saved_;
     cfmakeraw(&raw);
     raw.c_cc[VMIN] = 1;
@@ -113,14 +113,14 @@ class RawTerminal {
     // there is no one left to tell.
     (void)WriteAllWaiting(STDOUT_FILENO, "\x1b[0m\x1b[r\x1b[?6l\x1b[?25h\x1b[2J\x1b[H\x1b[?1049l",
                           false);
-    if (saved_ok_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    if (savedOk_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
   }
   RawTerminal(const RawTerminal&) = delete;
   RawTerminal& operator=(const RawTerminal&) = delete;
 
  private:
   termios saved_{};
-  bool saved_ok_ = false;
+  bool savedOk_ = false;
 };
 
 std::pair<int, int> WindowSize() {

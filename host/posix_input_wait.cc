@@ -22,16 +22,16 @@ void PollInputWait::WaitFor(int timeoutMs, bool keys) {
   line_.Pump();
   if (line_.Waiting()) return;
   if (!line_.Gone()) {
-    loss_reported_ = false;
-  } else if (!loss_reported_) {
-    loss_reported_ = true;  // once, so the loop sees the loss now
+    lossReported_ = false;
+  } else if (!lossReported_) {
+    lossReported_ = true;  // once, so the loop sees the loss now
     return;
   }
 
   pollfd fds[3];
   nfds_t n = 0;
   const int lineFd = line_.WaitFd();
-  const int consoleFd = console_gone_ || !keys ? -1 : console_.InputFd();
+  const int consoleFd = consoleGone_ || !keys ? -1 : console_.InputFd();
   if (lineFd >= 0) fds[n++] = {lineFd, POLLIN, 0};
   const nfds_t consoleSlot = n;
   if (consoleFd >= 0) fds[n++] = {consoleFd, POLLIN, 0};
@@ -54,10 +54,10 @@ void PollInputWait::WaitFor(int timeoutMs, bool keys) {
   }
   if (lineReady) {
     line_.Pump();
-    loss_reported_ = line_.Gone();
+    lossReported_ = line_.Gone();
   }
   if (consoleFd >= 0 && (fds[consoleSlot].revents & (POLLHUP | POLLERR | POLLNVAL))) {
-    console_gone_ = true;
+    consoleGone_ = true;
   }
   if (SignalWakeFd() >= 0 && fds[n - 1].revents) DrainSignalWake();
 }

@@ -24,8 +24,8 @@ class PollInputWait : public InputWait {
 
   PosixLine& line_;
   const Console& console_;
-  bool console_gone_ = false;   // its terminal hung up: polling it would return at once, forever
-  bool loss_reported_ = false;  // came back once for the line's end; later waits sleep
+  bool consoleGone_ = false;   // its terminal hung up: polling it would return at once, forever
+  bool lossReported_ = false;  // came back once for the line's end; later waits sleep
 };
 
 }  // namespace tarvo

@@ -88,7 +88,7 @@ void RequireOpen(int fd, const std::string& source) {
 }  // namespace
 
 PosixLine::PosixLine(const CallerRecord& caller, OpenedHook onOpen, EnvLookup env)
-    : caller_(caller), on_open_(std::move(onOpen)), env_(std::move(env)) {}
+    : caller_(caller), onOpen_(std::move(onOpen)), env_(std::move(env)) {}
 
 PosixLine::~PosixLine() {
   Close();
@@ -103,8 +103,8 @@ void PosixLine::Open(int port, int, int, int, long, int handshake) {
   OpenTarget(target, handshake);
   open_ = true;
   gone_ = false;
-  drained_ms_ = -1;
-  if (on_open_) on_open_(in_fd_, out_fd_);
+  drainedMs_ = -1;
+  if (onOpen_) onOpen_(inFd_, outFd_);
 }
 
 void PosixLine::OpenTarget(const LineTarget& target, int handshake) {
@@ -116,8 +116,8 @@ void PosixLine::OpenTarget(const LineTarget& target, int handshake) {
         LineFault(FaultNumberForErrno(err),
                   target.source + ": cannot open " + target.device + ": " + std::strerror(err));
       }
-      in_fd_ = out_fd_ = fd;
-      owns_fd_ = true;
+      inFd_ = outFd_ = fd;
+      ownsFd_ = true;
       break;
     }
     case LineKind::kDescriptor:
@@ -127,27 +127,27 @@ void PosixLine::OpenTarget(const LineTarget& target, int handshake) {
       // RequireOpen has just found the descriptor open, and on an open one
       // these cannot fail.
       ::fcntl(target.fd, F_SETFD, ::fcntl(target.fd, F_GETFD) | FD_CLOEXEC);
-      in_fd_ = out_fd_ = target.fd;
+      inFd_ = outFd_ = target.fd;
       break;
     default:  // kStdio
       RequireOpen(STDIN_FILENO, target.source);
       RequireOpen(STDOUT_FILENO, target.source);
-      in_fd_ = STDIN_FILENO;
-      out_fd_ = STDOUT_FILENO;
+      inFd_ = STDIN_FILENO;
+      outFd_ = STDOUT_FILENO;
       break;
   }
   Hold(handshake);
-  out_socket_ = IsSocket(out_fd_);
-  telnet_ = IsSocket(in_fd_) && !target.raw;
+  outSocket_ = IsSocket(outFd_);
+  telnet_ = IsSocket(inFd_) && !target.raw;
 }
 
 void PosixLine::Hold(int handshake) {
   // Everything is saved before anything changes: standard input and output
   // may be the same terminal. A kept descriptor opened again keeps what was
   // found the first time.
-  const bool reopening = !found_.empty() && found_.front().fd == in_fd_;
+  const bool reopening = !found_.empty() && found_.front().fd == inFd_;
   if (!reopening) RestoreSettings();
-  for (const int fd : {in_fd_, out_fd_}) {
+  for (const int fd : {inFd_, outFd_}) {
     if (reopening) break;
     if (!found_.empty() && found_.front().fd == fd) continue;
     Endpoint e;
@@ -177,7 +177,7 @@ void PosixLine::Hold(int handshake) {
     }
     if (e.noDelay) SetNoDelay(e.fd, 1);
   }
-  modem_lines_ = found_.front().modemBits.has_value();
+  modemLines_ = found_.front().modemBits.has_value();
 }
 
 void PosixLine::Close() {
@@ -185,15 +185,15 @@ void PosixLine::Close() {
   // A descriptor the BBS handed over keeps the door's settings until the door
   // ends: between the close and the reopening of the idle re-initialisation
   // its line discipline must neither echo nor translate what the caller types.
-  if (owns_fd_) Restore();
+  if (ownsFd_) Restore();
   open_ = false;
-  owns_fd_ = false;
-  in_fd_ = out_fd_ = -1;
+  ownsFd_ = false;
+  inFd_ = outFd_ = -1;
 }
 
 void PosixLine::Restore() noexcept {
   RestoreSettings();
-  if (owns_fd_) ::close(in_fd_);  // never retried: the descriptor is gone either way
+  if (ownsFd_) ::close(inFd_);  // never retried: the descriptor is gone either way
 }
 
 // Not checked: what was found is put back as well as the descriptor still
@@ -202,7 +202,7 @@ void PosixLine::RestoreSettings() noexcept {
   for (auto e = found_.rbegin(); e != found_.rend(); ++e) {
     if (e->tty) {
       termios t = *e->tty;
-      if (owns_fd_) t.c_cflag &= ~HUPCL;  // this close must not hang up the caller
+      if (ownsFd_) t.c_cflag &= ~HUPCL;  // this close must not hang up the caller
       ::tcsetattr(e->fd, TCSANOW, &t);
     }
     if (e->modemBits && !(*e->modemBits & TIOCM_RTS)) {
@@ -218,34 +218,34 @@ void PosixLine::RestoreSettings() noexcept {
 void PosixLine::Pump() {
   if (!open_ || gone_) return;
   const int64_t now = MonotonicMs();
-  report_filter_.Release(now, buffer_);
+  reportFilter_.Release(now, buffer_);
   if (DrainedRecently(now)) return;
   char chunk[kBufferSize];
   for (;;) {
     UpdateFlowHold();
-    if (flow_held_) return;
+    if (flowHeld_) return;
     const size_t room = kBufferSize - (buffer_.size() - head_);
-    const IoResult r = ReadSome(in_fd_, chunk, room);
+    const IoResult r = ReadSome(inFd_, chunk, room);
     if (r.ok() && r.count > 0) {
       Accept(chunk, static_cast<size_t>(r.count), now);
       // Less than asked for: the descriptor had no more (a tty, socket or
       // pipe gives what it holds), so no read that ends in EAGAIN.
       if (static_cast<size_t>(r.count) == room) continue;
-      drained_ms_ = now;
+      drainedMs_ = now;
       return;
     }
     // End of file, or an error other than "nothing yet": the caller is gone.
     if (!r.wouldBlock()) gone_ = true;
-    drained_ms_ = now;
+    drainedMs_ = now;
     return;
   }
 }
 
 bool PosixLine::DrainedRecently(int64_t nowMs) const {
-  return drained_ms_ >= 0 && nowMs - drained_ms_ < kDrainedMs;
+  return drainedMs_ >= 0 && nowMs - drainedMs_ < kDrainedMs;
 }
 
-void PosixLine::NoteReadiness(bool readable, int64_t nowMs) { drained_ms_ = readable ? -1 : nowMs; }
+void PosixLine::NoteReadiness(bool readable, int64_t nowMs) { drainedMs_ = readable ? -1 : nowMs; }
 
 void PosixLine::Accept(const char* bytes, size_t count, int64_t nowMs) {
   if (head_ == buffer_.size() || head_ >= kBufferSize) {
@@ -255,46 +255,46 @@ void PosixLine::Accept(const char* bytes, size_t count, int64_t nowMs) {
   std::string_view data(bytes, count);
   if (telnet_) {
     scratch_.clear();
-    telnet_filter_.Receive(data, scratch_);
+    telnetFilter_.Receive(data, scratch_);
     data = scratch_;
   }
-  report_filter_.Receive(data, nowMs, buffer_);
+  reportFilter_.Receive(data, nowMs, buffer_);
 }
 
 void PosixLine::UpdateFlowHold() {
   const size_t waiting = buffer_.size() - head_;
   if (waiting > kHighMark) {
-    flow_held_ = true;
+    flowHeld_ = true;
   } else if (waiting < kLowMark) {
-    flow_held_ = false;
+    flowHeld_ = false;
   }
 }
 
 bool PosixLine::CarrierGone() {
   if (gone_) return true;
-  if (!modem_lines_) return false;
+  if (!modemLines_) return false;
   int bits = 0;
-  return ::ioctl(in_fd_, TIOCMGET, &bits) == 0 && !(bits & TIOCM_CD);
+  return ::ioctl(inFd_, TIOCMGET, &bits) == 0 && !(bits & TIOCM_CD);
 }
 
 void PosixLine::Flush() {
-  drained_ms_ = -1;  // everything the caller has sent so far goes
+  drainedMs_ = -1;  // everything the caller has sent so far goes
   Pump();
   buffer_.clear();
   head_ = 0;
-  report_filter_.Discard();
-  flow_held_ = false;
+  reportFilter_.Discard();
+  flowHeld_ = false;
 }
 
 bool PosixLine::Available() {
   if (HangupSignalled()) {
-    event_pending_ = true;
+    eventPending_ = true;
     return false;
   }
   if (!open_) return false;
   Pump();
   if (CarrierGone()) {
-    event_pending_ = true;
+    eventPending_ = true;
     return false;
   }
   return Waiting();
@@ -307,15 +307,15 @@ unsigned char PosixLine::Read() {
 
 void PosixLine::Send(std::string_view bytes) {
   if (HangupSignalled()) {
-    event_pending_ = true;
+    eventPending_ = true;
     return;
   }
   if (!open_ || bytes.empty()) return;
   if (CarrierGone()) {
-    event_pending_ = true;
+    eventPending_ = true;
     return;
   }
-  report_filter_.NoteSent(bytes, MonotonicMs());
+  reportFilter_.NoteSent(bytes, MonotonicMs());
   if (!telnet_ || bytes.find(static_cast<char>(0xff)) == std::string_view::npos) {
     WriteAll(bytes);
     return;
@@ -329,7 +329,7 @@ void PosixLine::WriteAll(std::string_view bytes) {
   size_t done = 0;
   int64_t lastProgress = MonotonicMs();
   while (done < bytes.size()) {
-    const IoResult r = WriteSome(out_fd_, bytes.data() + done, bytes.size() - done, out_socket_);
+    const IoResult r = WriteSome(outFd_, bytes.data() + done, bytes.size() - done, outSocket_);
     if (r.ok() && r.count > 0) {
       done += static_cast<size_t>(r.count);
       lastProgress = MonotonicMs();
@@ -337,7 +337,7 @@ void PosixLine::WriteAll(std::string_view bytes) {
     }
     if (!r.ok() && !r.wouldBlock()) gone_ = true;  // EPIPE, EIO, ECONNRESET ...
     if (gone_ || !WaitWritable(lastProgress)) {
-      event_pending_ = true;
+      eventPending_ = true;
       return;
     }
   }
@@ -356,8 +356,8 @@ bool PosixLine::WaitWritable(int64_t lastProgressMs) {
     pollfd fds[3];
     nfds_t n = 0;
     const int inFd = WaitFd();
-    fds[n++] = {out_fd_, static_cast<short>(POLLOUT | (inFd == out_fd_ ? POLLIN : 0)), 0};
-    if (inFd >= 0 && inFd != out_fd_) fds[n++] = {inFd, POLLIN, 0};
+    fds[n++] = {outFd_, static_cast<short>(POLLOUT | (inFd == outFd_ ? POLLIN : 0)), 0};
+    if (inFd >= 0 && inFd != outFd_) fds[n++] = {inFd, POLLIN, 0};
     if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
     const int timeout =
         static_cast<int>(std::min<int64_t>(kSendPollSliceMs, kSendStallMs - waited));
@@ -366,7 +366,7 @@ bool PosixLine::WaitWritable(int64_t lastProgressMs) {
       return false;
     }
     const bool inReady =
-        inFd == out_fd_ ? (fds[0].revents & POLLIN) != 0 : inFd >= 0 && fds[1].revents != 0;
+        inFd == outFd_ ? (fds[0].revents & POLLIN) != 0 : inFd >= 0 && fds[1].revents != 0;
     if (inFd >= 0) NoteReadiness(inReady, MonotonicMs());
     if (fds[0].revents & POLLOUT) return true;
   }
@@ -380,20 +380,20 @@ bool PosixLine::CarrierLost() {
 }
 
 bool PosixLine::TakeCarrierEvent() {
-  const bool pending = event_pending_ || HangupSignalled();
-  event_pending_ = false;
+  const bool pending = eventPending_ || HangupSignalled();
+  eventPending_ = false;
   return pending;
 }
 
 int PosixLine::Unsent() const {
   struct stat st {};
-  if (::fstat(out_fd_, &st) != 0) return 0;
+  if (::fstat(outFd_, &st) != 0) return 0;
   int queued = 0;
   // TIOCOUTQ is SIOCOUTQ on a socket; a pipe counts its unread bytes for
   // either end.
   const unsigned long request = S_ISFIFO(st.st_mode) ? FIONREAD : TIOCOUTQ;
   if (!S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) && !S_ISCHR(st.st_mode)) return 0;
-  return ::ioctl(out_fd_, request, &queued) == 0 ? queued : 0;
+  return ::ioctl(outFd_, request, &queued) == 0 ? queued : 0;
 }
 
 bool PosixLine::PauseWatchingTheCaller(int64_t ms) {
@@ -402,7 +402,7 @@ bool PosixLine::PauseWatchingTheCaller(int64_t ms) {
   // POLLRDHUP when a socket's peer has shut down.
   pollfd fds[2];
   nfds_t n = 0;
-  fds[n++] = {out_fd_, static_cast<short>(out_socket_ ? POLLRDHUP : 0), 0};
+  fds[n++] = {outFd_, static_cast<short>(outSocket_ ? POLLRDHUP : 0), 0};
   if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
   if (WaitReady(fds, n, static_cast<int>(ms)) != 0 && fds[0].revents) gone_ = true;
   return !gone_ && !HangupSignalled() && !CarrierGone();
@@ -418,7 +418,7 @@ void PosixLine::Drain(int64_t boundMs) {
   }
   // A serial port's own FIFO; its driver bounds the wait by the line's speed.
   // Not checked: a drain cut short ends the same way, with the line closed.
-  if (modem_lines_ && !HangupSignalled()) ::tcdrain(out_fd_);
+  if (modemLines_ && !HangupSignalled()) ::tcdrain(outFd_);
 }
 
 void PosixLine::Linger(int64_t ms) {
@@ -428,10 +428,10 @@ void PosixLine::Linger(int64_t ms) {
   }
 }
 
-int PosixLine::InputFd() const { return open_ ? in_fd_ : -1; }
+int PosixLine::InputFd() const { return open_ ? inFd_ : -1; }
 
-int PosixLine::WaitFd() const { return open_ && !gone_ && !flow_held_ ? in_fd_ : -1; }
+int PosixLine::WaitFd() const { return open_ && !gone_ && !flowHeld_ ? inFd_ : -1; }
 
-int64_t PosixLine::MsUntilRelease() const { return report_filter_.MsUntilRelease(MonotonicMs()); }
+int64_t PosixLine::MsUntilRelease() const { return reportFilter_.MsUntilRelease(MonotonicMs()); }
 
 }  // namespace tarvo

@@ -118,7 +118,7 @@ class PosixLine : public Line {
   int64_t MsUntilRelease() const;
   // The carrier is the DCD signal, which must be looked at: its drop may
   // wake no wait.
-  bool WatchesModemLines() const { return open_ && modem_lines_; }
+  bool WatchesModemLines() const { return open_ && modemLines_; }
 
  private:
   // One descriptor as found at open.
@@ -150,27 +150,27 @@ class PosixLine : public Line {
   void WriteAll(std::string_view bytes);
 
   const CallerRecord& caller_;
-  OpenedHook on_open_;
+  OpenedHook onOpen_;
   EnvLookup env_;
 
   bool open_ = false;
-  bool owns_fd_ = false;      // a device opened by path: closed at Close
-  bool modem_lines_ = false;  // DCD can be read
-  bool out_socket_ = false;
+  bool ownsFd_ = false;      // a device opened by path: closed at Close
+  bool modemLines_ = false;  // DCD can be read
+  bool outSocket_ = false;
   bool telnet_ = false;
   bool gone_ = false;  // end of file or an error seen on the descriptor
-  bool event_pending_ = false;
-  bool flow_held_ = false;
-  int64_t drained_ms_ = -1;  // when a read last found the descriptor empty, -1: ask it
-  int in_fd_ = -1;
-  int out_fd_ = -1;
+  bool eventPending_ = false;
+  bool flowHeld_ = false;
+  int64_t drainedMs_ = -1;  // when a read last found the descriptor empty, -1: ask it
+  int inFd_ = -1;
+  int outFd_ = -1;
   std::vector<Endpoint> found_;
 
   std::string buffer_;
   size_t head_ = 0;
   std::string scratch_;
-  TelnetFilter telnet_filter_;
-  CursorReportFilter report_filter_;
+  TelnetFilter telnetFilter_;
+  CursorReportFilter reportFilter_;
 };
 
 }  // namespace tarvo

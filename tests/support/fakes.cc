@@ -79,23 +79,23 @@ FakeClock::FakeClock() { Set(1995, 7, 3, 10, 0, 0); }
 
 LocalTime FakeClock::Now() {
   ++readings;
-  return CivilFromMs(epoch_ms_);
+  return CivilFromMs(epochMs_);
 }
 
 void FakeClock::SleepMs(int64_t ms) {
-  slept_ms_ += ms;
+  sleptMs_ += ms;
   Advance(ms);
   if (onSleep) onSleep();
 }
 
 std::optional<int64_t> FakeClock::MsToNextSecond() {
   if (!tellsMsToNextSecond) return std::nullopt;
-  return 1000 - epoch_ms_ % 1000;
+  return 1000 - epochMs_ % 1000;
 }
 
 void FakeClock::Set(int year, int month, int day, int hour, int minute, int second) {
-  epoch_ms_ = (DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second) *
-              int64_t{1000};
+  epochMs_ = (DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second) *
+             int64_t{1000};
 }
 
 void FakeClock::SetTimeOfDay(int hour, int minute, int second) {
@@ -103,7 +103,7 @@ void FakeClock::SetTimeOfDay(int hour, int minute, int second) {
   Set(t.year, t.month, t.day, hour, minute, second);
 }
 
-void FakeClock::Advance(int64_t ms) { epoch_ms_ += ms; }
+void FakeClock::Advance(int64_t ms) { epochMs_ += ms; }
 
 void FakeLine::Open(int port, int, int, int, long, int handshake) {
   if (openFails) throw Fault(kFileNotFound, 0, FaultModule::kKernel, "COM1: cannot open the line");

@@ -25,13 +25,13 @@ class FakeClock : public Clock {
   FakeClock();
   LocalTime Now() override;
   void SleepMs(int64_t ms) override;
-  int64_t SteadyMs() override { return epoch_ms_; }
+  int64_t SteadyMs() override { return epochMs_; }
   std::optional<int64_t> MsToNextSecond() override;
 
   void Set(int year, int month, int day, int hour, int minute, int second);
   void SetTimeOfDay(int hour, int minute, int second);
   void Advance(int64_t ms);
-  int64_t sleptMs() const { return slept_ms_; }
+  int64_t sleptMs() const { return sleptMs_; }
   // Called after every sleep, so a test can act at a given moment.
   std::function<void()> onSleep;
   // Whether the clock tells where in its second it stands, as the host's does.
@@ -40,8 +40,8 @@ class FakeClock : public Clock {
   int readings = 0;
 
  private:
-  int64_t epoch_ms_ = 0;  // milliseconds since 1970-01-01 00:00, local time
-  int64_t slept_ms_ = 0;
+  int64_t epochMs_ = 0;  // milliseconds since 1970-01-01 00:00, local time
+  int64_t sleptMs_ = 0;
 };
 
 // The caller's side of the line: bytes the test queues arrive one by one;

@@ -6,7 +6,6 @@
 // back as the door would at its exit now. Nothing of the file reaches the
 // terminal as a control: texts are printed with such bytes as \xNN, the
 // binary PCBoard records in hex.
-#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>

@@ -24,14 +24,14 @@ namespace tarvo {
 // The path to open for reading: the path as given when it exists, otherwise the
 // one whose components match it without regard to case; the path as given when
 // nothing matches (so that opening it reports the file as missing).
-std::string ResolveReadPath(const std::string& path);
+[[nodiscard]] std::string ResolveReadPath(const std::string& path);
 
 // True when the file (found as above) exists and is not a directory.
-bool FileExists(const std::string& path);
+[[nodiscard]] bool FileExists(const std::string& path);
 
 // The names in the directory, "." and ".." left out; none when it cannot be
 // read.
-std::vector<std::string> DirectoryEntries(const std::string& dir);
+[[nodiscard]] std::vector<std::string> DirectoryEntries(const std::string& dir);
 
 // What a path is, whose it is and its permission bits, a symbolic link
 // followed: for the sysop's tool, which works out what the door's user may do.
@@ -44,7 +44,7 @@ struct FileStatus {
 };
 
 // Nothing when there is no such file (or it cannot be looked at).
-std::optional<FileStatus> StatusOf(const std::string& path);
+[[nodiscard]] std::optional<FileStatus> StatusOf(const std::string& path);
 
 // Creates the directory by the name as given (0775 less the umask); false
 // when it exists already. Throws Fault(errno's number, location, module) for
@@ -58,7 +58,8 @@ void MoveFile(const std::string& from, const std::string& to, int16_t location, 
 // Gives the file the owner, group and permission bits of status, so that a
 // file made anew is as the old one was for the door's user. The host's reason
 // when it refuses (only root may give a file away).
-std::optional<std::string> CarryOwnerAndMode(const std::string& path, const FileStatus& status);
+[[nodiscard]] std::optional<std::string> CarryOwnerAndMode(const std::string& path,
+                                                           const FileStatus& status);
 
 // The most ReadWholeFile takes by default: drop files, configuration files and
 // ballot lists are a few kilobytes, so anything this large is not one.
@@ -67,13 +68,13 @@ inline constexpr size_t kWholeFileLimit = 1024 * 1024;
 // The whole file, found as above. Throws Fault(errno's number, location, module);
 // a file that is not a regular file is kPathFileAccessError, one larger than
 // limit kOutOfStringSpace, each with a detail that says so.
-std::string ReadWholeFile(const std::string& path, int16_t location, FaultModule module,
-                          size_t limit = kWholeFileLimit);
+[[nodiscard]] std::string ReadWholeFile(const std::string& path, int16_t location,
+                                        FaultModule module, size_t limit = kWholeFileLimit);
 
 // length bytes from offset of a regular file (a record of a fixed-length
 // record file); fewer at the end of the file.
-std::string ReadFileRange(const std::string& path, off_t offset, size_t length, int16_t location,
-                          FaultModule module);
+[[nodiscard]] std::string ReadFileRange(const std::string& path, off_t offset, size_t length,
+                                        int16_t location, FaultModule module);
 
 // A regular file open for reading in blocks, for files of any size (screens):
 // memory stays the size of the caller's buffer.
@@ -85,7 +86,7 @@ class FileBlocks {
   FileBlocks& operator=(const FileBlocks&) = delete;
 
   // Up to size bytes into buffer; 0 at the end of the file.
-  size_t Read(char* buffer, size_t size);
+  [[nodiscard]] size_t Read(char* buffer, size_t size);
   uintmax_t Size() const;
   // Back to the first byte.
   void Rewind();
@@ -126,7 +127,7 @@ class AppendFile {
   AppendFile& operator=(const AppendFile&) = delete;
 
   // False when not every byte could be written.
-  bool Append(std::string_view bytes);
+  [[nodiscard]] bool Append(std::string_view bytes);
 
  private:
   explicit AppendFile(int fd) : fd_(fd) {}

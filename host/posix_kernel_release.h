@@ -8,6 +8,6 @@
 namespace tarvo {
 
 // Empty when uname fails.
-std::string KernelRelease();
+[[nodiscard]] std::string KernelRelease();
 
 }  // namespace tarvo

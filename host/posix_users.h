@@ -12,7 +12,7 @@ namespace tarvo {
 
 // The user running the tool, or the one named (a login name or a number);
 // nothing when there is no such user.
-std::optional<DoorUser> CurrentUser();
-std::optional<DoorUser> LookUpUser(const std::string& nameOrId);
+[[nodiscard]] std::optional<DoorUser> CurrentUser();
+[[nodiscard]] std::optional<DoorUser> LookUpUser(const std::string& nameOrId);
 
 }  // namespace tarvo

@@ -97,7 +97,7 @@ TEST_F(FilesTest, ReadsBytesExactlyAndReportsAMissingFile) {
   Write(dir + "/f", bytes);
   EXPECT_EQ(ReadWholeFile(dir + "/F", 1, FaultModule::kDropFile), bytes);
   try {
-    ReadWholeFile(dir + "/missing", 7, FaultModule::kKernel);
+    (void)ReadWholeFile(dir + "/missing", 7, FaultModule::kKernel);
     FAIL() << "no fault";
   } catch (const Fault& f) {
     EXPECT_EQ(f.number(), kFileNotFound);
@@ -161,7 +161,7 @@ TEST_F(FilesTest, MissingFileAndMissingFolderAreTwoFaults) {
       {.path = "/plain/door.sys", .number = kPathNotFound},
   };
   const std::function<void(const std::string&)> operations[] = {
-      [](const std::string& p) { ReadWholeFile(p, 1, FaultModule::kDropFile); },
+      [](const std::string& p) { (void)ReadWholeFile(p, 1, FaultModule::kDropFile); },
       [](const std::string& p) { AppendToFile(p, "x", 1, FaultModule::kDropFile); },
       [](const std::string& p) { ReplaceFile(p, "x", 1, FaultModule::kDropFile); },
   };
@@ -208,7 +208,7 @@ TEST_F(FilesTest, ReadsOnlyRegularFiles) {
   ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
   fs::create_directories(dir + "/folder");
   for (const std::string& path : {dir + "/fifo", std::string("/dev/zero"), dir + "/folder"}) {
-    EXPECT_EQ(FaultNumberOf([&] { ReadWholeFile(path, 1, FaultModule::kDropFile); }),
+    EXPECT_EQ(FaultNumberOf([&] { (void)ReadWholeFile(path, 1, FaultModule::kDropFile); }),
               kPathFileAccessError)
         << path;
     EXPECT_EQ(FaultNumberOf([&] { FileBlocks(path, 1, FaultModule::kKernel); }),
@@ -225,11 +225,12 @@ TEST_F(FilesTest, RefusesAFileLargerThanTheBoundWithoutReadingIt) {
   const std::string sparse = dir + "/DOOR.SYS";
   Write(sparse, "");
   fs::resize_file(sparse, uintmax_t{2} << 30);  // 2 GB, a hole on disk
-  EXPECT_EQ(FaultNumberOf([&] { ReadWholeFile(sparse, 1, FaultModule::kDropFile); }),
+  EXPECT_EQ(FaultNumberOf([&] { (void)ReadWholeFile(sparse, 1, FaultModule::kDropFile); }),
             kOutOfStringSpace);
   Write(dir + "/small", "12345");
-  EXPECT_EQ(FaultNumberOf([&] { ReadWholeFile(dir + "/small", 1, FaultModule::kDropFile, 4); }),
-            kOutOfStringSpace);
+  EXPECT_EQ(
+      FaultNumberOf([&] { (void)ReadWholeFile(dir + "/small", 1, FaultModule::kDropFile, 4); }),
+      kOutOfStringSpace);
   EXPECT_EQ(ReadWholeFile(dir + "/small", 1, FaultModule::kDropFile, 5), "12345");
 }
 

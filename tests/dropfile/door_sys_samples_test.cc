@@ -1,10 +1,10 @@
 // The DOOR.SYS files that real BBS software wrote, read in place.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "base/fault.h"
+#include "line_file_fixture.h"
 #include "support/dropfile_fixture.h"
 
 namespace tarvo {
@@ -66,11 +66,7 @@ TEST_P(DoorSysSample, ReadsWithTheExpectedValues) {
 
 INSTANTIATE_TEST_SUITE_P(SharedFolder, DoorSysSample, ::testing::ValuesIn(kReadable),
                          [](const auto& info) {
-                           std::string name = info.param.file;
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return testing::WholeFileTestName(info.param.file);
                          });
 
 // Older and partial layouts: fewer than 52 lines is the error report's 62.

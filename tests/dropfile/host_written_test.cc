@@ -3,12 +3,12 @@
 // file states it, and the time left, as their sysops would expect.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 
 #include "base/fault.h"
 #include "base/text.h"
+#include "line_file_fixture.h"
 #include "support/dropfile_fixture.h"
 
 namespace tarvo {
@@ -112,11 +112,7 @@ TEST_P(HostWrittenDropFile, ReadsAsItsHostMeantIt) {
 
 INSTANTIATE_TEST_SUITE_P(SharedFolder, HostWrittenDropFile, ::testing::ValuesIn(kHostFiles),
                          [](const auto& info) {
-                           std::string name = info.param.file;
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return testing::WholeFileTestName(info.param.file);
                          });
 
 // WWIV writes PCBOARD.SYS alone, without the PCBOARD.DAT it needs beside it:

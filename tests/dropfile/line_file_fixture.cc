@@ -101,6 +101,14 @@ std::string SampleTestName(std::string_view file) {
   return name;
 }
 
+std::string WholeFileTestName(std::string_view file) {
+  std::string name(file);
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+}
+
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;

@@ -76,6 +76,9 @@ std::string LfLines(const std::vector<std::string>& lines);
 
 // A test name for a sample file: its source's name before "__", letters and digits only.
 std::string SampleTestName(std::string_view file);
+// A test name for a sample file where several share a source (WWIV writes a
+// DOOR.SYS and a DOOR32.SYS): the whole file name, other bytes as "_".
+std::string WholeFileTestName(std::string_view file);
 
 // The whole file.
 std::string FileBytes(const std::string& path);

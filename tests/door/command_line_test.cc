@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "support/scoped_env.h"
 
 namespace tarvo {
 namespace {
@@ -16,8 +16,7 @@ struct CommandLineCase {
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {
  protected:
-  void SetUp() override { setenv("IRQ", "7", 1); }
-  void TearDown() override { unsetenv("IRQ"); }
+  testing::ScopedEnv irq_{"IRQ", "7"};
 };
 
 TEST_P(CommandLineTest, PathAndInterruptLine) {
@@ -44,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"", "", 0}, CommandLineCase{"   ", "", 0}));
 
 TEST(CommandLine, IrqFromAnUnsetVariableIsZero) {
-  unsetenv("IRQ");
+  testing::ScopedEnv irq("IRQ", nullptr);
   EXPECT_EQ(IrqFromCommandLine("CONFIG.CFG /%IRQ%"), 0);
 }
 

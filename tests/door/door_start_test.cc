@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <tuple>
 #include <vector>
 
@@ -15,19 +14,11 @@
 #include "support/door_setup.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
+#include "support/scoped_env.h"
 #include "support/vterm_screen.h"
 
 namespace tarvo::testing {
 namespace {
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
-  ~ScopedEnv() { unsetenv(name_); }
-
- private:
-  const char* name_;
-};
 
 // DoorStart for a caller whose DOOR.SYS names this port.
 void StartOnPort(FakeSession& fake, const char* port) {
@@ -43,7 +34,7 @@ TEST(Configuration, PcbVariablesFillTheDropFilePath) {
   EXPECT_EQ(ExpandPcbVariables("%PCBDRIVE%%PCBDIR%\\PCBOARD.SYS"), "C:\\PCB\\PCBOARD.SYS");
   // Only the first of each; an unset variable gives nothing.
   EXPECT_EQ(ExpandPcbVariables("%pcbdir%/%PCBDIR%/X"), "\\PCB/%PCBDIR%/X");
-  unsetenv("PCBDIR");
+  ScopedEnv noDir("PCBDIR", nullptr);
   EXPECT_EQ(ExpandPcbVariables("%PCBDIR%DOOR.SYS"), "DOOR.SYS");
 }
 

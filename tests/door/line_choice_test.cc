@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include "support/scoped_env.h"
+
 namespace tarvo {
 namespace {
 
@@ -100,11 +102,15 @@ TEST(HostNamesLineTest, TrueOnlyWhenDoorLineHasAValue) {
 }
 
 TEST(HostNamesLineTest, ReadsTheProcessEnvironment) {
-  ::setenv("DOOR_LINE", "", 1);
-  EXPECT_FALSE(HostNamesLine());
-  ::setenv("DOOR_LINE", "stdio", 1);
-  EXPECT_TRUE(HostNamesLine());
-  ::unsetenv("DOOR_LINE");
+  {
+    testing::ScopedEnv line("DOOR_LINE", "");
+    EXPECT_FALSE(HostNamesLine());
+  }
+  {
+    testing::ScopedEnv line("DOOR_LINE", "stdio");
+    EXPECT_TRUE(HostNamesLine());
+  }
+  testing::ScopedEnv line("DOOR_LINE", nullptr);
   EXPECT_FALSE(HostNamesLine());
 }
 

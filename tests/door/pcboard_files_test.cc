@@ -7,6 +7,7 @@
 
 #include "door/pcboard_node.h"
 #include "support/dropfile_fixture.h"
+#include "support/scoped_env.h"
 
 namespace tarvo::testing {
 namespace {
@@ -84,13 +85,6 @@ TEST_F(PcboardFilesTest, CompanionFilesAreFoundWithoutRegardToCase) {
   std::string expected = SamplePcboardSys();
   SetLe(expected, 109, 17, 2);
   EXPECT_EQ(node.Read("pcboard.sys"), expected);
-}
-
-// USERS.SYS as the writer leaves it after a round trip at 14:07.
-std::string MarkedUpdated(std::string usersSys) {
-  SetLe(usersSys, 39, 1, 1);
-  SetText(usersSys, 134, "14:07 ");
-  return usersSys;
 }
 
 TEST_F(PcboardFilesTest, UsersSysCompanionsComeFromTheSameFolderWithoutRegardToCase) {

@@ -2,8 +2,6 @@
 // at run time and the pure tests read the same bytes.
 #include "door/pcboard_node.h"
 
-#include <cstdlib>
-
 #include "base/files.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
@@ -22,25 +20,6 @@ std::string PcboardNode::Read(const std::string& name) const {
 
 void PcboardNode::Write(const std::string& name, std::string_view bytes) const {
   WriteFile(dir, name, bytes);
-}
-
-ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
-  const char* old = std::getenv(name);
-  had_ = old != nullptr;
-  if (had_) old_ = old;
-  if (value == nullptr) {
-    ::unsetenv(name);
-  } else {
-    ::setenv(name, value, 1);
-  }
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (had_) {
-    ::setenv(name_.c_str(), old_.c_str(), 1);
-  } else {
-    ::unsetenv(name_.c_str());
-  }
 }
 
 }  // namespace tarvo::testing

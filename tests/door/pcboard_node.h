@@ -1,6 +1,6 @@
 // A PCBoard node folder on disk for the tests of the PCBoard kinds at run
 // time: the sample PCBOARD.SYS, the user file and the PCBOARD.DAT that names
-// it; and an environment variable set for a scope.
+// it.
 #pragma once
 
 #include <string>
@@ -19,18 +19,6 @@ struct PcboardNode {
   void Write(const std::string& name, std::string_view bytes) const;
 
   std::string dir;
-};
-
-// Sets an environment variable for the scope, and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value);
-  ~ScopedEnv();
-
- private:
-  std::string name_;
-  std::string old_;
-  bool had_;
 };
 
 }  // namespace tarvo::testing

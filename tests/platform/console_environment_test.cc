@@ -13,38 +13,20 @@
 #include "host/posix_clock.h"
 #include "host/posix_console.h"
 #include "support/pty_pair.h"
+#include "support/scoped_env.h"
 
 namespace tarvo {
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_.empty()) {
-      unsetenv(name_);
-    } else {
-      setenv(name_, old_.c_str(), 1);
-    }
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-};
-
 TEST(ConsoleEnvironment, NoneMeansNoConsole) {
-  ScopedEnv env("DOOR_CONSOLE", "none");
+  testing::ScopedEnv env("DOOR_CONSOLE", "none");
   PosixConsole console = PosixConsole::FromEnvironment();
   EXPECT_FALSE(console.Present());
 }
 
 TEST(ConsoleEnvironment, ANamedTerminal) {
   testing::PtyPair pty;
-  ScopedEnv env("DOOR_CONSOLE", pty.slavePath.c_str());
+  testing::ScopedEnv env("DOOR_CONSOLE", pty.slavePath.c_str());
   PosixConsole console = PosixConsole::FromEnvironment();
   ASSERT_TRUE(console.Present());
   console.Write("hello");
@@ -57,7 +39,7 @@ TEST(ConsoleEnvironment, ANamedTerminal) {
 
 TEST(ConsoleEnvironment, ANameThatIsNoTerminalMeansNoConsole) {
   for (const char* name : {"/nonexistent/tty", "/dev/null"}) {
-    ScopedEnv env("DOOR_CONSOLE", name);
+    testing::ScopedEnv env("DOOR_CONSOLE", name);
     ::testing::internal::CaptureStderr();
     PosixConsole console = PosixConsole::FromEnvironment();
     const std::string message = ::testing::internal::GetCapturedStderr();

@@ -140,10 +140,9 @@ TEST(CallinfoBbs, RewrittenAtOnceIsTheSameFile) {
   EXPECT_EQ(RewriteAtOnce("CALLINFO.BBS", kCallinfo, bytes), bytes);
 }
 
-// A host that writes 31 lines, LF only, for a local caller: the written file
-// has all 36 lines, code 5 and a node of 1.
-// The lines the host wrote come back as written (line 2's code too: the
-// door changed no speed), ended by CR LF; the lines it left out are added.
+// A host that writes 31 lines, LF only, for a local caller: the lines it
+// wrote come back as written (line 2's code too: the door changed no speed),
+// ended by CR LF; the lines it left out are added, line 35's node as 1.
 TEST(CallinfoBbs, ShortLocalFileIsWrittenWhole) {
   std::vector<std::string> lines = CallinfoLines();
   lines.resize(31);

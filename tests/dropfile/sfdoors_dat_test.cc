@@ -88,10 +88,9 @@ TEST(SfdoorsDat, RewrittenAtOnceIsTheSameFile) {
   EXPECT_EQ(RewriteAtOnce("SFDOORS.DAT", kSfdoors, bytes), bytes);
 }
 
-// LOCAL goes back as 0, line 27 always as 0, line 21 in upper case; LF
-// files come back with CR LF.
 // Rewritten at once, only line 27 changes (the writer sets it to 0); the
-// speed and the switch stay as the host wrote them.
+// speed and the switch stay as the host wrote them, and an LF file comes
+// back with CR LF.
 TEST(SfdoorsDat, RewrittenAtOnceSetsOnlyLine27) {
   std::vector<std::string> lines = SfdoorsLines();
   lines[4] = "LOCAL";

@@ -128,10 +128,7 @@ TEST_P(MissingDropFile, IsFileNotFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MissingDropFile, ::testing::Values("DORINFO1.DEF", "SFDOORS.DAT"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           return name.substr(0, name.find('.'));
-                         });
+                         [](const auto& info) { return testing::DropFileTestName(info.param); });
 
 // What a reader's refusal puts on the operator's screen before the run ends,
 // and how long it stays there.

@@ -55,10 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadOnlyCase{.name = "door32.sys",
                      .bytes = CrLfLines({"2", "8", "38400", "Mystic 1.12 A48", "7", "Mason Green",
                                          "mag", "10", "44", "1", "3"})}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      return name.substr(0, name.find('.'));
-    });
+    [](const auto& info) { return testing::DropFileTestName(info.param.name); });
 
 }  // namespace
 }  // namespace tarvo

@@ -6,21 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "base/files.h"
 #include "support/dropfile_fixture.h"
+#include "support/fakes.h"
 
 namespace tarvo::testing {
 namespace {
-
-std::vector<std::string> UserinfoLines() {
-  return {"Ann Other", "14400",   "8N1",    "NG",      "Y",       "21:07:33",
-          "x",         "37",      "line 9", "line 10", "line 11", "line 12",
-          "line 13",   "line 14", "annie",  "line 16", "line 17", "line 18"};
-}
-
-std::string FileBytes(const std::string& path) {
-  return ReadWholeFile(path, 1, FaultModule::kDropFile);
-}
 
 class UserinfoDatTest : public ::testing::Test {
  protected:
@@ -30,7 +20,7 @@ class UserinfoDatTest : public ::testing::Test {
 };
 
 TEST_F(UserinfoDatTest, MissingFilesGoToTheErrorReport) {
-  WriteFile(dir, "USERINFO.DAT", CrLfLines(UserinfoLines()));
+  WriteFile(dir, "USERINFO.DAT", CrLfLines(SampleUserinfoLines()));
   Outcome noDoorSys = RunGetSys(fake, dir + "/USERINFO.DAT");
   ASSERT_TRUE(noDoorSys.faulted());
   EXPECT_EQ(noDoorSys.faultNumber, 53);
@@ -47,7 +37,7 @@ TEST_F(UserinfoDatTest, MissingFilesGoToTheErrorReport) {
 
 TEST_F(UserinfoDatTest, ExitWritesOnlyTheDoorSysBesideIt) {
   WriteFile(dir, "door.sys", CrLfLines(SampleDoorSysLines()));
-  const std::string userinfo = CrLfLines(UserinfoLines());
+  const std::string userinfo = CrLfLines(SampleUserinfoLines());
   WriteFile(dir, "userinfo.dat", userinfo);
   ASSERT_TRUE(RunGetSys(fake, dir + "/USERINFO.DAT").returned());
   fake.caller.MinutesLeft = 30;
@@ -60,8 +50,8 @@ TEST_F(UserinfoDatTest, ExitWritesOnlyTheDoorSysBesideIt) {
   expected[37] = "Y";
   expected[38] = "NG";
   expected[43] = "21:07";
-  EXPECT_EQ(FileBytes(dir + "/door.sys"), CrLfLines(expected));
-  EXPECT_EQ(FileBytes(dir + "/userinfo.dat"), userinfo);
+  EXPECT_EQ(ReadFileBytes(dir + "/door.sys"), CrLfLines(expected));
+  EXPECT_EQ(ReadFileBytes(dir + "/userinfo.dat"), userinfo);
 }
 
 }  // namespace

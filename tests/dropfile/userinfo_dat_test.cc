@@ -31,12 +31,6 @@ Outcome ReadPair(FakeSession& fake, const std::vector<std::string>& doorSys,
   });
 }
 
-std::vector<std::string> UserinfoLines() {
-  return {"Ann Other", "14400",   "8N1",    "NG",      "Y",       "21:07:33",
-          "x",         "37",      "line 9", "line 10", "line 11", "line 12",
-          "line 13",   "line 14", "annie",  "line 16", "line 17", "line 18"};
-}
-
 class UserinfoDatTest : public ::testing::Test {
  protected:
   Outcome Run(const std::vector<std::string>& doorSys, const std::vector<std::string>& userinfo) {
@@ -48,7 +42,7 @@ class UserinfoDatTest : public ::testing::Test {
 };
 
 TEST_F(UserinfoDatTest, OverridesItsDoorSys) {
-  ASSERT_TRUE(Run(SampleDoorSysLines(), UserinfoLines()).returned());
+  ASSERT_TRUE(Run(SampleDoorSysLines(), SampleUserinfoLines()).returned());
   EXPECT_EQ(c.DropFileKind, kUserinfoDat);
   EXPECT_EQ(c.UserName, "Ann Other");
   EXPECT_EQ(c.FirstName, "Ann");
@@ -117,7 +111,7 @@ TEST_F(UserinfoDatTest, EdgeCases) {
     FakeSession fresh;
     std::vector<std::string> doorSys = SampleDoorSysLines();
     doorSys[0] = test.doorSysPort;
-    std::vector<std::string> userinfo = UserinfoLines();
+    std::vector<std::string> userinfo = SampleUserinfoLines();
     for (const auto& [line, text] : test.userinfoLines) userinfo[line - 1] = text;
     ASSERT_TRUE(ReadPair(fresh, doorSys, userinfo).returned());
     test.check(fresh.caller);

@@ -27,12 +27,6 @@ class UsersSysTest : public ::testing::Test {
     read.MinutesUsed = 12;
     Store(files, UsersSysWritten(read, {.hour = 14, .minute = 7, .second = 59}));
   }
-  // USERS.SYS as the writer leaves it after a round trip at 14:07.
-  static std::string MarkedUpdated(std::string usersSys) {
-    SetLe(usersSys, 39, 1, 1);
-    SetText(usersSys, 134, "14:07 ");
-    return usersSys;
-  }
 
   MemoryFiles files = MemoryNode();
 };

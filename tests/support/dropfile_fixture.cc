@@ -115,10 +115,20 @@ std::vector<std::string> SampleDoorSysLines() {
   };
 }
 
+std::vector<std::string> SampleUserinfoLines() {
+  return {"Ann Other", "14400",   "8N1",    "NG",      "Y",       "21:07:33",
+          "x",         "37",      "line 9", "line 10", "line 11", "line 12",
+          "line 13",   "line 14", "annie",  "line 16", "line 17", "line 18"};
+}
+
 std::string CrLfLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const auto& line : lines) bytes += line + "\r\n";
   return bytes;
+}
+
+std::string DropFileTestName(std::string_view file) {
+  return std::string(file.substr(0, file.find('.')));
 }
 
 }  // namespace tarvo::testing

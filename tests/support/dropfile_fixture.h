@@ -49,7 +49,13 @@ Outcome RunPutSys(FakeSession& fake);
 // every line (the minutes at entry, line 19, are 126).
 std::vector<std::string> SampleDoorSysLines();
 
+// A complete USERINFO.DAT, a different value on every line.
+std::vector<std::string> SampleUserinfoLines();
+
 // Lines joined with CR LF after each, as BBS software writes them.
 std::string CrLfLines(const std::vector<std::string>& lines);
+
+// A test name for a drop file: its name before the first ".".
+std::string DropFileTestName(std::string_view file);
 
 }  // namespace tarvo::testing

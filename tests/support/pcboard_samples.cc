@@ -95,6 +95,12 @@ std::string SampleUsersSys() {
   return r;
 }
 
+std::string MarkedUpdated(std::string usersSys) {
+  SetLe(usersSys, 39, 1, 1);
+  SetText(usersSys, 134, "14:07 ");
+  return usersSys;
+}
+
 std::string PcboardDat(const std::string& usersFile, int lineCount) {
   std::string bytes;
   for (int line = 1; line <= lineCount; ++line) {

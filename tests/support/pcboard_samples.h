@@ -26,6 +26,8 @@ std::string PatternBytes(size_t size, int seed);
 std::string SamplePcboardSys();  // 128 bytes; user record 3
 std::string SampleUserRecord();  // 400 bytes
 std::string SampleUsersSys();    // 258 bytes
+// USERS.SYS as the writer leaves it after a round trip at 14:07.
+std::string MarkedUpdated(std::string usersSys);
 // lineCount lines with CR LF; line 29 names the user file.
 std::string PcboardDat(const std::string& usersFile, int lineCount = 119);
 

@@ -64,10 +64,18 @@ std::string_view ErrorText(int16_t errorNumber) {
   return "Undefined error";
 }
 
-bool LogFault(Clock& clock, int16_t errorNumber, int16_t location, std::string_view detail) {
+namespace {
+
+// A detail may hold a drop file's bytes, and every place the line goes is
+// read on a terminal: it is spelt out.
+std::string FaultLine(Clock& clock, int16_t errorNumber, int16_t location,
+                      std::string_view detail) {
   std::string line = LogLine(errorNumber, location, clock.Now());
-  // A detail may hold a drop file's bytes; the log is read on a terminal.
   if (!detail.empty()) line += "  (" + Printable(detail) + ")";
+  return line;
+}
+
+bool AppendFaultLine(const std::string& line, int16_t location) {
   try {
     AppendToFile(kErrorLogName, line + "\r\n", location, FaultModule::kDisplay);
   } catch (const std::exception&) {
@@ -76,11 +84,16 @@ bool LogFault(Clock& clock, int16_t errorNumber, int16_t location, std::string_v
   return true;
 }
 
+}  // namespace
+
+bool LogFault(Clock& clock, int16_t errorNumber, int16_t location, std::string_view detail) {
+  return AppendFaultLine(FaultLine(clock, errorNumber, location, detail), location);
+}
+
 bool LogFaultOrTell(Console& console, Clock& clock, int16_t errorNumber, int16_t location,
                     std::string_view detail, std::ostream* lastResort) {
-  if (LogFault(clock, errorNumber, location, detail)) return true;
-  std::string line = LogLine(errorNumber, location, clock.Now());
-  if (!detail.empty()) line += "  (" + std::string(detail) + ")";
+  const std::string line = FaultLine(clock, errorNumber, location, detail);
+  if (AppendFaultLine(line, location)) return true;
   console.Write(std::string("  ") + kErrorLogName + " could not be written: ");
   console.WriteText(line);
   console.Write("\r\n");

@@ -134,5 +134,19 @@ TEST(ErrorReport, AFaultTheLogCannotTakeIsToldElsewhere) {
   EXPECT_EQ(unused.str(), "") << "standard error while the log takes the fault";
 }
 
+// The detail may hold a drop file's bytes: standard error is read on a
+// terminal too, so it gets the detail spelt out, as the log would have.
+TEST(ErrorReport, ADetailToldElsewhereIsSpeltOut) {
+  const std::string dir = MakeTempDir();
+  ScopedChdir in(dir);
+  ASSERT_EQ(mkdir("SORREL.ERR", 0700), 0);
+  FakeClock clock;
+  FakeConsole console;
+  std::ostringstream errors;
+  EXPECT_FALSE(LogFaultOrTell(console, clock, 62, 303, "DOOR.SYS \x1b]52;c;x\x07", &errors));
+  EXPECT_EQ(errors.str().find('\x1b'), std::string::npos) << errors.str();
+  EXPECT_NE(errors.str().find("(DOOR.SYS \\x1b]52;c;x\\x07)"), std::string::npos) << errors.str();
+}
+
 }  // namespace
 }  // namespace tarvo

@@ -37,10 +37,6 @@ std::string FitTo(std::string text, size_t width) {
   return text;
 }
 
-bool AllDigits(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
 // A count as plain decimal digits whatever its size: the shortest text of a
 // round number would be an exponent, which no reader takes back as the count.
 std::string CountText(double count) {

@@ -19,10 +19,6 @@ constexpr const char* kRecordHeader = "TARVO PENDING VOTE";
 constexpr const char* kRecordEnd = "END";
 constexpr size_t kTallyLines = 10;
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 // NAME.tmp<pid>-<n>, the temporary name a replacement of NAME is written under.
 bool IsTemporaryOf(const std::string& entry, std::string_view name) {
   const std::string prefix = UpperCase(std::string(name) + ".tmp");

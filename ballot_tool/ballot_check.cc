@@ -87,9 +87,7 @@ class Checker {
       Add(f.path, 1, "empty: the caller sees a blank screen");
       return;
     }
-    const std::vector<std::string> first(
-        lines.begin(), lines.begin() + std::min(lines.size(), kWholeFileTestLines));
-    if (lines.size() >= static_cast<size_t>(kScreenPageLines) && !SavesCursorEarly(first)) {
+    if (lines.size() >= static_cast<size_t>(kScreenPageLines) && !SavesCursorEarly(lines)) {
       Add(f.path, kScreenPageLines,
           std::to_string(lines.size()) +
               " lines: the door stops here for a page prompt (keep a screen to " +
@@ -127,8 +125,7 @@ class Checker {
 
   void CheckLimit(const std::string& line) {
     const std::string value = Trim(line);
-    const bool digits =
-        !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits = AllDigits(value);
     const double limit = NumericValue(value);
     if (!digits || limit < 1 || limit > 10) {
       Add(b_.list.path, 1,
@@ -154,7 +151,7 @@ class Checker {
     CheckWritable(b_.tallies, "");
     for (size_t i = 0; i < b_.tallyLines.size() && i < 10; ++i) {
       const std::string& line = b_.tallyLines[i];
-      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) continue;
+      if (AllDigits(line)) continue;
       Add(b_.tallies.path, static_cast<int>(i) + 1,
           "\"" + line + "\" is not a count (the next vote makes it " +
               Decimal(static_cast<int64_t>(NumericValue(line))) + ")");

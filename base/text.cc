@@ -101,6 +101,10 @@ int32_t ToInt32(double value) { return RoundClamped<int32_t>(value); }
 int16_t NumberInt16(std::string_view text) { return ToInt16(NumericValue(text)); }
 int32_t NumberInt32(std::string_view text) { return ToInt32(NumericValue(text)); }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 std::string Trim(std::string_view text) {
   size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};

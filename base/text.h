@@ -22,6 +22,8 @@ int32_t NumberInt32(std::string_view text);
 
 // Leading and trailing blanks (the space character only) removed.
 std::string Trim(std::string_view text);
+// True for one or more decimal digits and nothing else.
+bool AllDigits(std::string_view text);
 std::string UpperCase(std::string_view text);  // ASCII letters only
 std::string LowerCase(std::string_view text);
 

@@ -28,10 +28,7 @@ constexpr int32_t kSecondsPerDay = 86400;
 // WWIV writes the log-on time as seconds since midnight on line 24; anything
 // else there leaves the log-on time unknown.
 void TakeLogonSeconds(CallerRecord& c, const std::string& line) {
-  if (line.empty() || line.size() > 5 ||
-      line.find_first_not_of("0123456789") != std::string::npos) {
-    return;
-  }
+  if (line.size() > 5 || !AllDigits(line)) return;
   const int32_t seconds = std::stoi(line);
   if (seconds >= kSecondsPerDay) return;
   c.LogonMinute = static_cast<int16_t>(seconds / 60);

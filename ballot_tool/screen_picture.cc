@@ -29,9 +29,7 @@ bool BlankRow(const ScreenPicture& picture, int row) {
 ScreenPicture DrawScreen(std::string_view fileBytes) {
   std::vector<std::string> lines = SplitTextLines(fileBytes, LineEnds::kCrOnly);
   if (lines.size() > kMostLines) lines.resize(kMostLines);
-  const std::vector<std::string> first(lines.begin(),
-                                       lines.begin() + std::min(lines.size(), kWholeFileTestLines));
-  const bool whole = SavesCursorEarly(first);
+  const bool whole = SavesCursorEarly(lines);
   // Room for every line and the line end after the last, so nothing scrolls away.
   const int rows = whole ? kScreenRows : std::max(kScreenRows, static_cast<int>(lines.size()) + 1);
 

@@ -145,8 +145,10 @@ void ShowPaged(Session& s, TextStream& lines) {
 }  // namespace
 
 // The test ReadOpening makes as the file streams in, on lines already read.
-bool SavesCursorEarly(const std::vector<std::string>& firstLines) {
-  return std::any_of(firstLines.begin(), firstLines.end(),
+bool SavesCursorEarly(const std::vector<std::string>& lines) {
+  const auto end =
+      lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), kWholeFileTestLines));
+  return std::any_of(lines.begin(), end,
                      [](const std::string& line) { return line.find("[s") != std::string::npos; });
 }
 

@@ -24,6 +24,7 @@ void ShowFile(Session& s, std::string& fileName, ShowOptions options = {});
 // every 21 lines, the last one included.
 inline constexpr size_t kWholeFileTestLines = 3;
 inline constexpr int kScreenPageLines = 21;
-bool SavesCursorEarly(const std::vector<std::string>& firstLines);
+// The test on a screen's lines already read (only the first three count).
+bool SavesCursorEarly(const std::vector<std::string>& lines);
 
 }  // namespace tarvo

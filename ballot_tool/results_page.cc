@@ -10,6 +10,9 @@
 namespace tarvo {
 namespace {
 
+// The chart's bars are in a colour no PC colour has.
+constexpr const char* kBarColour = "#d4a017";
+
 constexpr std::array<const char*, 16> kPcColours = {
     "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
     "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
@@ -91,8 +94,6 @@ std::string Chart(const Standings& standings) {
 }
 
 }  // namespace
-
-const char* PcColourCss(int colour) { return kPcColours[static_cast<size_t>(colour & 15)]; }
 
 std::string ResultsPage(const Standings& standings, const std::vector<ShownScreen>& screens) {
   std::string out =

@@ -12,10 +12,6 @@
 
 namespace tarvo {
 
-// Every picture's colours, and the chart's bars in this colour, which no PC
-// colour has.
-inline constexpr const char* kBarColour = "#d4a017";
-
 struct ShownScreen {
   int screen = 0;
   std::string description;  // PC text
@@ -24,8 +20,5 @@ struct ShownScreen {
 };
 
 std::string ResultsPage(const Standings& standings, const std::vector<ShownScreen>& screens);
-
-// The CSS colour of a PC colour number (0-15).
-const char* PcColourCss(int colour);
 
 }  // namespace tarvo

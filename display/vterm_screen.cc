@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
+#include "display/ansi_digit.h"
 #include "display/utf8.h"
 
 namespace tarvo {
 namespace {
 
-// ANSI colour index back to the PC colour number: bits 0 and 2 exchanged.
-int PcColour(int ansi) { return (ansi & 8) | ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2); }
+// ANSI colour index back to the PC colour number: the exchange undoes itself.
+int PcColour(int ansi) { return (ansi & 8) | AnsiDigit(ansi & 7); }
 
 int OnBell(void* user) {
   ++*static_cast<int*>(user);

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "base/eintr.h"
+#include "host/posix_io.h"
 
 namespace tarvo {
 
@@ -34,10 +35,6 @@ void SystemClock::SleepMs(int64_t ms) {
   (void)RetryOnEintr([&] { return nanosleep(&left, &left); });
 }
 
-int64_t SystemClock::SteadyMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-}
+int64_t SystemClock::SteadyMs() { return MonotonicMs(); }
 
 }  // namespace tarvo

@@ -61,9 +61,9 @@ std::optional<dev_t> TerminalDevice(int fd) {
   return st.st_rdev;
 }
 
-bool LocaleIsUtf8() { return Utf8Locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")); }
-
 }  // namespace
+
+bool LocaleIsUtf8() { return Utf8Locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")); }
 
 bool Utf8Locale(const char* lcAll, const char* lcCtype, const char* lang) {
   const char* locale = nullptr;

@@ -85,6 +85,8 @@ class PosixConsole : public AnsiConsole {
 // True when the locale the environment gives (LC_ALL, else LC_CTYPE, else
 // LANG; the first one set) uses UTF-8.
 bool Utf8Locale(const char* lcAll, const char* lcCtype, const char* lang);
+// The same for this process's environment.
+bool LocaleIsUtf8();
 
 // True when both descriptors are the same terminal, however each was opened;
 // a descriptor that is not a terminal is never one.

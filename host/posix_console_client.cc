@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -67,8 +66,6 @@ std::optional<Frame> NextFrame(int fd, FrameReader& reader, int timeoutMs) {
     reader.Feed(std::string_view(buffer.data(), static_cast<size_t>(r.count)));
   }
 }
-
-bool TerminalIsUtf8() { return Utf8Locale(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG")); }
 
 // The signals that end an attach, and the window's changes, come through a
 // pipe that the loop watches.
@@ -228,7 +225,7 @@ int AttachConsole(const std::string& path) {
     return 1;
   }
   Hello hello;
-  hello.utf8 = TerminalIsUtf8();
+  hello.utf8 = LocaleIsUtf8();
   hello.rows = rows;
   hello.cols = cols;
   // A door that refuses may close before reading this: its answer still comes.

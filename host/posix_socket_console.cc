@@ -222,11 +222,7 @@ void SocketConsole::ReadFrom(Client& client, bool isOperator) {
     client.reader.Feed(std::string_view(buffer.data(), static_cast<size_t>(r.count)));
   }
   if (isOperator) {
-    while (operator_.fd >= 0) {
-      const std::optional<Frame> frame = operator_.reader.Next();
-      if (!frame) break;
-      TakeOperatorFrame(*frame);
-    }
+    TakeOperatorFrames();
     if (operator_.fd >= 0 && (!open || operator_.reader.broken())) DropOperator();
     return;
   }
@@ -267,12 +263,17 @@ void SocketConsole::Answer(Client& client, const Frame& frame) {
   out_.clear();
   wantsOutput_ = false;
   drawAll_ = true;
-  while (operator_.fd >= 0) {
-    const std::optional<Frame> next = operator_.reader.Next();
-    if (!next) break;
-    TakeOperatorFrame(*next);
-  }
+  TakeOperatorFrames();
   if (shellMaster_ < 0) Flush();
+}
+
+// Every whole frame the operator's client has sent, until one drops it.
+void SocketConsole::TakeOperatorFrames() {
+  while (operator_.fd >= 0) {
+    const std::optional<Frame> frame = operator_.reader.Next();
+    if (!frame) break;
+    TakeOperatorFrame(*frame);
+  }
 }
 
 void SocketConsole::Refuse(Client& client, const std::string& why) {

@@ -70,6 +70,7 @@ class SocketConsole : public AnsiConsole {
   void Answer(Client& client, const Frame& frame);
   void Refuse(Client& client, const std::string& why);
   void TakeOperatorFrame(const Frame& frame);
+  void TakeOperatorFrames();
   void Watch(int fd, bool output);
   void Forget(Client& client);
   void DropOperator();

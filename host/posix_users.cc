@@ -31,12 +31,7 @@ std::optional<DoorUser> FromPasswd(const passwd* entry) {
 
 }  // namespace
 
-std::optional<DoorUser> CurrentUser() {
-  std::optional<DoorUser> user = FromPasswd(::getpwuid(::geteuid()));
-  if (!user) return std::nullopt;
-  user->uid = ::geteuid();
-  return user;
-}
+std::optional<DoorUser> CurrentUser() { return FromPasswd(::getpwuid(::geteuid())); }
 
 std::optional<DoorUser> LookUpUser(const std::string& nameOrId) {
   if (const passwd* entry = ::getpwnam(nameOrId.c_str())) return FromPasswd(entry);

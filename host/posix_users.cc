@@ -31,7 +31,9 @@ std::optional<DoorUser> FromPasswd(const passwd* entry) {
 
 }  // namespace
 
-std::optional<DoorUser> CurrentUser() { return FromPasswd(::getpwuid(::geteuid())); }
+std::optional<DoorUser> CurrentUser() { return UserById(::geteuid()); }
+
+std::optional<DoorUser> UserById(uid_t uid) { return FromPasswd(::getpwuid(uid)); }
 
 std::optional<DoorUser> LookUpUser(const std::string& nameOrId) {
   if (const passwd* entry = ::getpwnam(nameOrId.c_str())) return FromPasswd(entry);
@@ -39,7 +41,7 @@ std::optional<DoorUser> LookUpUser(const std::string& nameOrId) {
   const char* end = nameOrId.data() + nameOrId.size();
   const auto parsed = std::from_chars(nameOrId.data(), end, uid);
   if (nameOrId.empty() || parsed.ec != std::errc() || parsed.ptr != end) return std::nullopt;
-  return FromPasswd(::getpwuid(uid));
+  return UserById(uid);
 }
 
 }  // namespace tarvo

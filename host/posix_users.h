@@ -10,9 +10,10 @@
 
 namespace tarvo {
 
-// The user running the tool, or the one named (a login name or a number);
-// nothing when there is no such user.
+// The user running the tool, the one named (a login name or a number), or
+// the one with that uid; nothing when there is no such user.
 [[nodiscard]] std::optional<DoorUser> CurrentUser();
 [[nodiscard]] std::optional<DoorUser> LookUpUser(const std::string& nameOrId);
+[[nodiscard]] std::optional<DoorUser> UserById(uid_t uid);
 
 }  // namespace tarvo

@@ -21,6 +21,7 @@
 #include "base/files.h"
 #include "host/posix_clock.h"
 #include "host/posix_console.h"
+#include "host/posix_privileges.h"
 #include "host/posix_users.h"
 
 namespace tarvo {
@@ -159,18 +160,32 @@ Exit New(const Options& o) {
   return Exit::kDone;
 }
 
-Exit Run(Options o) {
-  // The page is written where the sysop named it, not in the ballot directory.
-  if (!o.output.empty() && o.output[0] != '/') {
-    char* here = ::getcwd(nullptr, 0);
-    if (here != nullptr) o.output = std::string(here) + "/" + o.output;
-    std::free(here);
+// Into the folder, as its owner when root runs the tool on another user's
+// folder; nothing, with the reason told, when the tool may not work there.
+std::optional<EnteredFolder> EnterBallotFolder(const std::string& dir) {
+  const EnteredFolder entered = EnterFolderAsOwner(dir);
+  const std::string shown = TerminalText(dir, false);
+  switch (entered.outcome) {
+    case FolderEntry::kEntered:
+      return entered;
+    case FolderEntry::kOwnerUnknown:
+      std::cerr << "tarvo-ballot: " << shown << " is owned by uid " << entered.owner
+                << ", which has no user entry; refused as root\n";
+      return std::nullopt;
+    case FolderEntry::kCannotBecomeOwner:
+      std::cerr << "tarvo-ballot: " << shown << ": cannot become its owner "
+                << TerminalText(entered.ownerName, false) << ": " << std::strerror(entered.error)
+                << "; refused as root\n";
+      return std::nullopt;
+    case FolderEntry::kCannotOpen:
+    case FolderEntry::kCannotEnter:
+      break;
   }
-  if (::chdir(o.dir.c_str()) != 0) {
-    std::cerr << "tarvo-ballot: " << TerminalText(o.dir, false) << ": " << std::strerror(errno)
-              << "\n";
-    return Exit::kUsage;
-  }
+  std::cerr << "tarvo-ballot: " << shown << ": " << std::strerror(entered.error) << "\n";
+  return std::nullopt;
+}
+
+Exit Work(const Options& o) {
   if (o.command == "check") return Check(o);
   if (o.command == "new") return New(o);
   const std::optional<DoorUser> user = CurrentUser();
@@ -178,20 +193,38 @@ Exit Run(Options o) {
   return o.command == "results" ? Results(o, snap) : Page(o, snap);
 }
 
+Exit Run(Options o) {
+  // The page is written where the sysop named it, not in the ballot directory,
+  // and by the user the tool works as there.
+  if (!o.output.empty() && o.output[0] != '/') {
+    char* here = ::getcwd(nullptr, 0);
+    if (here != nullptr) o.output = std::string(here) + "/" + o.output;
+    std::free(here);
+  }
+  const std::optional<EnteredFolder> entered = EnterBallotFolder(o.dir);
+  if (!entered) return Exit::kUsage;
+  try {
+    return Work(o);
+  } catch (const Fault& fault) {
+    std::cerr << "tarvo-ballot: " << TerminalText(fault.detail(), false);
+    // Root's sysop may wonder why root was refused.
+    if (!entered->ownerName.empty()) {
+      std::cerr << " (working as " << TerminalText(entered->ownerName, false) << ", the owner of "
+                << TerminalText(o.dir, false) << ")";
+    }
+    std::cerr << "\n";
+    return Exit::kProblems;
+  }
+}
+
 }  // namespace
 }  // namespace tarvo
 
 int main(int argc, char** argv) {
-  using tarvo::Exit;
   const std::optional<tarvo::Options> options = tarvo::Parse(argc, argv);
   if (!options) {
     std::cerr << tarvo::kUsage;
-    return static_cast<int>(Exit::kUsage);
+    return static_cast<int>(tarvo::Exit::kUsage);
   }
-  try {
-    return static_cast<int>(tarvo::Run(*options));
-  } catch (const tarvo::Fault& fault) {
-    std::cerr << "tarvo-ballot: " << tarvo::TerminalText(fault.detail(), false) << "\n";
-    return static_cast<int>(Exit::kProblems);
-  }
+  return static_cast<int>(tarvo::Run(*options));
 }

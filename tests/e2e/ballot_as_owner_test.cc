@@ -1,6 +1,7 @@
 // tarvo-ballot run by root on a ballot folder that another user owns: the
 // tool becomes the folder's owner for the whole run, so whatever sits in the
 // folder cannot make root read, write or own a file the owner could not.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -62,28 +63,68 @@ TEST(BallotToolAsRoot, NewLeavesEveryFileToTheFolderOwnerAndSaysNothingOfIt) {
   }
 }
 
+// While it lives, the test and the tools it starts have root's group among
+// their supplementary groups.
+class RootGroups {
+ public:
+  RootGroups() : saved_(static_cast<size_t>(::getgroups(0, nullptr))) {
+    saved_.resize(static_cast<size_t>(::getgroups(static_cast<int>(saved_.size()), saved_.data())));
+    const gid_t root = 0;
+    EXPECT_EQ(::setgroups(1, &root), 0);
+  }
+  ~RootGroups() { ::setgroups(saved_.size(), saved_.data()); }
+  RootGroups(const RootGroups&) = delete;
+  RootGroups& operator=(const RootGroups&) = delete;
+
+ private:
+  std::vector<gid_t> saved_;
+};
+
+struct RootSecret {
+  const char* shared;
+  fs::perms folderMode;
+  fs::perms fileMode;
+};
+
+// Owned by root and root's group; the second is open to a tool that kept
+// root's groups, which the tool is given (root may have none here).
+const RootSecret kRootSecrets[] = {
+    {.shared = "with root alone",
+     .folderMode = fs::perms::owner_all,
+     .fileMode = fs::perms::owner_read | fs::perms::owner_write},
+    {.shared = "with root's group",
+     .folderMode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
+     .fileMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+};
+
 TEST(BallotToolAsRoot, KeepVotersCannotReadARootFileThroughALink) {
   TARVO_NEED_USER(owner, kOwnerAccount);
-  const std::string rootOnly = MakeTempDir();  // mode 0700, root's
-  const std::string secret = rootOnly + "/secret";
-  const std::string secretBytes = "root:only-root-may-read-this\r\n";
-  std::ofstream(secret, std::ios::binary) << secretBytes;
-  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
-  BallotDir dir;
-  fs::remove(dir.File("voters.dat"));
-  fs::create_symlink(secret, dir.File("voters.dat"));
-  GiveAllTo(dir, owner);
+  for (const RootSecret& row : kRootSecrets) {
+    SCOPED_TRACE(row.shared);
+    const std::string rootOnly = MakeTempDir();
+    const std::string secret = rootOnly + "/secret";
+    const std::string secretBytes = "root:only-root-may-read-this\r\n";
+    std::ofstream(secret, std::ios::binary) << secretBytes;
+    ASSERT_EQ(::chown(rootOnly.c_str(), 0, 0) | ::chown(secret.c_str(), 0, 0), 0);
+    fs::permissions(rootOnly, row.folderMode);
+    fs::permissions(secret, row.fileMode);
+    BallotDir dir;
+    fs::remove(dir.File("voters.dat"));
+    fs::create_symlink(secret, dir.File("voters.dat"));
+    GiveAllTo(dir, owner);
 
-  const ToolRun run = RunBallotTool({"new", dir.path(), "--keep-voters"});
-  EXPECT_EQ(run.out.find(secretBytes), std::string::npos);
-  EXPECT_EQ(run.err.find(secretBytes), std::string::npos);
-  for (const fs::path& path : Everything(dir)) {
-    if (!fs::is_regular_file(fs::symlink_status(path))) continue;
-    EXPECT_EQ(ReadFileBytes(path.string()).find(secretBytes), std::string::npos) << path;
+    const RootGroups kept;
+    const ToolRun run = RunBallotTool({"new", dir.path(), "--keep-voters"});
+    EXPECT_EQ(run.out.find(secretBytes), std::string::npos);
+    EXPECT_EQ(run.err.find(secretBytes), std::string::npos);
+    for (const fs::path& path : Everything(dir)) {
+      if (!fs::is_regular_file(fs::symlink_status(path))) continue;
+      EXPECT_EQ(ReadFileBytes(path.string()).find(secretBytes), std::string::npos) << path;
+    }
+    EXPECT_EQ(ReadFileBytes(secret), secretBytes);
+    EXPECT_EQ(OwnerOf(secret), 0u);
+    EXPECT_EQ(fs::status(secret).permissions(), row.fileMode);
   }
-  EXPECT_EQ(ReadFileBytes(secret), secretBytes);
-  EXPECT_EQ(OwnerOf(secret), 0u);
-  EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 struct PageTarget {

@@ -198,7 +198,12 @@ Exit Run(Options o) {
   // and by the user the tool works as there.
   if (!o.output.empty() && o.output[0] != '/') {
     char* here = ::getcwd(nullptr, 0);
-    if (here != nullptr) o.output = std::string(here) + "/" + o.output;
+    if (here == nullptr) {
+      std::cerr << "tarvo-ballot: the current directory, for " << TerminalText(o.output, false)
+                << ": " << std::strerror(errno) << "\n";
+      return Exit::kUsage;
+    }
+    o.output = std::string(here) + "/" + o.output;
     std::free(here);
   }
   const std::optional<EnteredFolder> entered = EnterBallotFolder(o.dir);

@@ -12,8 +12,4 @@ namespace tarvo {
 
 std::string FormatNodeList(std::vector<NodeStatus> nodes);
 
-// Text as a terminal may be given it: every control character (C0, DEL, C1
-// and malformed UTF-8) becomes "?".
-std::string PrintableText(std::string_view text);
-
 }  // namespace tarvo

@@ -22,6 +22,7 @@
 
 #include "console/console_protocol.h"
 #include "console/node_list.h"
+#include "console/printable_text.h"
 #include "host/posix_console.h"
 #include "host/posix_console_socket.h"
 #include "host/posix_io.h"

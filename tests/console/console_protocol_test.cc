@@ -7,6 +7,7 @@
 
 #include "console/node_list.h"
 #include "console/node_socket_path.h"
+#include "console/printable_text.h"
 
 namespace tarvo {
 namespace {
@@ -75,7 +76,7 @@ TEST(ConsoleProtocol, MalformedContentsAreRefused) {
 TEST(NodeList, TheCallersNameIsShownAsTextOnly) {
   EXPECT_EQ(PrintableText("J\xc3\xa4rvi\x1b]52;c;x\x07\xc2\x9b"
                           "1\xff\x7f"),
-            "J\xc3\xa4rvi?]52;c;x???1??");
+            "J\xc3\xa4rvi?]52;c;x??1??");
   const std::string list =
       FormatNodeList({{.node = 2, .caller = "B", .minutesLeft = 5, .doing = "chat"},
                       {.node = 1, .caller = "A\x1b[2J", .minutesLeft = 100, .doing = "menu"}});

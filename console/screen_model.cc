@@ -9,19 +9,21 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "console/printable_text.h"
 #include "display/utf8.h"
 
 namespace tarvo {
 namespace {
 
 // A cell's character as the operator's terminal may safely be given it: a
-// control character (C0, DEL, C1) is never sent, whatever the model holds.
-void AppendCharacter(std::string& out, uint32_t c, bool utf8Terminal) {
-  const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-  if (control || c > 0x10FFFF || (!utf8Terminal && c >= 0x80)) {
-    out.push_back('?');
-  } else {
+// control or format character is never sent, whatever the model holds. The
+// characters after a cell's first take no column of their own, so one that
+// cannot be shown is left out rather than drawn as "?".
+void AppendCharacter(std::string& out, uint32_t c, bool first, bool utf8Terminal) {
+  if (Showable(c) && (utf8Terminal || c < 0x80)) {
     AppendUtf8(out, c);
+  } else if (first) {
+    out.push_back('?');
   }
 }
 
@@ -108,8 +110,8 @@ const VTermScreenCallbacks kCallbacks = {
 
 }  // namespace
 
-ScreenModel::ScreenModel() {
-  vt_ = vterm_new(kRows, kCols);
+ScreenModel::ScreenModel(int rows, int cols) : rows_(rows), cols_(cols), dirty_(rows) {
+  vt_ = vterm_new(rows, cols);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
@@ -118,15 +120,24 @@ ScreenModel::ScreenModel() {
 
 ScreenModel::~ScreenModel() { vterm_free(vt_); }
 
+void ScreenModel::Resize(int rows, int cols) {
+  // The damage that libvterm reports on the way is of the new size.
+  rows_ = rows;
+  cols_ = cols;
+  dirty_.assign(rows, Span{});
+  vterm_set_size(vt_, rows, cols);
+  vterm_screen_flush_damage(screen_);
+}
+
 void ScreenModel::Feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
 }
 
 void ScreenModel::Damage(int startRow, int endRow, int startCol, int endCol) {
-  for (int row = std::max(startRow, 0); row < std::min(endRow, kRows); ++row) {
+  for (int row = std::max(startRow, 0); row < std::min(endRow, rows_); ++row) {
     dirty_[row].start = std::min(dirty_[row].start, std::max(startCol, 0));
-    dirty_[row].end = std::max(dirty_[row].end, std::min(endCol, kCols));
+    dirty_[row].end = std::max(dirty_[row].end, std::min(endCol, cols_));
   }
 }
 
@@ -146,7 +157,7 @@ void ScreenModel::DrawRow(std::string& out, int row, int startCol, int endCol,
       continue;
     }
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-      AppendCharacter(out, cell.chars[i], utf8Terminal);
+      AppendCharacter(out, cell.chars[i], i == 0, utf8Terminal);
     }
     if (cell.width > 1) col += cell.width - 1;
   }
@@ -161,7 +172,7 @@ void ScreenModel::DrawCursor(std::string& out) const {
 
 std::string ScreenModel::DrawRows(bool utf8Terminal) {
   std::string out;
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < rows_; ++row) {
     const Span span = dirty_[row];
     if (span.start < span.end) DrawRow(out, row, span.start, span.end, utf8Terminal);
     dirty_[row] = Span{};
@@ -183,8 +194,8 @@ std::string ScreenModel::DrawChanges(bool utf8Terminal) {
 std::string ScreenModel::DrawAll(bool utf8Terminal) {
   // The terminal may have been left in any state: origin mode, a scrolling
   // region, colours. Blank cells at a row's end are left to the clear.
-  for (int row = 0; row < kRows; ++row) {
-    int end = kCols;
+  for (int row = 0; row < rows_; ++row) {
+    int end = cols_;
     for (VTermScreenCell cell; end > 0; --end) {
       vterm_screen_get_cell(screen_, VTermPos{row, end - 1}, &cell);
       if (!Blank(cell)) break;

@@ -1,14 +1,16 @@
 // The operator's screen as the door keeps it: everything the console is sent
 // goes into a terminal model (libvterm), so that an operator who attaches late
 // gets the whole screen, and one whose terminal falls behind gets the screen
-// as it stands now rather than every step on the way. What reaches the
+// as it stands now rather than every step on the way. tarvo-console keeps one
+// too, for whatever the socket sends: it may not be a door. What reaches the
 // operator's terminal is drawn from the model's cells: text and this file's own
 // colour and cursor sequences only, never a control sequence from the stream.
 #pragma once
 
-#include <array>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -20,13 +22,16 @@ class ScreenModel {
   static constexpr int kRows = 25;
   static constexpr int kCols = 80;
 
-  // The stream is UTF-8 (the console's PC text already translated).
-  ScreenModel();
+  // The stream is UTF-8 (the console's PC text already translated). The
+  // door's screen is 25x80; a client's model is its terminal's size.
+  explicit ScreenModel(int rows = kRows, int cols = kCols);
   ~ScreenModel();
   ScreenModel(const ScreenModel&) = delete;
   ScreenModel& operator=(const ScreenModel&) = delete;
 
   void Feed(std::string_view bytes);
+  // The screen is of this size from now on; DrawAll draws it anew.
+  void Resize(int rows, int cols);
 
   // The bytes that bring a terminal showing the last drawing up to date:
   // the cells changed since, the bells rung, the cursor. Empty when nothing
@@ -43,14 +48,16 @@ class ScreenModel {
   void DrawRow(std::string& out, int row, int startCol, int endCol, bool utf8Terminal) const;
   void DrawCursor(std::string& out) const;
 
+  int rows_;
+  int cols_;
   VTerm* vt_;
   VTermScreen* screen_;
   // Per row, the columns [start, end) changed since the last drawing.
   struct Span {
-    int start = kCols;
+    int start = std::numeric_limits<int>::max();
     int end = 0;
   };
-  std::array<Span, kRows> dirty_{};
+  std::vector<Span> dirty_;
   bool cursorMoved_ = false;
   bool cursorVisible_ = true;
   int bells_ = 0;

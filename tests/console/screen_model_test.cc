@@ -113,6 +113,46 @@ TEST(ScreenModel, NoControlSequenceOfTheStreamReachesTheTerminal) {
   EXPECT_NE(drawn.RowText(1).find(" c1 as UTF-8"), std::string::npos) << drawn.RowText(1);
 }
 
+// A bidi control or a zero-width character sits in a cell as any other, but
+// reaches no terminal: it could turn the text around it.
+TEST(ScreenModel, FormatCharactersAreNotDrawn) {
+  ScreenModel model;
+  VtermScreen direct;
+  const std::string text =
+      "ab\xe2\x80\xae"
+      "cd\xe2\x80\x8b"
+      "ef\xe2\x81\xa6"
+      "gh";
+  model.Feed(text);
+  direct.Feed(text);
+  const std::string drawing = model.DrawAll(true);
+  for (const char* hidden : {"\xe2\x80\xae", "\xe2\x80\x8b", "\xe2\x81\xa6"}) {
+    EXPECT_EQ(drawing.find(hidden), std::string::npos);
+  }
+  VtermScreen drawn;
+  drawn.Feed(drawing);
+  // One in a cell of its own leaves a "?" there, so the columns stay.
+  EXPECT_EQ(drawn.CursorCol(), direct.CursorCol());
+  std::string shown = drawn.RowText(1);
+  std::erase(shown, '?');
+  EXPECT_EQ(shown.substr(0, 9), "abcdefgh ") << drawn.RowText(1);
+}
+
+// tarvo-console keeps the screen at its terminal's size, which may change.
+TEST(ScreenModel, AModelOfAnySizeIsDrawnWhole) {
+  ScreenModel model(30, 100);
+  model.Feed("\x1b[30;95Hcorner");
+  VtermScreen drawn(30, 100);
+  drawn.Feed(model.DrawAll(true));
+  EXPECT_EQ(drawn.Text(30, 95, 6), "corner");
+  model.Resize(40, 120);
+  model.Feed("\x1b[40;110Hbigger");
+  VtermScreen larger(40, 120);
+  larger.Feed(model.DrawAll(true));
+  EXPECT_EQ(larger.Text(40, 110, 6), "bigger");
+  EXPECT_EQ(larger.Text(30, 95, 6), "corner");
+}
+
 TEST(ScreenModel, BellsRingOnceWithTheNextDrawingButNotForALateOperator) {
   ScreenModel model;
   model.Feed("\a\a");

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,8 +27,10 @@ bool Address(const std::string& path, sockaddr_un& address) {
 int BindAt(const sockaddr_un& address) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  // Nobody but the door's user may connect, from the first moment.
-  const mode_t old = umask(077);
+  // Mode 0600 from the first moment: nobody but the door's user may connect,
+  // and no chmod by path comes after, which a link put in its place would
+  // carry elsewhere.
+  const mode_t old = umask(0177);
   const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   umask(old);
   if (bound != 0) {
@@ -52,7 +55,59 @@ bool Stale(const sockaddr_un& address) {
   return refused;
 }
 
+AtPath Kind(mode_t mode) {
+  if (S_ISSOCK(mode)) return AtPath::kSocket;
+  if (S_ISLNK(mode)) return AtPath::kSymbolicLink;
+  if (S_ISREG(mode)) return AtPath::kRegularFile;
+  if (S_ISFIFO(mode)) return AtPath::kFifo;
+  if (S_ISDIR(mode)) return AtPath::kDirectory;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return AtPath::kDevice;
+  return AtPath::kUnknown;
+}
+
 }  // namespace
+
+PathLook LookAt(const std::string& path) {
+  PathLook look;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    look.error = errno;
+    look.what = errno == ENOENT ? AtPath::kNothing : AtPath::kUnreadable;
+    return look;
+  }
+  look.what = Kind(st.st_mode);
+  look.owner = st.st_uid;
+  look.device = st.st_dev;
+  look.inode = st.st_ino;
+  return look;
+}
+
+std::string NotASocket(AtPath what) {
+  const char* kind = "something";
+  switch (what) {
+    case AtPath::kSymbolicLink:
+      kind = "a symbolic link";
+      break;
+    case AtPath::kRegularFile:
+      kind = "a regular file";
+      break;
+    case AtPath::kFifo:
+      kind = "a named pipe (FIFO)";
+      break;
+    case AtPath::kDirectory:
+      kind = "a directory";
+      break;
+    case AtPath::kDevice:
+      kind = "a device";
+      break;
+    case AtPath::kNothing:
+    case AtPath::kSocket:
+    case AtPath::kUnknown:
+    case AtPath::kUnreadable:
+      break;
+  }
+  return std::string(kind) + ", not a door's socket";
+}
 
 Listening ListenAt(const std::string& path) {
   Listening result;
@@ -63,6 +118,11 @@ Listening ListenAt(const std::string& path) {
   }
   int fd = BindAt(address);
   if (fd < 0 && errno == EADDRINUSE) {
+    if (const AtPath what = LookAt(path).what;
+        what != AtPath::kSocket && what != AtPath::kNothing) {
+      result.error = NotASocket(what);
+      return result;
+    }
     if (!Stale(address)) {
       result.error = "another door is listening there";
       return result;
@@ -71,8 +131,7 @@ Listening ListenAt(const std::string& path) {
     fd = BindAt(address);
   }
   struct stat st {};
-  if (fd < 0 || chmod(address.sun_path, 0600) != 0 || listen(fd, 8) != 0 ||
-      stat(address.sun_path, &st) != 0) {
+  if (fd < 0 || listen(fd, 8) != 0 || lstat(address.sun_path, &st) != 0) {
     result.error = std::strerror(errno);
     if (fd >= 0) {
       close(fd);
@@ -111,7 +170,7 @@ std::string UserName(uid_t uid) {
   return "user " + std::to_string(uid);
 }
 
-int ConnectTo(const std::string& path) {
+int ConnectTo(const std::string& path, int timeoutMs) {
   sockaddr_un address;
   if (!Address(path, address)) {
     errno = ENAMETOOLONG;
@@ -119,6 +178,18 @@ int ConnectTo(const std::string& path) {
   }
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  if (timeoutMs >= 0) {
+    // A Unix socket's connect waits for room in the listener's queue no
+    // longer than the send timeout, where zero would mean for ever.
+    const int ms = std::max(timeoutMs, 1);
+    const timeval wait{ms / 1000, (ms % 1000) * 1000};
+    if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0) {
+      const int err = errno;
+      close(fd);
+      errno = err;
+      return -1;
+    }
+  }
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     const int err = errno;
     close(fd);

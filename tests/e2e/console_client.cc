@@ -101,17 +101,26 @@ int ConsoleClient::Exit(DoorProcess& door) {
   return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
 }
 
-int ConsoleClient::Exit() {
+bool ConsoleClient::PumpUntil(const std::function<bool()>& done, std::string_view what) {
   const auto end = Clock::now() + kPatience;
-  while (!Reap(false)) {
+  for (Pump(); !done(); Pump()) {
     if (Clock::now() >= end) {
-      ADD_FAILURE() << "tarvo-console did not end\n" << Describe();
-      return -1;
+      ADD_FAILURE() << "waited in vain for " << what << "\n" << Describe();
+      return false;
     }
     pollfd p{pty_.master, POLLIN, 0};
     poll(&p, 1, 20);
-    Pump();
   }
+  return true;
+}
+
+bool ConsoleClient::WaitForScreen(std::string_view text) {
+  return PumpUntil([&] { return screen_.Dump().find(text) != std::string::npos; },
+                   "the console to show \"" + std::string(text) + "\"");
+}
+
+int ConsoleClient::Exit() {
+  if (!PumpUntil([&] { return Reap(false); }, "tarvo-console to end")) return -1;
   Pump();
   return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
 }

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,8 @@ class ConsoleClient {
   // Waits for the client to end; its exit code, or -1 (and a failure) on
   // timeout.
   int Exit(DoorProcess& door);
-  // Without a door: waits for the client to end.
+  // Without a door: the same waits, on the client's terminal alone.
+  bool WaitForScreen(std::string_view text);
   int Exit();
 
   // The client's terminal settings now, and when it started.
@@ -57,6 +59,8 @@ class ConsoleClient {
 
  private:
   bool Reap(bool block);
+  // Reads the client's terminal until done, or fails after the patience.
+  bool PumpUntil(const std::function<bool()>& done, std::string_view what);
 
   PtyPair pty_;
   termios atStart_ = pty_.Settings();

@@ -11,10 +11,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "e2e/console_client.h"
 #include "e2e/input_door.h"
+#include "e2e/socket_listener.h"
 #include "e2e/stepped_clock.h"
 #include "support/fakes.h"
 
@@ -320,6 +322,83 @@ TEST(SocketConsole, AKilledDoorsSocketDoesNotStopTheNextAndALiveOneIsRefused) {
   EXPECT_TRUE(Exists(socket)) << "the second door removed the first one's socket";
   EXPECT_TRUE(GivesFiveMinutes(op, door)) << "the first door's operator";
 }
+
+// Something other than a socket at a node's path, whoever put it there: it
+// is named for what it is, by the door that would listen there and by the
+// client, and neither follows a link nor takes it for a door.
+struct NotASocket {
+  const char* name;
+  void (*make)(const std::string& path, const std::string& liveSocket);
+  const char* says;
+};
+
+const NotASocket kNotSockets[] = {
+    {.name = "LinkToALiveSocket",
+     .make = [](const std::string& path,
+                const std::string& live) { ASSERT_EQ(symlink(live.c_str(), path.c_str()), 0); },
+     .says = "a symbolic link, not a door's socket"},
+    {.name = "DanglingLink",
+     .make = [](const std::string& path,
+                const std::string&) { ASSERT_EQ(symlink("/nonexistent/x", path.c_str()), 0); },
+     .says = "a symbolic link, not a door's socket"},
+    {.name = "RegularFile",
+     .make = [](const std::string& path,
+                const std::string&) { std::ofstream(path) << "not a socket"; },
+     .says = "a regular file, not a door's socket"},
+    {.name = "Fifo",
+     .make = [](const std::string& path,
+                const std::string&) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+     .says = "a named pipe (FIFO), not a door's socket"},
+    {.name = "Directory",
+     .make = [](const std::string& path,
+                const std::string&) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); },
+     .says = "a directory, not a door's socket"},
+};
+
+class NotASocketAtThePath : public ::testing::TestWithParam<NotASocket> {};
+
+TEST_P(NotASocketAtThePath, IsNamedForWhatItIsAndLeftAlone) {
+  const NotASocket& tc = GetParam();
+  const std::string live = MakeTempDir() + "/live.sock";
+  SocketListener door(live, [](ListenerConnection& c) {
+    if (!c.ReadHello()) return;
+    c.Send(FrameType::kScreen, "LIVE ELSEWHERE");
+    c.WaitForClose();
+  });
+  const std::string folder = MakeTempDir();
+  const std::string path = SocketOf(folder, 1);
+  ASSERT_NO_FATAL_FAILURE(tc.make(path, live));
+  struct stat before {};
+  ASSERT_EQ(lstat(path.c_str(), &before), 0);
+  const std::string says = path + ": " + tc.says;
+
+  ConsoleClient op({path});
+  EXPECT_EQ(op.Exit(), 1);
+  EXPECT_NE(op.bytes().find(says), std::string::npos) << op.bytes();
+  EXPECT_EQ(op.bytes().find("LIVE ELSEWHERE"), std::string::npos);
+  ConsoleClient list({"--list", folder});
+  EXPECT_EQ(list.Exit(), 0);
+  EXPECT_NE(list.bytes().find(says), std::string::npos) << list.bytes();
+  EXPECT_NE(list.bytes().find("No nodes running in " + folder), std::string::npos) << list.bytes();
+
+  SocketNode node;
+  DoorProcess run(node.Run(folder));
+  ASSERT_TRUE(AtTheMenu(run));
+  EXPECT_NE(run.errorBytes().find("DOOR_CONSOLE=socket:" + folder + "/: " + says +
+                                  "; running without a local console"),
+            std::string::npos)
+      << run.errorBytes();
+  run.CallerTypes("q\r");
+  ASSERT_TRUE(run.WaitForCaller("reloads."));
+  EXPECT_EQ(run.Exit(), 0);
+  struct stat after {};
+  ASSERT_EQ(lstat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the door replaced what was at the path";
+  EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotASocketAtThePath, ::testing::ValuesIn(kNotSockets),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A socket file that no door listens on, as a killed door leaves it.
 void LeaveStaleSocket(const std::string& path) {

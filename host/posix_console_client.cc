@@ -1,6 +1,8 @@
 // The client's socket and terminal calls: its terminal is put in raw mode and
 // restored on every way out, and it waits on the socket and its terminal
-// together, so it never spins.
+// together, so it never spins. Whatever listens at the path is checked before
+// it is sent a byte, and what it sends goes into a screen model of the
+// client's own: the terminal gets only what the model draws.
 #include "host/posix_console_client.h"
 
 #include <dirent.h>
@@ -23,6 +25,7 @@
 #include "console/console_protocol.h"
 #include "console/node_list.h"
 #include "console/printable_text.h"
+#include "console/screen_model.h"
 #include "host/posix_console.h"
 #include "host/posix_console_socket.h"
 #include "host/posix_io.h"
@@ -30,6 +33,7 @@
 namespace tarvo {
 namespace {
 
+// How long --list gives each node, from connecting to its whole answer.
 constexpr int kListAnswerMs = 2000;
 
 void Say(const std::string& text) { std::fprintf(stderr, "tarvo-console: %s\n", text.c_str()); }
@@ -52,20 +56,76 @@ std::string ConnectProblem(const std::string& path, int err) {
   }
 }
 
-// The next frame from fd, waiting up to timeoutMs (-1: for ever); nothing
-// when the door closes, breaks the stream or does not answer in time.
-std::optional<Frame> NextFrame(int fd, FrameReader& reader, int timeoutMs) {
-  for (;;) {
-    if (std::optional<Frame> frame = reader.Next()) return frame;
-    if (reader.broken()) return std::nullopt;
-    pollfd p{fd, POLLIN, 0};
-    if (WaitReady(&p, 1, timeoutMs) <= 0 && timeoutMs >= 0) return std::nullopt;
-    std::array<char, 4096> buffer{};
-    const IoResult r = ReadSome(fd, buffer.data(), buffer.size());
-    if (r.wouldBlock()) continue;
-    if (!r.ok() || r.count == 0) return std::nullopt;
-    reader.Feed(std::string_view(buffer.data(), static_cast<size_t>(r.count)));
+// "uid 998 (bbs)", or "uid 998" for a user without a name.
+std::string Uid(uid_t uid) {
+  const std::string number = std::to_string(uid);
+  const std::string name = UserName(uid);
+  return "uid " + number + (name == "user " + number ? "" : " (" + name + ")");
+}
+
+// Why the socket's path cannot be a door's, or nothing when it holds a socket.
+std::optional<std::string> PathProblem(const std::string& path, const PathLook& look) {
+  switch (look.what) {
+    case AtPath::kSocket:
+      return std::nullopt;
+    case AtPath::kNothing:
+      return ConnectProblem(path, ENOENT);
+    case AtPath::kUnreadable:
+      return ConnectProblem(path, look.error);
+    default:
+      return path + ": " + NotASocket(look.what);
   }
+}
+
+// Whether the process at the other end of fd may be trusted with this
+// terminal: it runs as root or as the socket's owner, and the socket belongs
+// to root or to this user. Otherwise why not, naming whom.
+std::optional<std::string> PeerProblem(const std::string& path, int fd, const PathLook& look) {
+  Peer peer;
+  if (!PeerOf(fd, peer)) return path + ": who listens there cannot be told; not trusted";
+  const std::string who = "the process listening there (process " + std::to_string(peer.pid) +
+                          ") runs as " + Uid(peer.uid) + " and the socket belongs to " +
+                          Uid(look.owner);
+  if (peer.uid != 0 && peer.uid != look.owner) {
+    return path + ": not trusted: " + who + "; only a listener running as root or as the " +
+           "socket's owner is";
+  }
+  if (look.owner != 0 && look.owner != geteuid()) {
+    return path + ": not trusted: " + who + "; only a socket of root's or of your own is";
+  }
+  // The check was of the file looked at; a socket put in its place meanwhile
+  // is not the one checked.
+  const PathLook now = LookAt(path);
+  if (now.what != AtPath::kSocket || now.inode != look.inode || now.device != look.device) {
+    return path + ": the socket was replaced while connecting; not trusted";
+  }
+  return std::nullopt;
+}
+
+// A connection to the socket at path that passed the checks, or -1 with the
+// reason said. A socket nobody listens on is said only when quietIfNone is
+// false: for a list it is a node that is not running.
+int Connect(const std::string& path, int timeoutMs, bool quietIfNone) {
+  const PathLook look = LookAt(path);
+  if (std::optional<std::string> problem = PathProblem(path, look)) {
+    Say(*problem);
+    return -1;
+  }
+  const int fd = ConnectTo(path, timeoutMs);
+  if (fd < 0) {
+    if (errno == EAGAIN) {
+      Say(path + ": the door did not answer");
+    } else if (errno != ECONNREFUSED || !quietIfNone) {
+      Say(ConnectProblem(path, errno));
+    }
+    return -1;
+  }
+  if (std::optional<std::string> problem = PeerProblem(path, fd, look)) {
+    close(fd);
+    Say(*problem);
+    return -1;
+  }
+  return fd;
 }
 
 // The signals that end an attach, and the window's changes, come through a
@@ -86,6 +146,37 @@ void CatchSignals() {
   sigemptyset(&action.sa_mask);
   for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGWINCH}) sigaction(sig, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
+}
+
+enum class Waited { kFrame, kClosed, kTimedOut, kSignalled };
+
+// The next frame from fd, waiting until deadlineMs on the monotonic clock
+// (-1: for ever) or a signal that ends an attach; into frame.
+Waited NextFrame(int fd, FrameReader& reader, int64_t deadlineMs, Frame& frame) {
+  for (;;) {
+    if (std::optional<Frame> next = reader.Next()) {
+      frame = std::move(*next);
+      return Waited::kFrame;
+    }
+    if (reader.broken()) return Waited::kClosed;
+    const int64_t left = deadlineMs < 0 ? -1 : deadlineMs - MonotonicMs();
+    if (deadlineMs >= 0 && left <= 0) return Waited::kTimedOut;
+    std::array<pollfd, 2> fds{pollfd{fd, POLLIN, 0}, pollfd{signalPipe[0], POLLIN, 0}};
+    if (WaitReady(fds.data(), fds.size(), static_cast<int>(left)) < 0) return Waited::kClosed;
+    if (fds[1].revents != 0) {
+      // A change of the window's size before the attach is sent with the
+      // first drawing; any other signal ends the wait.
+      bool ending = false;
+      for (char sig = 0; read(signalPipe[0], &sig, 1) == 1;) ending = ending || sig != SIGWINCH;
+      if (ending) return Waited::kSignalled;
+    }
+    if (fds[0].revents == 0) continue;
+    std::array<char, 4096> buffer{};
+    const IoResult r = ReadSome(fd, buffer.data(), buffer.size());
+    if (r.wouldBlock()) continue;
+    if (!r.ok() || r.count == 0) return Waited::kClosed;
+    reader.Feed(std::string_view(buffer.data(), static_cast<size_t>(r.count)));
+  }
 }
 
 // The terminal in raw mode, on the alternate screen, for the guard's life.
@@ -127,27 +218,52 @@ std::pair<int, int> WindowSize() {
   return {size.ws_row, size.ws_col};
 }
 
+// The model is never smaller than the door's screen, so a terminal shrunk
+// for a moment does not lose the door's rows; a larger one shows the
+// shell's screen at its own size.
+std::pair<int, int> ModelSize(std::pair<int, int> window) {
+  return {std::max(window.first, ScreenModel::kRows), std::max(window.second, ScreenModel::kCols)};
+}
+
 enum class AttachEnd { kDetached, kDoorEnded, kDoorGone, kTerminalGone, kSignalled };
 
-// The attached terminal's loop: the door's drawings out, the keys in.
-AttachEnd Follow(int fd, FrameReader& reader) {
+// The screens of the whole frames read so far, into the model; how the
+// attach ends when a frame ends it.
+std::optional<AttachEnd> TakeFrames(FrameReader& reader, ScreenModel& model) {
+  while (std::optional<Frame> frame = reader.Next()) {
+    if (frame->type == FrameType::kEnded) return AttachEnd::kDoorEnded;
+    if (frame->type == FrameType::kScreen) model.Feed(frame->payload);
+  }
+  if (reader.broken()) return AttachEnd::kDoorGone;
+  return std::nullopt;
+}
+
+// The attached terminal's loop: the keys in, the door's drawings into the
+// model, and the model's drawing of them out.
+AttachEnd Follow(int fd, FrameReader& reader, ScreenModel& model, bool utf8) {
   for (;;) {
     std::array<pollfd, 3> fds{pollfd{STDIN_FILENO, POLLIN, 0}, pollfd{fd, POLLIN, 0},
                               pollfd{signalPipe[0], POLLIN, 0}};
     if (WaitReady(fds.data(), fds.size(), -1) < 0) return AttachEnd::kTerminalGone;
     std::array<char, 4096> buffer{};
+    bool resized = false;
     if (fds[2].revents != 0) {
       char sig = 0;
       bool ending = false;
       while (read(signalPipe[0], &sig, 1) == 1) {
         if (sig == SIGWINCH) {
-          const auto [rows, cols] = WindowSize();
-          Send(fd, FrameType::kResize, EncodeSize(rows, cols));
+          resized = true;
         } else {
           ending = true;
         }
       }
       if (ending) return AttachEnd::kSignalled;
+    }
+    if (resized) {
+      const auto [rows, cols] = WindowSize();
+      const auto [modelRows, modelCols] = ModelSize({rows, cols});
+      model.Resize(modelRows, modelCols);
+      Send(fd, FrameType::kResize, EncodeSize(rows, cols));
     }
     if (fds[0].revents != 0) {
       const IoResult r = ReadSome(STDIN_FILENO, buffer.data(), buffer.size());
@@ -162,46 +278,42 @@ AttachEnd Follow(int fd, FrameReader& reader) {
     }
     if (fds[1].revents != 0) {
       const IoResult r = ReadSome(fd, buffer.data(), buffer.size());
-      if (r.wouldBlock()) continue;
-      if (!r.ok() || r.count == 0) return AttachEnd::kDoorGone;
-      reader.Feed(std::string_view(buffer.data(), static_cast<size_t>(r.count)));
-      while (std::optional<Frame> frame = reader.Next()) {
-        if (frame->type == FrameType::kEnded) return AttachEnd::kDoorEnded;
-        if (frame->type == FrameType::kScreen &&
-            !WriteAllWaiting(STDOUT_FILENO, frame->payload, false)) {
-          return AttachEnd::kTerminalGone;
-        }
-      }
-      if (reader.broken()) return AttachEnd::kDoorGone;
+      if (!r.ok() && !r.wouldBlock()) return AttachEnd::kDoorGone;
+      if (r.ok() && r.count == 0) return AttachEnd::kDoorGone;
+      if (r.ok()) reader.Feed(std::string_view(buffer.data(), static_cast<size_t>(r.count)));
+      if (std::optional<AttachEnd> end = TakeFrames(reader, model)) return *end;
+    }
+    const std::string drawing = resized ? model.DrawAll(utf8) : model.DrawChanges(utf8);
+    if (!drawing.empty() && !WriteAllWaiting(STDOUT_FILENO, drawing, false)) {
+      return AttachEnd::kTerminalGone;
     }
   }
 }
 
 // A status from the socket at path, or nothing (with the reason said) when
-// no door answers there.
+// no door answers there in time.
 std::optional<NodeStatus> AskStatus(const std::string& path) {
-  const int fd = ConnectTo(path);
-  if (fd < 0) {
-    // A socket nobody listens on is a node that is not running.
-    if (errno != ECONNREFUSED) Say(ConnectProblem(path, errno));
-    return std::nullopt;
-  }
+  const int64_t deadline = MonotonicMs() + kListAnswerMs;
+  const int fd = Connect(path, kListAnswerMs, true);
+  if (fd < 0) return std::nullopt;
   Hello hello;
   hello.want = Want::kStatus;
   Send(fd, FrameType::kHello, EncodeHello(hello));
   FrameReader reader;
-  const std::optional<Frame> frame = NextFrame(fd, reader, kListAnswerMs);
+  Frame frame{};
+  const Waited waited = NextFrame(fd, reader, deadline, frame);
   close(fd);
-  if (!frame) {
-    Say(path + ": the door did not answer");
+  if (waited != Waited::kFrame) {
+    Say(path + (waited == Waited::kTimedOut ? ": the door did not answer"
+                                            : ": the door closed the connection"));
     return std::nullopt;
   }
-  if (frame->type == FrameType::kRefused) {
-    Say(path + ": " + PrintableText(frame->payload));
+  if (frame.type == FrameType::kRefused) {
+    Say(path + ": " + PrintableText(frame.payload));
     return std::nullopt;
   }
   std::optional<NodeStatus> status =
-      frame->type == FrameType::kStatus ? DecodeStatus(frame->payload) : std::nullopt;
+      frame.type == FrameType::kStatus ? DecodeStatus(frame.payload) : std::nullopt;
   if (!status) Say(path + ": the door's answer could not be read");
   return status;
 }
@@ -214,17 +326,14 @@ int AttachConsole(const std::string& path) {
     return 1;
   }
   const auto [rows, cols] = WindowSize();
-  if (rows < 25 || cols < 80) {
+  if (rows < ScreenModel::kRows || cols < ScreenModel::kCols) {
     Say("the terminal has " + std::to_string(rows) + " rows and " + std::to_string(cols) +
         " columns; the operator's screen needs 25 rows and 80 columns");
     return 1;
   }
   CatchSignals();
-  const int fd = ConnectTo(path);
-  if (fd < 0) {
-    Say(ConnectProblem(path, errno));
-    return 1;
-  }
+  const int fd = Connect(path, -1, false);
+  if (fd < 0) return 1;
   Hello hello;
   hello.utf8 = LocaleIsUtf8();
   hello.rows = rows;
@@ -232,29 +341,33 @@ int AttachConsole(const std::string& path) {
   // A door that refuses may close before reading this: its answer still comes.
   Send(fd, FrameType::kHello, EncodeHello(hello));
   FrameReader reader;
-  const std::optional<Frame> first = NextFrame(fd, reader, -1);
-  if (!first || first->type != FrameType::kScreen) {
+  Frame first{};
+  const Waited waited = NextFrame(fd, reader, -1, first);
+  if (waited != Waited::kFrame || first.type != FrameType::kScreen) {
     close(fd);
-    if (first && first->type == FrameType::kRefused) {
-      Say(PrintableText(first->payload));
-    } else if (first && first->type == FrameType::kEnded) {
+    if (waited == Waited::kSignalled) return 1;
+    if (waited == Waited::kFrame && first.type == FrameType::kRefused) {
+      Say(PrintableText(first.payload));
+    } else if (waited == Waited::kFrame && first.type == FrameType::kEnded) {
       Say(path + ": the door has ended");
     } else {
       Say(path + ": the door closed the connection");
     }
     return 1;
   }
-  AttachEnd end;
+  const auto [modelRows, modelCols] = ModelSize({rows, cols});
+  ScreenModel model(modelRows, modelCols);
+  model.Feed(first.payload);
+  std::optional<AttachEnd> end = TakeFrames(reader, model);
   {
     RawTerminal terminal;
-    if (!WriteAllWaiting(STDOUT_FILENO, first->payload, false)) {
+    if (!end && !WriteAllWaiting(STDOUT_FILENO, model.DrawAll(hello.utf8), false)) {
       end = AttachEnd::kTerminalGone;
-    } else {
-      end = Follow(fd, reader);
     }
+    if (!end) end = Follow(fd, reader, model, hello.utf8);
   }
   close(fd);
-  switch (end) {
+  switch (*end) {
     case AttachEnd::kDetached:
       Say("detached from " + path);
       return 0;

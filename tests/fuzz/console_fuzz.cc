@@ -2,7 +2,8 @@
 // and the decoders of what a peer may send, and the screen model with the
 // console stream. Whatever the model is fed, its drawings carry no control
 // but its own: no byte below 0x20 except ESC and BEL, no OSC or DCS, no C1
-// character, and every ESC starts a CSI sequence.
+// character, and every ESC starts a CSI sequence. A text made printable
+// holds no control byte and stays as it is when made printable again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "console/console_protocol.h"
+#include "console/printable_text.h"
 #include "console/screen_model.h"
 
 namespace {
@@ -38,6 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tarvo::DecodeStatus(frame->payload);
     tarvo::DecodeSize(frame->payload);
   }
+
+  const std::string printable = tarvo::PrintableText(bytes);
+  for (const unsigned char c : printable) {
+    if (c < 0x20 || c == 0x7F) std::abort();
+  }
+  if (tarvo::PrintableText(printable) != printable) std::abort();
 
   tarvo::ScreenModel model;
   const size_t half = size / 2;

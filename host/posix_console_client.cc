@@ -91,7 +91,9 @@ std::optional<std::string> PeerProblem(const std::string& path, int fd, const Pa
            "socket's owner is";
   }
   if (look.owner != 0 && look.owner != geteuid()) {
-    return path + ": not trusted: " + who + "; only a socket of root's or of your own is";
+    // Root too: the door's user may not be trusted with root's terminal.
+    return path + ": not trusted: " + who + "; only a socket of root's or of your own is (run " +
+           "tarvo-console as " + UserName(look.owner) + " to use this one)";
   }
   // The check was of the file looked at; a socket put in its place meanwhile
   // is not the one checked.

@@ -67,11 +67,16 @@ TEST(ConsolePeer, NoControlSequenceFromTheSocketReachesTheTerminal) {
 struct ForeignListener {
   const char* name;
   bool socketGivenToRoot;
+  const char* says;  // which of the two rules refused it
 };
 
 const ForeignListener kForeign[] = {
-    {.name = "SocketOfAnotherUser", .socketGivenToRoot = false},
-    {.name = "RootsSocketAnotherUsersProcess", .socketGivenToRoot = true},
+    {.name = "SocketOfAnotherUser",
+     .socketGivenToRoot = false,
+     .says = "only a socket of root's or of your own is (run tarvo-console as tarvo-other"},
+    {.name = "RootsSocketAnotherUsersProcess",
+     .socketGivenToRoot = true,
+     .says = "only a listener running as root or as the socket's owner is"},
 };
 
 class ForeignListeners : public ::testing::TestWithParam<ForeignListener> {};
@@ -120,6 +125,7 @@ TEST_P(ForeignListeners, AreRefusedBeforeAnythingIsSentOrShown) {
     EXPECT_EQ(op.Exit(), 1);
     EXPECT_NE(op.bytes().find(socket + ": "), std::string::npos) << op.bytes();
     EXPECT_NE(op.bytes().find("uid " + std::to_string(other.uid)), std::string::npos) << op.bytes();
+    EXPECT_NE(op.bytes().find(GetParam().says), std::string::npos) << op.bytes();
     EXPECT_EQ(op.bytes().find('\x1b'), std::string::npos) << "the terminal was written to";
     EXPECT_EQ(op.bytes().find("FOREIGN"), std::string::npos);
 

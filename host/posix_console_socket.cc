@@ -42,17 +42,17 @@ int BindAt(const sockaddr_un& address) {
   return fd;
 }
 
+// How long the door waits to hear whether a socket at its path is alive: a
+// listener whose queue stays full is taken as alive.
+constexpr int kProbeMs = 1000;
+
 // A socket file nobody listens on any more is left by a door that was killed.
 bool Stale(const sockaddr_un& address) {
   struct stat st {};
   if (lstat(address.sun_path, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
-  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return false;
-  const bool refused =
-      connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
-      errno == ECONNREFUSED;
-  close(probe);
-  return refused;
+  const int probe = ConnectTo(address.sun_path, kProbeMs);
+  if (probe >= 0) close(probe);
+  return probe < 0 && errno == ECONNREFUSED;
 }
 
 AtPath Kind(mode_t mode) {

@@ -400,6 +400,32 @@ TEST_P(NotASocketAtThePath, IsNamedForWhatItIsAndLeftAlone) {
 INSTANTIATE_TEST_SUITE_P(Kinds, NotASocketAtThePath, ::testing::ValuesIn(kNotSockets),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A listener that never accepts, its queue full: a door that asks whether it
+// is alive must not wait on it for ever.
+TEST(SocketConsole, AListenerThatNeverAnswersDoesNotHoldTheDoorUp) {
+  const std::string folder = MakeTempDir();
+  const std::string path = SocketOf(folder, 1);
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  const int queued = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  SocketNode node;
+  DoorProcess door(node.Run(folder));
+  EXPECT_TRUE(AtTheMenu(door));
+  EXPECT_NE(door.errorBytes().find(path + ": another door is listening there"), std::string::npos)
+      << door.errorBytes();
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(door.Exit(), 0);
+  close(queued);
+  close(listener);
+}
+
 // A socket file that no door listens on, as a killed door leaves it.
 void LeaveStaleSocket(const std::string& path) {
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);

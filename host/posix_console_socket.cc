@@ -48,8 +48,6 @@ constexpr int kProbeMs = 1000;
 
 // A socket file nobody listens on any more is left by a door that was killed.
 bool Stale(const sockaddr_un& address) {
-  struct stat st {};
-  if (lstat(address.sun_path, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
   const int probe = ConnectTo(address.sun_path, kProbeMs);
   if (probe >= 0) close(probe);
   return probe < 0 && errno == ECONNREFUSED;
@@ -118,12 +116,13 @@ Listening ListenAt(const std::string& path) {
   }
   int fd = BindAt(address);
   if (fd < 0 && errno == EADDRINUSE) {
-    if (const AtPath what = LookAt(path).what;
-        what != AtPath::kSocket && what != AtPath::kNothing) {
+    const AtPath what = LookAt(path).what;
+    if (what != AtPath::kSocket && what != AtPath::kNothing) {
       result.error = NotASocket(what);
       return result;
     }
-    if (!Stale(address)) {
+    // Nothing there any more: the socket of a door that has just ended.
+    if (what == AtPath::kSocket && !Stale(address)) {
       result.error = "another door is listening there";
       return result;
     }

@@ -280,9 +280,11 @@ AttachEnd Follow(int fd, FrameReader& reader, ScreenModel& model, bool utf8) {
     }
     if (fds[1].revents != 0) {
       const IoResult r = ReadSome(fd, buffer.data(), buffer.size());
-      if (!r.ok() && !r.wouldBlock()) return AttachEnd::kDoorGone;
-      if (r.ok() && r.count == 0) return AttachEnd::kDoorGone;
-      if (r.ok()) reader.Feed(std::string_view(buffer.data(), static_cast<size_t>(r.count)));
+      if (r.ok() && r.count > 0) {
+        reader.Feed(std::string_view(buffer.data(), static_cast<size_t>(r.count)));
+      } else if (!r.wouldBlock()) {
+        return AttachEnd::kDoorGone;
+      }
       if (std::optional<AttachEnd> end = TakeFrames(reader, model)) return *end;
     }
     const std::string drawing = resized ? model.DrawAll(utf8) : model.DrawChanges(utf8);

@@ -151,7 +151,9 @@ Exit Page(const Options& o, const BallotSnapshot& snap) {
 
 Exit New(const Options& o) {
   SystemClock clock;
-  const NewPoll poll = StartNewPoll(clock.Now(), o.keepVoters);
+  const NewPoll poll = StartNewPoll(clock.Now(), o.keepVoters, [](const std::string& why) {
+    std::cerr << "tarvo-ballot: warning: " << TerminalText(why, TerminalIsUtf8()) << "\n";
+  });
   for (const std::string& warning : poll.warnings) {
     std::cerr << "tarvo-ballot: " << TerminalText(warning, TerminalIsUtf8()) << "\n";
   }

@@ -17,6 +17,7 @@
 #include "base/text.h"
 #include "base/text_reader.h"
 #include "base/time_text.h"
+#include "door/error_report.h"
 #include "seams/clock.h"
 
 namespace tarvo {
@@ -25,11 +26,12 @@ namespace {
 constexpr size_t kDescriptionWidth = 40;
 constexpr size_t kTallyWidth = 4;
 
-std::string LastByteOf(const char* name) {
-  if (!FileExists(name)) return {};
-  const uintmax_t size = FileBlocks(name, 7, FaultModule::kKernel).Size();
+std::string LastByteOf(const Folder& folder, const char* name) {
+  if (!folder.Status(name)) return {};
+  FileBlocks file = folder.OpenToRead(name, 7, FaultModule::kKernel);
+  const uintmax_t size = file.Size();
   if (size == 0) return {};
-  return ReadFileRange(name, static_cast<off_t>(size - 1), 1, 7, FaultModule::kKernel);
+  return file.ReadAt(static_cast<off_t>(size - 1), 1);
 }
 
 std::string FitTo(std::string text, size_t width) {
@@ -56,7 +58,9 @@ void WriteLogLine(Session& s, const std::string& line) {
 }
 
 void ReadBallotList(Ballot& ballot) {
-  if (!FileExists(kListFile)) throw Fault(kFileNotFound, 1, FaultModule::kKernel, kListFile);
+  if (!BallotFolder().Status(kListFile)) {
+    throw Fault(kFileNotFound, 1, FaultModule::kKernel, kListFile);
+  }
   const std::vector<std::string> lines = ReadBallotLines(kListFile);
   if (lines.size() < kListLines) throw Fault(kInputPastEnd, 1, FaultModule::kKernel, kListFile);
   TakeListLines(lines, ballot);
@@ -64,10 +68,17 @@ void ReadBallotList(Ballot& ballot) {
 
 }  // namespace
 
+SetAsideTold SetAsideLogged(Session& s) {
+  return [&s](const std::string& why) {
+    LogFault(s.clock, kPathFileAccessError, kPendingVoteStep, why);
+  };
+}
+
 // Sysops edit these lists with Unix editors, so any line end counts.
 std::vector<std::string> ReadBallotLines(const char* name) {
-  if (!FileExists(name)) return {};
-  return SplitTextLines(ReadWholeFile(name, 0, FaultModule::kKernel), LineEnds::kAny);
+  const Folder folder = BallotFolder();
+  if (!folder.Status(name)) return {};
+  return SplitTextLines(folder.ReadWhole(name, 0, FaultModule::kKernel), LineEnds::kAny);
 }
 
 void TakeListLines(const std::vector<std::string>& lines, Ballot& ballot) {
@@ -92,7 +103,7 @@ Ballot LoadBallot(Session& s) {
   // A vote left half-recorded by a door that died is completed first, so
   // the menu shows the counts as they stand.
   if (LeftUnfinished()) {
-    BallotLock finishes;
+    BallotLock finishes(SetAsideLogged(s));
   }
   LoadTallies(ballot);
   return ballot;
@@ -117,7 +128,7 @@ std::string TallyFileText(const std::array<double, 10>& counts) {
 }
 
 void SaveTallies(const std::array<double, 10>& counts) {
-  ReplaceFile(kTallyFile, TallyFileText(counts), 6, FaultModule::kKernel);
+  BallotFolder().Replace(kTallyFile, TallyFileText(counts), 6, FaultModule::kKernel);
 }
 
 std::string VoterLine(std::string_view name) {
@@ -132,9 +143,10 @@ std::string VoterLine(std::string_view name) {
 // The list grows with every vote, so it is read a block at a time, and only
 // as much of a line is kept as could still equal the name.
 bool HasVoted(const std::string& name) {
-  if (!FileExists(kVoterFile)) return false;
+  const Folder folder = BallotFolder();
+  if (!folder.Status(kVoterFile)) return false;
   const std::string wanted = VoterLine(name);
-  FileBlocks file(kVoterFile, 7, FaultModule::kKernel);
+  FileBlocks file = folder.OpenToRead(kVoterFile, 7, FaultModule::kKernel);
   TextStream lines([&file](char* buffer, size_t size) { return file.Read(buffer, size); },
                    LineEnds::kAny);
   std::string line;
@@ -150,16 +162,16 @@ bool HasVoted(const std::string& name) {
 // A list whose last line lost its line end (a crash of the machine in the
 // middle of an append) gets one first, so the name starts a line of its own.
 void AddVoter(const std::string& name) {
-  const std::string last = LastByteOf(kVoterFile);
+  const Folder folder = BallotFolder();
+  const std::string last = LastByteOf(folder, kVoterFile);
   const bool openLine = !last.empty() && last != "\n" && last != "\r";
-  AppendToFile(kVoterFile, (openLine ? "\r\n" : "") + VoterLine(name) + "\r\n", 7,
-               FaultModule::kKernel);
+  folder.Append(kVoterFile, (openLine ? "\r\n" : "") + VoterLine(name) + "\r\n", 7,
+                FaultModule::kKernel);
 }
 
 void LogEntry(Session& s) {
   // Found like every other ballot file, so a DOS copy's TARVO.LOG gets the lines.
-  s.doorLog = AppendFile::Open(ResolveReadPath(kLogFile));
-  if (!s.doorLog) throw Fault(kPathFileAccessError, 7, FaultModule::kKernel, kLogFile);
+  s.doorLog = BallotFolder().OpenToAppend(kLogFile, 7, FaultModule::kKernel);
   const LocalTime t = s.clock.Now();
   WriteLogLine(s, s.caller.UserName + " entered door at " + HhMmSs(t) + " on " + MmDdYyyy(t));
 }

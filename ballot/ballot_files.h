@@ -49,6 +49,8 @@ std::string VoterLine(std::string_view name);
 bool HasVoted(const std::string& name);
 void AddVoter(const std::string& name);
 void LogEntry(Session& s);
+// A pending vote set aside is told in SORREL.ERR, and the door goes on.
+SetAsideTold SetAsideLogged(Session& s);
 void LogVote(Session& s, const std::string& answer);
 
 }  // namespace tarvo

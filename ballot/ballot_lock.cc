@@ -14,7 +14,7 @@
 namespace tarvo {
 namespace {
 
-constexpr int16_t kLockStep = 5;
+constexpr int16_t kLockStep = kPendingVoteStep;
 constexpr const char* kRecordHeader = "TARVO PENDING VOTE";
 constexpr const char* kRecordEnd = "END";
 constexpr size_t kTallyLines = 10;
@@ -31,9 +31,9 @@ bool IsTemporaryOf(const std::string& entry, std::string_view name) {
          AllDigits(rest.substr(dash + 1));
 }
 
-std::vector<std::string> TemporaryFiles() {
+std::vector<std::string> TemporaryFiles(const Folder& folder) {
   std::vector<std::string> found;
-  for (const std::string& entry : DirectoryEntries(".")) {
+  for (const std::string& entry : folder.Entries()) {
     for (const char* name : {kTallyFile, kVoterFile, kPendingVoteFile}) {
       if (IsTemporaryOf(entry, name)) found.push_back(entry);
     }
@@ -42,15 +42,49 @@ std::vector<std::string> TemporaryFiles() {
 }
 
 // Steps 2 to 4, which a later holder repeats for a record it finds.
-void Complete(const PendingVote& vote) {
-  ReplaceFile(kTallyFile, vote.tallyText, 6, FaultModule::kKernel);
+void Complete(const Folder& folder, const PendingVote& vote) {
+  folder.Replace(kTallyFile, vote.tallyText, 6, FaultModule::kKernel);
   if (!HasVoted(vote.voterLine)) AddVoter(vote.voterLine);
-  RemoveFile(kPendingVoteFile, kLockStep, FaultModule::kKernel);
+  folder.Remove(kPendingVoteFile, kLockStep, FaultModule::kKernel);
 }
 
-void CompletePendingVote() {
-  if (!FileExists(kPendingVoteFile)) return;
-  const std::string text = ReadWholeFile(kPendingVoteFile, kLockStep, FaultModule::kKernel);
+// Why the record may not be applied; nothing when it may. A missing counts
+// file or voter list is fine: completing the record creates it.
+std::optional<std::string> Distrusted(const Folder& folder) {
+  const uid_t folderOwner = folder.Self().owner;
+  for (const char* name : {kPendingVoteFile, kTallyFile, kVoterFile}) {
+    const std::optional<FileStatus> status = folder.Status(name);
+    if (!status) continue;
+    const std::string shown = folder.PathOf(name);
+    if (status->symlink) return shown + " is a symbolic link";
+    if (!status->regular) return shown + " is not a regular file";
+    if (status->owner != folderOwner && status->owner != RunningUser()) {
+      return shown + " belongs to neither the folder's owner nor the user running";
+    }
+  }
+  return std::nullopt;
+}
+
+// Renamed, never over another record set aside before.
+std::string SetAside(const Folder& folder) {
+  const std::string base = std::string(kPendingVoteFile) + ".refused";
+  for (int n = 1;; ++n) {
+    const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+    if (folder.Status(name)) continue;
+    folder.Move(kPendingVoteFile, folder, name, kLockStep, FaultModule::kKernel);
+    return name;
+  }
+}
+
+void CompletePendingVote(const Folder& folder, const SetAsideTold& told) {
+  if (!folder.Status(kPendingVoteFile)) return;
+  if (const std::optional<std::string> why = Distrusted(folder)) {
+    const std::string name = SetAside(folder);
+    if (told)
+      told(std::string(kPendingVoteFile) + " set aside as " + name + ", not applied: " + *why);
+    return;
+  }
+  const std::string text = folder.ReadWhole(kPendingVoteFile, kLockStep, FaultModule::kKernel);
   const std::optional<PendingVote> vote = ParsePendingVote(text);
   // Written whole or not at all, so a damaged record is not the door's: the
   // sysop is told rather than a vote dropped or made up.
@@ -58,7 +92,7 @@ void CompletePendingVote() {
     throw Fault(kInputPastEnd, kLockStep, FaultModule::kKernel,
                 std::string(kPendingVoteFile) + " is not a whole vote record");
   }
-  Complete(*vote);
+  Complete(folder, *vote);
 }
 
 }  // namespace
@@ -79,18 +113,26 @@ std::optional<PendingVote> ParsePendingVote(std::string_view text) {
   return vote;
 }
 
-bool LeftUnfinished() { return FileExists(kPendingVoteFile) || !TemporaryFiles().empty(); }
+Folder BallotFolder() {
+  return Folder::Open(".", Links::kRefused, kLockStep, FaultModule::kKernel);
+}
 
-BallotLock::BallotLock() : lock_(kLockFile, kLockStep, FaultModule::kKernel) {
-  for (const std::string& name : TemporaryFiles()) TryRemoveFile(name);
-  CompletePendingVote();
+bool LeftUnfinished() {
+  const Folder folder = BallotFolder();
+  return folder.Status(kPendingVoteFile).has_value() || !TemporaryFiles(folder).empty();
+}
+
+BallotLock::BallotLock(const SetAsideTold& told)
+    : folder_(BallotFolder()), lock_(folder_.Lock(kLockFile, kLockStep, FaultModule::kKernel)) {
+  for (const std::string& name : TemporaryFiles(folder_)) folder_.TryRemove(name);
+  CompletePendingVote(folder_, told);
 }
 
 void BallotLock::Record(const PendingVote& vote) {
-  RequireWritable(kTallyFile, 6, FaultModule::kKernel);
-  RequireWritable(kVoterFile, 7, FaultModule::kKernel);
-  ReplaceFile(kPendingVoteFile, PendingVoteText(vote), kLockStep, FaultModule::kKernel);
-  Complete(vote);
+  folder_.RequireWritable(kTallyFile, 6, FaultModule::kKernel);
+  folder_.RequireWritable(kVoterFile, 7, FaultModule::kKernel);
+  folder_.Replace(kPendingVoteFile, PendingVoteText(vote), kLockStep, FaultModule::kKernel);
+  Complete(folder_, vote);
 }
 
 }  // namespace tarvo

@@ -57,7 +57,7 @@ std::array<double, 10> CountsWithVote(double chosen) {
 // Records the vote under the ballot lock; false when this caller's vote was
 // recorded meanwhile (on another node).
 bool RecordVote(Session& s, const std::string& answer) {
-  BallotLock lock;
+  BallotLock lock(SetAsideLogged(s));
   if (HasVoted(s.caller.UserName)) return false;
   lock.Record({.voterLine = VoterLine(s.caller.UserName),
                .tallyText = TallyFileText(CountsWithVote(NumericValue(answer)))});

@@ -14,6 +14,8 @@ namespace tarvo {
 namespace {
 
 constexpr size_t kDescriptionWidth = 40;
+constexpr const char* kLinkRefused =
+    "; the door follows no link in its folder (put the file itself here)";
 constexpr std::array<const char*, 3> kOpeningRoles = {
     "the first opening screen, shown again as the caller leaves",
     "the menu's backdrop",
@@ -32,6 +34,7 @@ class Checker {
     CheckVoters();
     CheckCountsMatchVoters();
     for (const FileFacts* f : {&b_.log, &b_.lock, &b_.errors}) CheckWritable(*f, "");
+    CheckPending();
     return std::move(problems_);
   }
 
@@ -58,6 +61,8 @@ class Checker {
     const std::string where = namedAt.empty() ? f.path : namedAt;
     if (f.kind == FileKind::kMissing) {
       Add(where, line, what + " \"" + f.name + "\" not found");
+    } else if (f.kind == FileKind::kLink) {
+      Add(where, line, what + " \"" + f.path + "\" is a symbolic link" + kLinkRefused);
     } else if (f.kind != FileKind::kRegular) {
       Add(where, line, what + " \"" + f.path + "\" is not a regular file");
     } else if (!Permits(b_.user, f, Access::kRead)) {
@@ -74,11 +79,28 @@ class Checker {
   // regular file the user may write.
   void CheckWritable(const FileFacts& f, const std::string& why) {
     if (f.kind == FileKind::kMissing) return;
-    if (f.kind != FileKind::kRegular) {
+    if (f.kind == FileKind::kLink) {
+      Add(f.path, 0, std::string("a symbolic link") + kLinkRefused + why);
+    } else if (f.kind != FileKind::kRegular) {
       Add(f.path, 0, "not a regular file; the door cannot write it" + why);
     } else if (!Permits(b_.user, f, Access::kWrite)) {
       Add(f.path, 0, "cannot be written by " + User() + why);
     }
+  }
+
+  // A vote a door left half-recorded is completed by the next holder of the
+  // lock only when it could not have been planted by someone else.
+  void CheckPending() {
+    const FileFacts& f = b_.pending;
+    if (f.kind == FileKind::kMissing) return;
+    const bool trusted = f.owner == b_.directory.owner || f.owner == b_.user.uid;
+    if (f.kind == FileKind::kRegular && trusted) return;
+    const std::string what = f.kind == FileKind::kLink      ? "a symbolic link"
+                             : f.kind != FileKind::kRegular ? "not a regular file"
+                                                            : "another user's file";
+    Add(f.path, 0,
+        "a pending vote that is " + what +
+            ": the next door or tool sets it aside, never counting it");
   }
 
   void CheckScreenContent(const FileFacts& f) {

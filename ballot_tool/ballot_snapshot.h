@@ -21,7 +21,7 @@ struct DoorUser {
   std::vector<gid_t> groups;  // the primary group first
 };
 
-enum class FileKind { kMissing, kRegular, kDirectory, kOther };
+enum class FileKind { kMissing, kRegular, kDirectory, kLink, kOther };
 
 // One name as the door would find it (the case-insensitive lookup).
 struct FileFacts {
@@ -49,6 +49,7 @@ struct BallotSnapshot {
   FileFacts voters;                  // voters.dat
   FileFacts log;                     // tarvo.log
   FileFacts lock;                    // tarvo.lck
+  FileFacts pending;                 // tarvo.pending
   FileFacts errors;                  // SORREL.ERR
   std::array<FileFacts, 3> opening;  // tarvo1.dat, tarvo2.dat, tarvo3.dat
   // As the door reads them; empty when missing or unreadable.

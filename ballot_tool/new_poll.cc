@@ -17,45 +17,62 @@ namespace {
 
 constexpr int16_t kStep = 8;
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// The archive and the dated folder are entered by descriptor, never through a
+// link, and the files are moved between the two descriptors: whoever else can
+// write the ballot folder may swap a folder for a link at any moment, and a
+// move by path would then put the files wherever the link points.
+struct ArchiveFolder {
+  Folder folder;
+  std::string path;
+};
 
-std::string FreshArchive(const LocalTime& now) {
-  MakeDirectory("archive", kStep, FaultModule::kKernel);  // there already after a first poll
-  const std::string stamp = "archive/" + ArchiveStamp(now);
+ArchiveFolder FreshArchive(const Folder& ballot, const LocalTime& now) {
+  ballot.MakeFolder("archive", kStep, FaultModule::kKernel);  // there already after a first poll
+  const Folder archive = ballot.Enter("archive", kStep, FaultModule::kKernel);
+  const std::string stamp = ArchiveStamp(now);
   for (int n = 1;; ++n) {
-    const std::string dir = n == 1 ? stamp : stamp + "-" + std::to_string(n);
-    if (MakeDirectory(dir, kStep, FaultModule::kKernel)) return dir;
+    const std::string name = n == 1 ? stamp : stamp + "-" + std::to_string(n);
+    if (archive.MakeFolder(name, kStep, FaultModule::kKernel)) {
+      return {archive.Enter(name, kStep, FaultModule::kKernel), "archive/" + name};
+    }
   }
 }
 
-// The old file's owner and mode, so that the new file is as writable for the
-// door as the old one was, whoever runs the tool.
-void CarryOver(const std::string& path, const std::optional<FileStatus>& old, NewPoll& poll) {
-  if (!old) return;
-  if (const std::optional<std::string> refused = CarryOwnerAndMode(path, *old)) {
-    poll.warnings.push_back(path +
-                            ": owner and mode not carried over from the old file: " + *refused);
-  }
-}
+// A ballot file as it stands before the poll: open through a descriptor that
+// followed no link (a link or anything but a regular file is refused before
+// anything is moved), whose owner and mode the new file carries.
+struct OldFile {
+  const char* name;
+  std::optional<FileBlocks> file;
+};
 
-// Moves the file (as the door finds it) into the archive; its old status.
-std::optional<FileStatus> Archive(const char* name, const std::string& archive, bool copy,
-                                  NewPoll& poll) {
-  const std::string path = ResolveReadPath(name);
-  std::optional<FileStatus> old = StatusOf(path);
-  if (!old) return old;
-  const std::string target = archive + "/" + BaseName(path);
-  if (copy) {
-    ReplaceFile(target, ReadWholeFile(path, kStep, FaultModule::kKernel), kStep,
-                FaultModule::kKernel);
-  } else {
-    MoveFile(path, target, kStep, FaultModule::kKernel);
-  }
-  poll.archived.push_back(target);
+OldFile Open(const Folder& ballot, const char* name) {
+  OldFile old{name, std::nullopt};
+  if (ballot.Status(name)) old.file.emplace(ballot.OpenToRead(name, kStep, FaultModule::kKernel));
   return old;
+}
+
+void Archive(const Folder& ballot, const OldFile& old, const ArchiveFolder& archive,
+             NewPoll& poll) {
+  if (!old.file) return;
+  const std::string found = ballot.Find(old.name);
+  ballot.Move(found, archive.folder, found, kStep, FaultModule::kKernel);
+  poll.archived.push_back(archive.path + "/" + found);
+}
+
+// The new file as writable for the door as the old one was, whoever runs the
+// tool; without an old file, as the tool would make any file.
+void Renew(const Folder& folder, const std::string& name, const std::string& shown,
+           const std::string& bytes, const OldFile& old, NewPoll& poll) {
+  if (!old.file) {
+    folder.Replace(name, bytes, kStep, FaultModule::kKernel);
+    return;
+  }
+  const std::optional<std::string> refused =
+      folder.ReplaceAs(name, bytes, old.file->Status(), kStep, FaultModule::kKernel);
+  if (refused) {
+    poll.warnings.push_back(shown + ": owner not carried over from the old file: " + *refused);
+  }
 }
 
 }  // namespace
@@ -67,22 +84,30 @@ std::string ArchiveStamp(const LocalTime& t) {
   return buf;
 }
 
-NewPoll StartNewPoll(const LocalTime& now, bool keepVoters) {
-  BallotLock lock;
+NewPoll StartNewPoll(const LocalTime& now, bool keepVoters, const SetAsideTold& told) {
+  BallotLock lock(told);
+  const Folder ballot = BallotFolder();
+  OldFile tallies = Open(ballot, kTallyFile);
+  OldFile voters = Open(ballot, kVoterFile);
+  const OldFile log = Open(ballot, kLogFile);
+  // Read before anything moves, through the descriptor just checked.
+  const std::string voterList = keepVoters && voters.file ? voters.file->ReadAll() : "";
   NewPoll poll;
-  poll.archive = FreshArchive(now);
+  const ArchiveFolder archive = FreshArchive(ballot, now);
+  poll.archive = archive.path;
   // The counts go first: a poll cut short here has zero counts and the old
   // voters, never old counts that the old voters could add to again.
-  const std::optional<FileStatus> tallies = Archive(kTallyFile, poll.archive, false, poll);
-  const std::optional<FileStatus> voters = Archive(kVoterFile, poll.archive, keepVoters, poll);
-  Archive(kLogFile, poll.archive, false, poll);
-
-  SaveTallies(std::array<double, 10>{});
-  CarryOver(ResolveReadPath(kTallyFile), tallies, poll);
-  if (!keepVoters) {
-    ReplaceFile(kVoterFile, "", kStep, FaultModule::kKernel);
-    CarryOver(ResolveReadPath(kVoterFile), voters, poll);
+  Archive(ballot, tallies, archive, poll);
+  if (keepVoters && voters.file) {
+    Renew(archive.folder, kVoterFile, archive.path + "/" + kVoterFile, voterList, voters, poll);
+    poll.archived.push_back(archive.path + "/" + kVoterFile);
+  } else {
+    Archive(ballot, voters, archive, poll);
   }
+  Archive(ballot, log, archive, poll);
+
+  Renew(ballot, kTallyFile, kTallyFile, TallyFileText({}), tallies, poll);
+  if (!keepVoters) Renew(ballot, kVoterFile, kVoterFile, "", voters, poll);
   return poll;
 }
 

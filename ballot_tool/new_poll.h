@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ballot/ballot_lock.h"
 #include "seams/clock.h"
 
 namespace tarvo {
@@ -18,8 +19,11 @@ struct NewPoll {
 };
 
 // In the current directory: archive/<date>-<time>/ (a suffix when taken).
-// keepVoters: the voter list stays (a copy goes to the archive). Throws Fault.
-NewPoll StartNewPoll(const LocalTime& now, bool keepVoters);
+// keepVoters: the voter list stays (a copy goes to the archive). A pending
+// vote that may not be applied is set aside and told to told. Throws Fault,
+// before anything has moved, for a ballot file or archive folder that is a
+// link or not a regular file or folder.
+NewPoll StartNewPoll(const LocalTime& now, bool keepVoters, const SetAsideTold& told);
 
 // "2026-12-21-011350".
 std::string ArchiveStamp(const LocalTime& t);

@@ -75,9 +75,11 @@ std::string FaultLine(Clock& clock, int16_t errorNumber, int16_t location,
   return line;
 }
 
+// SORREL.ERR sits in the ballot's folder, where a link is never followed.
 bool AppendFaultLine(const std::string& line, int16_t location) {
   try {
-    AppendToFile(kErrorLogName, line + "\r\n", location, FaultModule::kDisplay);
+    Folder::Open(".", Links::kRefused, location, FaultModule::kDisplay)
+        .Append(kErrorLogName, line + "\r\n", location, FaultModule::kDisplay);
   } catch (const std::exception&) {
     return false;
   }

@@ -38,6 +38,16 @@ bool SomethingExists(const std::string& fileName) {
   return std::filesystem::exists(ResolveReadPath(fileName), error);
 }
 
+// A bare name is a file of the ballot's folder, where a link is never
+// followed; a path the sysop wrote in the list is opened as named.
+FileBlocks OpenScreen(const std::string& fileName) {
+  if (fileName.find('/') != std::string::npos) {
+    return FileBlocks(fileName, kOpenStep, FaultModule::kKernel);
+  }
+  return Folder::Open(".", Links::kRefused, kOpenStep, FaultModule::kKernel)
+      .OpenToRead(fileName, kOpenStep, FaultModule::kKernel);
+}
+
 // The file's lines as they are read, a block at a time: a screen of any
 // size goes out with memory of a few blocks.
 TextStream ScreenLines(FileBlocks& file, size_t blockBytes = TextStream::kBlockBytes) {
@@ -160,7 +170,7 @@ void ShowFile(Session& s, std::string& fileName, ShowOptions options) {
     WaitSecondsInCall(s, 2);
     return;
   }
-  FileBlocks file(fileName, kOpenStep, FaultModule::kKernel);
+  FileBlocks file = OpenScreen(fileName);
   const Opening opening = ReadOpening(s, file);
   if (opening.empty) return;
   if (options.clearFirst) {

@@ -3,9 +3,11 @@
 #include "ballot/ballot_lock.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ballot/ballot_files.h"
 #include "base/fault.h"
@@ -92,6 +94,83 @@ TEST_F(PendingVotes, ADamagedRecordIsAFaultAndIsKept) {
     EXPECT_NE(fault.detail().find("tarvo.pending"), std::string::npos) << fault.detail();
   }
   EXPECT_EQ(ReadFileBytes("tarvo.pending"), damaged);
+  EXPECT_EQ(ReadFileBytes("tarvo.vot"), kBefore);
+}
+
+// Anyone else who can write the folder could plant a record, or point the
+// files it changes elsewhere: such a record is set aside, never applied, and
+// the holder goes on.
+struct PlantedCase {
+  const char* title;
+  const char* link;     // the file that is a link to a file outside, or none
+  bool otherOwner;      // the record belongs to another user (needs root)
+  const char* because;  // in what the holder is told
+};
+
+TEST(PlantedVotes, AreSetAsideAndNeverApplied) {
+  const PlantedCase cases[] = {
+      {.title = "counts",
+       .link = "tarvo.vot",
+       .otherOwner = false,
+       .because = "tarvo.vot is a symbolic link"},
+      {.title = "voters",
+       .link = "voters.dat",
+       .otherOwner = false,
+       .because = "voters.dat is a symbolic link"},
+      {.title = "record",
+       .link = "tarvo.pending",
+       .otherOwner = false,
+       .because = "tarvo.pending is a symbolic link"},
+      {.title = "owner",
+       .link = nullptr,
+       .otherOwner = true,
+       .because = "neither the folder's owner"},
+  };
+  const std::string record = PendingVoteText({.voterLine = "EVE", .tallyText = kAfter});
+  for (const PlantedCase& c : cases) {
+    if (c.otherOwner && ::geteuid() != 0) continue;  // giving a file away takes root
+    const std::string outside = WriteFile(MakeTempDir(), "outside", record);
+    const std::string dir = MakeTempDir();
+    ScopedChdir cd(dir);
+    WriteFile(".", "tarvo.vot", kBefore);
+    WriteFile(".", "voters.dat", "ANN LEE\r\n");
+    WriteFile(".", "tarvo.pending", record);
+    if (c.link != nullptr) {
+      std::filesystem::remove(c.link);
+      std::filesystem::create_symlink(outside, c.link);
+    }
+    if (c.otherOwner) {
+      ASSERT_EQ(::lchown("tarvo.pending", 4242, 4242), 0);
+    }
+    std::vector<std::string> told;
+    {
+      BallotLock lock([&told](const std::string& why) { told.push_back(why); });
+    }
+    ASSERT_EQ(told.size(), 1u) << c.title;
+    EXPECT_NE(told[0].find(c.because), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("set aside as tarvo.pending.refused"), std::string::npos) << told[0];
+    EXPECT_FALSE(std::filesystem::exists("tarvo.pending")) << c.title;
+    EXPECT_TRUE(std::filesystem::exists("tarvo.pending.refused")) << c.title;
+    EXPECT_EQ(ReadFileBytes(outside), record) << c.title;
+    for (const char* name : {"tarvo.vot", "voters.dat"}) {
+      if (c.link != nullptr && std::string(c.link) == name) continue;
+      EXPECT_EQ(ReadFileBytes(name), name == std::string("tarvo.vot") ? kBefore : "ANN LEE\r\n")
+          << c.title;
+    }
+  }
+}
+
+TEST_F(PendingVotes, ARecordSetAsideNeverTakesTheNameOfAnEarlierOne) {
+  WriteFile(".", "tarvo.vot", kBefore);
+  std::filesystem::create_symlink("/dev/null", "voters.dat");
+  std::vector<std::string> told;
+  for (int n = 0; n < 2; ++n) {
+    WriteFile(".", "tarvo.pending", PendingVoteText({.voterLine = "EVE", .tallyText = kAfter}));
+    BallotLock lock([&told](const std::string& why) { told.push_back(why); });
+  }
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_TRUE(std::filesystem::exists("tarvo.pending.refused"));
+  EXPECT_TRUE(std::filesystem::exists("tarvo.pending.refused-2"));
   EXPECT_EQ(ReadFileBytes("tarvo.vot"), kBefore);
 }
 

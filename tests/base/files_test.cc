@@ -65,7 +65,19 @@ int FaultsUnderSizeLimit(rlim_t limit, const std::function<void()>& write) {
 class FilesTest : public ::testing::Test {
  protected:
   std::string dir = testing::MakeTempDir();
+  // The test's folder (or one in it) as a ballot folder holds it.
+  Folder Here(const std::string& sub = "") const {
+    return Folder::Open(dir + sub, Links::kRefused, 1, FaultModule::kKernel);
+  }
 };
+
+// A path as the BBS names a file: its folder and the name in it.
+void AppendToFile(const std::string& path, std::string_view bytes, int16_t location,
+                  FaultModule module) {
+  const fs::path p(path);
+  Folder::Open(p.parent_path(), Links::kTrustedOnly, location, module)
+      .Append(p.filename(), bytes, location, module);
+}
 
 TEST_F(FilesTest, ResolvesEachComponentWithoutRegardToCase) {
   Write(dir + "/Node1/door.sys", "x");
@@ -214,10 +226,16 @@ TEST_F(FilesTest, ReadsOnlyRegularFiles) {
     EXPECT_EQ(FaultNumberOf([&] { FileBlocks(path, 1, FaultModule::kKernel); }),
               kPathFileAccessError)
         << path;
-    EXPECT_EQ(FaultNumberOf([&] { RequireWritable(path, 1, FaultModule::kKernel); }),
+    const fs::path p(path);
+    const Folder folder =
+        Folder::Open(p.parent_path(), Links::kTrustedOnly, 1, FaultModule::kKernel);
+    EXPECT_EQ(FaultNumberOf([&] { folder.RequireWritable(p.filename(), 1, FaultModule::kKernel); }),
               kPathFileAccessError)
         << path;
-    EXPECT_EQ(AppendFile::Open(path), nullptr) << path;
+    EXPECT_EQ(
+        FaultNumberOf([&] { (void)folder.OpenToAppend(p.filename(), 1, FaultModule::kKernel); }),
+        kPathFileAccessError)
+        << path;
   }
 }
 
@@ -265,58 +283,147 @@ bool LockIsFree(const std::string& path) {
 TEST_F(FilesTest, ALockIsHeldWhileItLivesAndOnlyOnARegularFile) {
   const std::string path = dir + "/tarvo.lck";
   {
-    FileLock lock(path, 1, FaultModule::kKernel);
+    const FileLock lock = Here().Lock("tarvo.lck", 1, FaultModule::kKernel);
     EXPECT_TRUE(fs::is_regular_file(path));
     EXPECT_FALSE(LockIsFree(path));
   }
   EXPECT_TRUE(LockIsFree(path));
   // A FIFO in its place neither blocks the open nor is taken for the lock.
   ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
-  EXPECT_EQ(FaultNumberOf([&] { FileLock(dir + "/fifo", 1, FaultModule::kKernel); }),
+  EXPECT_EQ(FaultNumberOf([&] { (void)Here().Lock("fifo", 1, FaultModule::kKernel); }),
             kPathFileAccessError);
 }
 
 TEST_F(FilesTest, ListsADirectorysNamesWithoutItsDots) {
   Write(dir + "/b", "");
   Write(dir + "/A", "");
-  std::vector<std::string> names = DirectoryEntries(dir);
+  std::vector<std::string> names = Here().Entries();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"A", "b"}));
-  EXPECT_TRUE(DirectoryEntries(dir + "/missing").empty());
+  EXPECT_EQ(Here().Find("B"), "b");
+  EXPECT_EQ(Here().Find("c"), "c");
+  EXPECT_EQ(FaultNumberOf([&] { (void)Here("/missing"); }), kPathNotFound);
 }
 
 // What the sysop's tool does to a ballot directory: an archive folder made
-// once, a file moved into it, and the new file given the old one's mode.
+// once and entered, a file moved into it, and the new file given the old
+// one's owner and mode, taken from the old file's descriptor.
 TEST_F(FilesTest, FoldersMovesAndTheModeCarriedOver) {
-  EXPECT_TRUE(MakeDirectory(dir + "/archive", 1, FaultModule::kKernel));
-  EXPECT_FALSE(MakeDirectory(dir + "/archive", 1, FaultModule::kKernel));
-  EXPECT_EQ(
-      FaultNumberOf([&] { MakeDirectory(dir + "/missing/archive", 1, FaultModule::kKernel); }),
-      kPathNotFound);
+  const Folder here = Here();
+  EXPECT_TRUE(here.MakeFolder("archive", 1, FaultModule::kKernel));
+  EXPECT_FALSE(here.MakeFolder("archive", 1, FaultModule::kKernel));
+  const Folder archive = here.Enter("Archive", 1, FaultModule::kKernel);
+  EXPECT_EQ(FaultNumberOf([&] { (void)here.Enter("missing", 1, FaultModule::kKernel); }),
+            kFileNotFound);
 
   Write(dir + "/tarvo.vot", "3\r\n");
   ASSERT_EQ(::chmod((dir + "/tarvo.vot").c_str(), 0604), 0);
-  const std::optional<FileStatus> old = StatusOf(dir + "/tarvo.vot");
-  ASSERT_TRUE(old.has_value());
-  EXPECT_TRUE(old->regular);
-  EXPECT_FALSE(old->directory);
-  EXPECT_EQ(old->owner, ::geteuid());
-  EXPECT_EQ(old->permissions, 0604u);
-  EXPECT_TRUE(StatusOf(dir + "/archive")->directory);
-  EXPECT_FALSE(StatusOf(dir + "/none").has_value());
+  const FileStatus old = here.OpenToRead("tarvo.vot", 1, FaultModule::kKernel).Status();
+  EXPECT_TRUE(old.regular);
+  EXPECT_EQ(old.owner, ::geteuid());
+  EXPECT_EQ(old.permissions, 0604u);
+  EXPECT_TRUE(here.Status("archive")->directory);
+  EXPECT_FALSE(here.Status("none").has_value());
 
-  MoveFile(dir + "/tarvo.vot", dir + "/archive/tarvo.vot", 1, FaultModule::kKernel);
+  here.Move("tarvo.vot", archive, "tarvo.vot", 1, FaultModule::kKernel);
   EXPECT_FALSE(fs::exists(dir + "/tarvo.vot"));
   EXPECT_EQ(ReadWholeFile(dir + "/archive/tarvo.vot", 1, FaultModule::kKernel), "3\r\n");
-  EXPECT_NE(FaultNumberOf([&] {
-              MoveFile(dir + "/tarvo.vot", dir + "/archive/again", 1, FaultModule::kKernel);
-            }),
-            0);
+  // Never over an entry that is there already.
+  Write(dir + "/tarvo.vot", "4\r\n");
+  EXPECT_EQ(
+      FaultNumberOf([&] { here.Move("tarvo.vot", archive, "tarvo.vot", 1, FaultModule::kKernel); }),
+      kFileAlreadyExists);
 
-  Write(dir + "/tarvo.vot", "0\r\n");
-  EXPECT_EQ(CarryOwnerAndMode(dir + "/tarvo.vot", *old), std::nullopt);
+  EXPECT_EQ(here.ReplaceAs("tarvo.vot", "0\r\n", old, 1, FaultModule::kKernel), std::nullopt);
   EXPECT_EQ(ModeOf(dir + "/tarvo.vot"), 0604);
-  EXPECT_NE(CarryOwnerAndMode(dir + "/none", *old), std::nullopt);
+  EXPECT_EQ(ReadWholeFile(dir + "/tarvo.vot", 1, FaultModule::kKernel), "0\r\n");
+}
+
+// A link in a ballot folder may point anywhere, root's files among them: it
+// is refused by every operation, and a replace or a move changes the name,
+// never what the link points at.
+TEST_F(FilesTest, ABallotFolderFollowsNoLink) {
+  Write(dir + "/elsewhere/secret", "secret");
+  Write(dir + "/ballot/x", "");
+  fs::create_directories(dir + "/elsewhere/folder");
+  for (const char* name : {"tarvo.vot", "voters.dat", "tarvo.log", "tarvo.lck", "dangling"}) {
+    fs::create_symlink(
+        std::string(name) == "dangling" ? dir + "/elsewhere/none" : dir + "/elsewhere/secret",
+        dir + "/ballot/" + name);
+  }
+  fs::create_symlink(dir + "/elsewhere/folder", dir + "/ballot/archive");
+  const Folder ballot = Here("/ballot");
+  const std::function<void()> refused[] = {
+      [&] { (void)ballot.ReadWhole("TARVO.VOT", 1, FaultModule::kKernel); },
+      [&] { (void)ballot.OpenToRead("tarvo.vot", 1, FaultModule::kKernel); },
+      [&] { ballot.RequireWritable("tarvo.vot", 1, FaultModule::kKernel); },
+      [&] { ballot.Replace("tarvo.vot", "9", 1, FaultModule::kKernel); },
+      [&] { ballot.Append("voters.dat", "EVIL\r\n", 1, FaultModule::kKernel); },
+      [&] { ballot.Append("dangling", "EVIL\r\n", 1, FaultModule::kKernel); },
+      [&] { (void)ballot.OpenToAppend("tarvo.log", 1, FaultModule::kKernel); },
+      [&] { (void)ballot.Lock("tarvo.lck", 1, FaultModule::kKernel); },
+      [&] { (void)ballot.Enter("archive", 1, FaultModule::kKernel); },
+  };
+  for (size_t i = 0; i < std::size(refused); ++i) {
+    try {
+      refused[i]();
+      ADD_FAILURE() << "operation " << i << " went through a link";
+    } catch (const Fault& f) {
+      EXPECT_EQ(f.number(), kPathFileAccessError) << i;
+      EXPECT_NE(f.detail().find("symbolic link"), std::string::npos) << f.detail();
+    }
+  }
+  EXPECT_EQ(ReadWholeFile(dir + "/elsewhere/secret", 1, FaultModule::kKernel), "secret");
+  EXPECT_FALSE(fs::exists(dir + "/elsewhere/none"));
+  EXPECT_TRUE(fs::is_empty(dir + "/elsewhere/folder"));
+  EXPECT_TRUE(ballot.Status("tarvo.vot")->symlink);
+  EXPECT_FALSE(ballot.Status("tarvo.vot")->regular);
+}
+
+// A replacement is a new file: whatever the old one's mode, it never becomes
+// setuid, setgid or sticky, and a hard link to the old file keeps its bytes.
+TEST_F(FilesTest, AReplacementCarriesOnlyThePermissionBits) {
+  Write(dir + "/tarvo.vot", "old");
+  ASSERT_EQ(::chmod((dir + "/tarvo.vot").c_str(), 07755), 0);
+  ASSERT_EQ(::link((dir + "/tarvo.vot").c_str(), (dir + "/kept").c_str()), 0);
+  Here().Replace("tarvo.vot", "new", 1, FaultModule::kKernel);
+  EXPECT_EQ(ModeOf(dir + "/tarvo.vot"), 0755);
+  EXPECT_EQ(ReadWholeFile(dir + "/kept", 1, FaultModule::kKernel), "old");
+  // An append to a file with another name could be one to a file linked in
+  // from anywhere: it is refused.
+  ASSERT_EQ(::link((dir + "/kept").c_str(), (dir + "/voters.dat").c_str()), 0);
+  EXPECT_EQ(FaultNumberOf([&] { Here().Append("kept", "x", 1, FaultModule::kKernel); }),
+            kPathFileAccessError);
+  EXPECT_EQ(ReadWholeFile(dir + "/kept", 1, FaultModule::kKernel), "old");
+}
+
+// The BBS may leave a drop file as a link: one of root's or of the user the
+// door runs as is followed (the file it names replaced, the link kept); one
+// of another user is refused. Giving a link away takes root.
+TEST_F(FilesTest, ADropFileLinkIsFollowedOnlyWhenTrusted) {
+  Write(dir + "/real/door.sys", "old");
+  fs::create_symlink(dir + "/real/door.sys", dir + "/link.sys");
+  EXPECT_EQ(ReadWholeFile(dir + "/LINK.SYS", 1, FaultModule::kDropFile), "old");
+  AppendToFile(dir + "/link.sys", "+", 1, FaultModule::kDropFile);
+  EXPECT_EQ(ReadWholeFile(dir + "/real/door.sys", 1, FaultModule::kDropFile), "old+");
+  // A link to a link is not followed on.
+  fs::create_symlink(dir + "/link.sys", dir + "/twice.sys");
+  EXPECT_EQ(
+      FaultNumberOf([&] { (void)ReadWholeFile(dir + "/twice.sys", 1, FaultModule::kDropFile); }),
+      kPathFileAccessError);
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  ASSERT_EQ(::lchown((dir + "/link.sys").c_str(), 4242, 4242), 0);
+  const std::function<void()> refused[] = {
+      [&] { (void)ReadWholeFile(dir + "/link.sys", 1, FaultModule::kDropFile); },
+      [&] { (void)ReadFileRange(dir + "/link.sys", 0, 1, 1, FaultModule::kDropFile); },
+      [&] { ReplaceFile(dir + "/link.sys", "new", 1, FaultModule::kDropFile); },
+      [&] { AppendToFile(dir + "/link.sys", "x", 1, FaultModule::kDropFile); },
+  };
+  for (size_t i = 0; i < std::size(refused); ++i) {
+    EXPECT_EQ(FaultNumberOf(refused[i]), kPathFileAccessError) << i;
+  }
+  EXPECT_EQ(ReadWholeFile(dir + "/real/door.sys", 1, FaultModule::kDropFile), "old+");
+  EXPECT_TRUE(fs::is_symlink(dir + "/link.sys"));
 }
 
 }  // namespace

@@ -89,7 +89,9 @@ TEST(ExitDoor, WithoutFarewellTheCallerAndOperatorSeeNothing) {
 TEST(ExitDoor, ClosesTheFilesAndOnlyTheLineItOpened) {
   LeavingCaller leaving;
   leaving.fake.session.config = std::make_unique<TextReader>("x", LineEnds::kAny);
-  leaving.fake.session.doorLog = AppendFile::Open(MakeTempDir() + "/tarvo.log");
+  leaving.fake.session.doorLog =
+      Folder::Open(MakeTempDir(), Links::kRefused, 1, FaultModule::kKernel)
+          .OpenToAppend("tarvo.log", 1, FaultModule::kKernel);
   leaving.fake.session.portOpened = false;
   leaving.Exit(Farewell::kNone);
   EXPECT_EQ(leaving.fake.session.config, nullptr);

@@ -193,6 +193,26 @@ const BrokenBallot kBroken[] = {
          },
      .expected = {".: the door's user nobody cannot create files in this directory"},
      .user = "nobody"},
+    {.fault = "counts and screen that are links",
+     .breakIt =
+         [](const BallotDir& d) {
+           fs::rename(d.File("tarvo.vot"), d.File("counts"));
+           fs::create_symlink(d.File("counts"), d.File("tarvo.vot"));
+           fs::create_symlink(d.File("screen04.ans"), d.File("fourth.ans"));
+           EditList(d, 5, "fourth.ans");
+         },
+     .expected = {"tarvo.vot: the vote counts \"tarvo.vot\" is a symbolic link; the door "
+                  "follows no link in its folder",
+                  "tarvo.lst:5: screen 4's file \"fourth.ans\" is a symbolic link"},
+     .user = ""},
+    {.fault = "a pending vote that is a link",
+     .breakIt =
+         [](const BallotDir& d) {
+           fs::create_symlink(d.File("tarvo.vot"), d.File("tarvo.pending"));
+         },
+     .expected = {"tarvo.pending: a pending vote that is a symbolic link: the next door or tool "
+                  "sets it aside"},
+     .user = ""},
     {.fault = "opening screens and backdrop missing",
      .breakIt =
          [](const BallotDir& d) {

@@ -366,9 +366,12 @@ std::optional<std::string> Folder::Write(const std::string& name, std::string_vi
     if (fd >= 0 || errno != EEXIST) break;
   }
   if (fd < 0) ThrowErrno(errno, "cannot create", at.folder.Shown(temp), location, module);
-  std::optional<std::string> ownerRefused;
-  if (as != nullptr && ::fchown(fd, as->owner, as->group) != 0) ownerRefused = std::strerror(errno);
+  // The owner before the mode: a change of owner may clear mode bits.
   const FileStatus* carried = as != nullptr ? as : (old ? &*old : nullptr);
+  std::optional<std::string> ownerRefused;
+  if (carried != nullptr && ::fchown(fd, carried->owner, carried->group) != 0) {
+    ownerRefused = std::strerror(errno);
+  }
   bool ok = carried == nullptr || ::fchmod(fd, carried->permissions & kCarriedBits) == 0;
   ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   int err = errno;

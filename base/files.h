@@ -169,8 +169,9 @@ class Folder {
   // a regular file. A missing file passes (it is created when written).
   void RequireWritable(const std::string& name, int16_t location, FaultModule module) const;
   // Replaces the file with these bytes: written to a new file in the same
-  // folder (created exclusively, with the old file's permission bits, never
-  // setuid, setgid or sticky), flushed to disk, then renamed over the name.
+  // folder (created exclusively, given the old file's owner where the host
+  // lets it and its permission bits, never setuid, setgid or sticky), flushed
+  // to disk, then renamed over the name.
   void Replace(const std::string& name, std::string_view bytes, int16_t location,
                FaultModule module) const;
   // Replace, the new file given the owner, group and permission bits of

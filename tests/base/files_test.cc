@@ -386,8 +386,16 @@ TEST_F(FilesTest, AReplacementCarriesOnlyThePermissionBits) {
   Write(dir + "/tarvo.vot", "old");
   ASSERT_EQ(::chmod((dir + "/tarvo.vot").c_str(), 07755), 0);
   ASSERT_EQ(::link((dir + "/tarvo.vot").c_str(), (dir + "/kept").c_str()), 0);
+  const bool root = ::geteuid() == 0;  // only root may keep another user's owner
+  if (root) {
+    ASSERT_EQ(::chown((dir + "/tarvo.vot").c_str(), 4242, 4242), 0);
+    ASSERT_EQ(::chmod((dir + "/tarvo.vot").c_str(), 07755), 0);
+  }
   Here().Replace("tarvo.vot", "new", 1, FaultModule::kKernel);
   EXPECT_EQ(ModeOf(dir + "/tarvo.vot"), 0755);
+  struct stat st;
+  ASSERT_EQ(::stat((dir + "/tarvo.vot").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, root ? 4242u : ::geteuid());
   EXPECT_EQ(ReadWholeFile(dir + "/kept", 1, FaultModule::kKernel), "old");
   // An append to a file with another name could be one to a file linked in
   // from anywhere: it is refused.

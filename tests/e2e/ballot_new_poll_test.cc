@@ -14,6 +14,7 @@
 
 #include "e2e/ballot_nodes.h"
 #include "e2e/ballot_tool_run.h"
+#include "e2e/local_users.h"
 
 namespace tarvo::testing {
 namespace {
@@ -105,6 +106,38 @@ TEST(BallotNewPoll, KeepVotersKeepsTheListAndTheNewFilesKeepTheirMode) {
   ASSERT_EQ(RunBallotTool({"new", dir.path()}).exitCode, 0);
   EXPECT_EQ(Archives(dir).size(), 2u);
   EXPECT_EQ(dir.Read("voters.dat"), "");
+}
+
+// Root's new poll on another user's folder: the new files, and the copy of
+// the kept voter list, are the owner's with the old files' modes, so the
+// owner's door may go on writing them.
+TEST(BallotNewPoll, RootsNewPollLeavesTheFilesTheOwners) {
+  TARVO_NEED_USER(owner, kOwnerAccount);
+  BallotDir dir;
+  dir.Write("voters.dat", "Ann Lee\r\n");
+  for (const char* name : {"", "tarvo.vot", "voters.dat"}) {
+    GiveTo(name[0] == '\0' ? dir.path() : dir.File(name), owner);
+  }
+  fs::permissions(dir.File("tarvo.vot"), fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(dir.File("voters.dat"), fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::group_write);
+  const ToolRun run = RunBallotTool({"new", dir.path(), "--keep-voters"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<fs::path> archives = Archives(dir);
+  ASSERT_EQ(archives.size(), 1u);
+  struct Expected {
+    std::string path;
+    mode_t mode;
+  };
+  for (const Expected& e :
+       {Expected{dir.File("tarvo.vot"), 0600}, Expected{dir.File("voters.dat"), 0660},
+        Expected{archives[0].string() + "/voters.dat", 0660}}) {
+    struct stat st;
+    ASSERT_EQ(::lstat(e.path.c_str(), &st), 0) << e.path;
+    EXPECT_EQ(st.st_uid, owner.uid) << e.path;
+    EXPECT_EQ(st.st_mode & 07777, e.mode) << e.path;
+  }
+  EXPECT_EQ(dir.Read("archive/" + archives[0].filename().string() + "/voters.dat"), "Ann Lee\r\n");
 }
 
 TEST(BallotNewPoll, AVoteLeftHalfRecordedByADeadDoorGoesToTheOldPoll) {

@@ -195,6 +195,9 @@ class Checker {
 
   void CheckCountsMatchVoters() {
     if (!b_.tallies.readError.empty() || !b_.voters.readError.empty()) return;
+    for (const FileFacts* f : {&b_.tallies, &b_.voters}) {
+      if (f->kind != FileKind::kMissing && f->kind != FileKind::kRegular) return;  // told already
+    }
     Ballot ballot;
     TakeTallyLines(b_.tallyLines, ballot);
     int64_t sum = 0;

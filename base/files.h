@@ -34,8 +34,9 @@ namespace tarvo {
 [[nodiscard]] uid_t RunningUser();
 
 // What an entry is, whose it is and its permission bits, taken from a
-// descriptor: for the sysop's tool, which works out what the door's user may
-// do, and for the owner and mode a new file carries over from the old one.
+// descriptor of it (StatusOf alone looks by path): for the sysop's tool, which
+// works out what the door's user may do, and for the owner and mode a new
+// file carries over from the old one.
 struct FileStatus {
   bool regular = false;
   bool directory = false;

@@ -483,7 +483,13 @@ Folder Folder::Enter(const std::string& name, int16_t location, FaultModule modu
 void Folder::Move(const std::string& name, const Folder& to, const std::string& toName,
                   int16_t location, FaultModule module) const {
   const std::string found = Find(name);
-  if (::renameat2(fd_, found.c_str(), to.fd_, toName.c_str(), RENAME_NOREPLACE) != 0) {
+  // A file system that cannot refuse to replace gets the plain rename, after
+  // a look (the name was made fresh or looked for by the caller anyway).
+  int moved = ::renameat2(fd_, found.c_str(), to.fd_, toName.c_str(), RENAME_NOREPLACE);
+  if (moved != 0 && errno == EINVAL && !to.Status(toName)) {
+    moved = ::renameat(fd_, found.c_str(), to.fd_, toName.c_str());
+  }
+  if (moved != 0) {
     ThrowErrno(errno, "cannot move " + Shown(found) + " to", to.Shown(toName), location, module);
   }
   to.Sync();

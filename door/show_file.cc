@@ -29,6 +29,7 @@ constexpr size_t kPieceBytes = 16 * 1024;
 // reads and sends few, as cat's are.
 constexpr size_t kWholeBlockBytes = 128 * 1024;
 // The first three lines seldom fill this; a longer one is read on.
+constexpr mode_t kOthersMayRead = 0004;
 constexpr size_t kOpeningBlockBytes = 4 * 1024;
 
 // Anything by that name, readable or not: a directory or a file without
@@ -38,14 +39,31 @@ bool SomethingExists(const std::string& fileName) {
   return std::filesystem::exists(ResolveReadPath(fileName), error);
 }
 
+// Whoever can write the ballot's list names the screens, so a door run as
+// root on another user's folder shows a file from elsewhere only when that
+// user could read it too: its own, or one anybody may read.
+void RequireReadableByOwner(const FileBlocks& file, const Folder& ballot,
+                            const std::string& fileName) {
+  const uid_t owner = ballot.Self().owner;
+  if (RunningUser() != 0 || owner == 0) return;
+  const FileStatus status = file.Status();
+  if (status.owner == owner || (status.permissions & kOthersMayRead) != 0) return;
+  throw Fault(kPathFileAccessError, kOpenStep, FaultModule::kKernel,
+              fileName +
+                  ": the ballot folder's owner may not read it, so a door run as root "
+                  "does not show it");
+}
+
 // A bare name is a file of the ballot's folder, where a link is never
 // followed; a path the sysop wrote in the list is opened as named.
 FileBlocks OpenScreen(const std::string& fileName) {
-  if (fileName.find('/') != std::string::npos) {
-    return FileBlocks(fileName, kOpenStep, FaultModule::kKernel);
+  const Folder ballot = Folder::Open(".", Links::kRefused, kOpenStep, FaultModule::kKernel);
+  if (fileName.find('/') == std::string::npos) {
+    return ballot.OpenToRead(fileName, kOpenStep, FaultModule::kKernel);
   }
-  return Folder::Open(".", Links::kRefused, kOpenStep, FaultModule::kKernel)
-      .OpenToRead(fileName, kOpenStep, FaultModule::kKernel);
+  FileBlocks file(fileName, kOpenStep, FaultModule::kKernel);
+  RequireReadableByOwner(file, ballot, fileName);
+  return file;
 }
 
 // The file's lines as they are read, a block at a time: a screen of any

@@ -194,6 +194,35 @@ TEST_F(ShowFileTest, UnreadableFileIsAKernelFault) {
   EXPECT_EQ(fake.line.sent, "");
 }
 
+// A root door serves a folder its owner fills: a screen named by a path
+// shows only what that owner could read, never a root-only file.
+TEST_F(ShowFileTest, RootDoorShowsOnlyWhatTheFolderOwnerMayRead) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the folder away";
+  const std::string outside = MakeTempDir();
+  struct {
+    const char* name;
+    std::filesystem::perms perms;
+    bool shown;
+  } const cases[] = {
+      {.name = "SECRET.ANS", .perms = std::filesystem::perms::owner_read, .shown = false},
+      {.name = "OPEN.ANS",
+       .perms = std::filesystem::perms::owner_read | std::filesystem::perms::others_read,
+       .shown = true},
+  };
+  const std::string ballot = MakeTempDir();
+  ASSERT_EQ(::chown(ballot.c_str(), 4242, 4242), 0);
+  ScopedChdir in(ballot);
+  for (const auto& c : cases) {
+    std::string path = WriteFile(outside, c.name, std::string(c.name) + " text\r\n");
+    std::filesystem::permissions(path, c.perms);
+    fake.line.sent.clear();
+    const auto fault = FaultFrom([&] { ShowFile(s, path); });
+    EXPECT_EQ(fault.has_value(), !c.shown) << c.name;
+    EXPECT_EQ(fake.line.sent.find(std::string(c.name) + " text") != std::string::npos, c.shown)
+        << c.name;
+  }
+}
+
 // Screens are read a block at a time: what falls on a block's edge, the
 // marker split over it or a line longer than a block, goes out as before.
 TEST_F(ShowFileTest, BlockEdgesChangeNothing) {

@@ -131,10 +131,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MissingDropFile, ::testing::Values("DORINFO1.DEF
                          [](const auto& info) { return testing::DropFileTestName(info.param); });
 
 // What a reader's refusal puts on the operator's screen before the run ends,
-// and how long it stays there.
+// and how long it stays there. The refusal is built in the loop from plain
+// fields: g++ 12 at -O3 takes a string nested two aggregates deep in a table
+// for one that may be destroyed unbuilt.
 struct RefusalCase {
   const char* name;
-  DropFileRefusal refusal;
+  RefusalShown shown;
+  const char* shownText = "";  // for kText
+  int waitSeconds = 0;
   bool hungUp = false;
   std::string text;  // on the first row
   int fg = 7;        // of its first cell
@@ -144,28 +148,31 @@ struct RefusalCase {
 TEST(EndWithRefusal, ShowsWhatTheReaderAsksAndEndsTheRun) {
   const RefusalCase cases[] = {
       {.name = "Text",
-       .refusal = {.shown = RefusalShown::kText, .text = "Error reading PCBOARD.SYS"},
+       .shown = RefusalShown::kText,
+       .shownText = "Error reading PCBOARD.SYS",
        .text = "Error reading PCBOARD.SYS"},
       {.name = "ErrorReadingInLightRed",
-       .refusal = {.shown = RefusalShown::kErrorReading, .text = {}, .waitSeconds = 3},
+       .shown = RefusalShown::kErrorReading,
+       .waitSeconds = 3,
        .text = "Error reading /BBS/NODE1/CALLINFO.BBS",
        .fg = 12,
        .sleptMs = 3000},
       {.name = "AHangUpCutsTheWaitShort",
-       .refusal = {.shown = RefusalShown::kErrorReading, .text = {}, .waitSeconds = 3},
+       .shown = RefusalShown::kErrorReading,
+       .waitSeconds = 3,
        .hungUp = true,
        .text = "Error reading /BBS/NODE1/CALLINFO.BBS",
        .fg = 12},
-      {.name = "Nothing",
-       .refusal = {.shown = RefusalShown::kNothing, .text = {}, .waitSeconds = 3},
-       .text = ""},
+      {.name = "Nothing", .shown = RefusalShown::kNothing, .waitSeconds = 3, .text = ""},
   };
   for (const RefusalCase& tc : cases) {
     SCOPED_TRACE(tc.name);
+    const DropFileRefusal refusal{
+        .shown = tc.shown, .text = tc.shownText, .waitSeconds = tc.waitSeconds};
     FakeSession fake;
     testing::SetDropFile(fake, "/bbs/node1/CALLINFO.BBS");
     if (tc.hungUp) fake.line.SignalHangUp();
-    Outcome outcome = testing::RunCaught(fake, [&] { EndWithRefusal(fake.session, tc.refusal); });
+    Outcome outcome = testing::RunCaught(fake, [&] { EndWithRefusal(fake.session, refusal); });
     ASSERT_TRUE(outcome.programEnded());
     testing::VtermScreen screen;
     screen.Feed(outcome.console);

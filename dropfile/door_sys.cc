@@ -24,7 +24,7 @@ constexpr size_t kShortestFile = 12;
 using C = CallerRecord;
 
 // Lines read and written back the same way (the writer then changes lines 17,
-// 19 and 24): texts as they are, numbers by their numeric value and in decimal.
+// 18, 19 and 24): texts as they are, numbers by their numeric value and in decimal.
 const LineField kSameBothWays[] = {
     {1, &C::ComPortText},
     {2, &C::DoorSysSpeedText},
@@ -85,6 +85,7 @@ constexpr FlagLine kFlags[] = {
 };
 
 constexpr size_t kLastCallDateLine = 17;
+constexpr size_t kSecondsLine = 18;
 constexpr size_t kMinutesLine = 19;
 constexpr size_t kConferenceAreaLine = 24;
 
@@ -166,6 +167,10 @@ std::vector<std::string> DoorSysLinesOf(const CallerRecord& c) {
   for (const FlagLine& entry : kFlags) lines[entry.line - 1] = c.*entry.flag ? "Y" : "N";
   lines[kLastCallDateLine - 1] = c.LastCallDate;
   lines[kMinutesLine - 1] = Decimal(c.MinutesLeft);
+  // A BBS that reads the seconds must find the minutes the door writes; with
+  // the minutes as read, the seconds keep whatever the BBS wrote there.
+  if (c.MinutesLeft != c.MinutesRemaining)
+    lines[kSecondsLine - 1] = Decimal(int32_t{c.MinutesLeft} * 60);
   lines[kConferenceAreaLine - 1] = c.ConferenceArea.substr(
       std::min(c.ConferenceArea.find_first_not_of(' '), c.ConferenceArea.size()));
   return lines;

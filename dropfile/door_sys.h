@@ -22,7 +22,8 @@ constexpr size_t kDoorSysLines = 52;
 DropFileReading ReadDoorSys(CallerRecord started, std::string_view bytes);
 
 // The file the writer puts back for the record: every line the door left
-// alone as it was read (dropfile/write_back.h), the minutes left anew.
+// alone as it was read (dropfile/write_back.h), the minutes left anew and,
+// when they changed, the seconds left with them.
 std::string DoorSysBytes(const CallerRecord& c);
 
 // Takes the fields out of a DOOR.SYS: Fault 62 when the file has fewer than

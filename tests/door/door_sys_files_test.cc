@@ -50,6 +50,7 @@ TEST_F(DoorSysFilesTest, WriterReplacesTheFileThatWasReadAndKeepsItsMode) {
   c.MinutesLeft = 5;
   ASSERT_TRUE(RunPutSys(fake).returned());
   std::vector<std::string> expected = kCanonical;
+  expected[17] = "300";
   expected[18] = "5";
   EXPECT_EQ(ReadWholeFile(path, 1, FaultModule::kDropFile), CrLfLines(expected));
   struct stat st;

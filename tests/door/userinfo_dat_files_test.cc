@@ -45,6 +45,7 @@ TEST_F(UserinfoDatTest, ExitWritesOnlyTheDoorSysBesideIt) {
 
   std::vector<std::string> expected = SampleDoorSysLines();
   expected[9] = "Ann Other";
+  expected[17] = "1800";  // the seconds follow the minutes
   expected[18] = "30";
   expected[35] = "annie";
   expected[37] = "Y";

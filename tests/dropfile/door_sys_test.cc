@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text_reader.h"
 #include "display/time_left.h"
 #include "line_file_fixture.h"
+#include "support/dropfile_fixture.h"
 
 namespace tarvo {
 namespace {
@@ -309,6 +311,7 @@ TEST_F(DoorSysTest, WriterRewritesOnlyWhatTheDoorChanged) {
 
   std::vector<std::string> expected = messy;
   expected[14] = "111";
+  expected[17] = "1500";
   expected[18] = "25";
   EXPECT_EQ(DoorSysBytes(c), CrLfLines(expected));
 }
@@ -375,7 +378,77 @@ TEST_F(DoorSysTest, WritesTheMinutesLeftAfterTwentyMinutesInTheDoor) {
   c.DoorStartMinute = 600;
   fake.clock.SetTimeOfDay(10, 20, 5);
   UpdateTimeLeft(fake.session);
-  EXPECT_EQ(DoorSysBytes(c), CrLfLines(With(kCanonical, 19, "25")));
+  EXPECT_EQ(DoorSysBytes(c), CrLfLines(With(With(kCanonical, 18, "1500"), 19, "25")));
+}
+
+// Line 18 gives line 19's time in seconds once line 19 is written anew; while
+// line 19 is unchanged, line 18 stays as the BBS wrote it.
+struct SecondsLineCase {
+  const char* name;
+  const char* line18;
+  const char* line19;
+  int16_t minutesLeft;
+  const char* written18;
+  const char* written19;
+};
+
+TEST(DoorSysSecondsLine, FollowsTheMinutesWrittenAnew) {
+  const SecondsLineCase cases[] = {
+      {.name = "TimeGiven",
+       .line18 = "3600",
+       .line19 = "60",
+       .minutesLeft = 63,
+       .written18 = "3780",
+       .written19 = "63"},
+      {.name = "TimeUsed",
+       .line18 = "  2259.58",
+       .line19 = "37",
+       .minutesLeft = 25,
+       .written18 = "1500",
+       .written19 = "25"},
+      {.name = "NoneLeft",
+       .line18 = "600",
+       .line19 = "10",
+       .minutesLeft = 0,
+       .written18 = "0",
+       .written19 = "0"},
+      {.name = "Unchanged",
+       .line18 = "3599.5",
+       .line19 = "060",
+       .minutesLeft = 60,
+       .written18 = "3599.5",
+       .written19 = "060"},
+      {.name = "UnchangedNotSeconds",
+       .line18 = "x",
+       .line19 = "45",
+       .minutesLeft = 45,
+       .written18 = "x",
+       .written19 = "45"},
+  };
+  for (const SecondsLineCase& tc : cases) {
+    FakeSession fake;
+    ASSERT_TRUE(ReadDoorSysAs(fake, CrLfLines(With(With(kCanonical, 18, tc.line18), 19, tc.line19)))
+                    .returned())
+        << tc.name;
+    fake.caller.MinutesLeft = tc.minutesLeft;
+    EXPECT_EQ(DoorSysBytes(fake.caller),
+              CrLfLines(With(With(kCanonical, 18, tc.written18), 19, tc.written19)))
+        << tc.name;
+  }
+}
+
+// Envy's file after the operator gave five minutes: lines 18 and 19 agree,
+// every other byte is Envy's.
+TEST(DoorSysSecondsLine, AHostsFileGetsBothTimeLines) {
+  const std::string path = testing::SharedPath("dropfiles/DOOR.SYS/envy-host__door.sys");
+  FakeSession fake;
+  ASSERT_TRUE(testing::RunGetSys(fake, path).returned());
+  ASSERT_EQ(fake.caller.MinutesRemaining, 120);
+  fake.caller.MinutesLeft = 125;
+  std::vector<std::string> lines =
+      SplitTextLines(testing::SampleBytes("DOOR.SYS/envy-host__door.sys"), LineEnds::kAny);
+  ASSERT_EQ(lines.at(17), "7200");
+  EXPECT_EQ(DoorSysBytes(fake.caller), CrLfLines(With(With(lines, 18, "7500"), 19, "125")));
 }
 
 TEST_F(DoorSysTest, WriterStripsLeadingBlanksOfTheConferenceArea) {

@@ -119,6 +119,7 @@ LineChanges DoorSysPort(bool local) {
 
 KindRun DoorSysRun(const std::string&, bool local) {
   LineChanges after = DoorSysPort(local);
+  after.push_back({18, "7860"});  // the seconds follow the minutes
   after.push_back({19, "131"});
   return {{{"DOOR.SYS", Lines(SampleDoorSysLines(), DoorSysPort(local))}},
           "DOOR.SYS",
@@ -221,9 +222,13 @@ const std::vector<std::string> kUserinfoLines = {
 KindRun UserinfoDatRun(const std::string&, bool local) {
   const LineChanges speed = local ? LineChanges{{2, "LOCAL"}} : LineChanges{};
   LineChanges after = DoorSysPort(false);
-  after.insert(
-      after.end(),
-      {{10, "Ann Other"}, {19, "42"}, {36, "annie"}, {38, "Y"}, {39, "GR"}, {44, "09:40"}});
+  after.insert(after.end(), {{10, "Ann Other"},
+                             {18, "2520"},
+                             {19, "42"},
+                             {36, "annie"},
+                             {38, "Y"},
+                             {39, "GR"},
+                             {44, "09:40"}});
   return {{{"DOOR.SYS", Lines(SampleDoorSysLines(), DoorSysPort(false))},
            {"USERINFO.DAT", Lines(kUserinfoLines, speed)}},
           "USERINFO.DAT",

@@ -43,6 +43,9 @@ std::string ChangedLinesBytes(const CallerRecord& c, TakeLineFile take, LinesOfR
   CallerRecord found;
   take(found, c.DropFileBytes);
   found.MinutesLeft = found.MinutesRemaining;
+  // Whether the run is local was settled at start, not changed by the door:
+  // a line written from it is one the door left alone.
+  found.LocalMode = c.LocalMode;
   std::vector<std::string> linesAsFound = linesOf(found);
   linesAsFound.resize(lines.size());
   // A line always written never counts as unchanged.

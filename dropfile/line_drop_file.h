@@ -40,9 +40,10 @@ using LinesOfRecord = std::vector<std::string> (*)(const CallerRecord&);
 
 // The drop file read into DropFileBytes as its writer puts it back: the
 // writer's lines for the record as it was read (take on the bytes kept, the
-// minutes left being the minutes the file held) tell which lines the door
-// changed, and only those (and the lines always written, from 1) are written
-// anew (dropfile/write_back.h). Without bytes read, the lines are written whole.
+// minutes left being the minutes the file held, the run local or not as it
+// is) tell which lines the door changed, and only those (and the lines always
+// written, from 1) are written anew (dropfile/write_back.h). Without bytes
+// read, the lines are written whole.
 std::string ChangedLinesBytes(const CallerRecord& c, TakeLineFile take, LinesOfRecord linesOf,
                               std::initializer_list<size_t> alwaysWritten = {});
 

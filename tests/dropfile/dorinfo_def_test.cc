@@ -138,6 +138,30 @@ TEST(DorinfoDef, WriterUsesSignPositionAndPutsCom0BackWhenLocal) {
   EXPECT_EQ(written, CrLfLines(lines));
 }
 
+// A run that is local by its speed line keeps the port line the BBS wrote:
+// the door never changes the port.
+TEST(DorinfoDef, APortLineTheDoorLeftAloneGoesBackAsRead) {
+  struct Case {
+    const char* port;
+    const char* speed;
+  };
+  const Case cases[] = {
+      {.port = "COM1", .speed = "LOCAL"},
+      {.port = "COM3", .speed = "LOCAL BAUD,N,8,1"},
+      {.port = "COM0:", .speed = "0 BAUD,N,8,1"},
+  };
+  for (const Case& tc : cases) {
+    std::vector<std::string> lines = DorinfoLines(tc.port, tc.speed, "1");
+    const std::string written =
+        RewriteAfter("DORINFO1.DEF", kDorinfo, CrLfLines(lines), [&](CallerRecord& c) {
+          EXPECT_TRUE(c.LocalMode) << tc.port;
+          c.MinutesLeft = 30;
+        });
+    lines[11] = " 30";
+    EXPECT_EQ(written, CrLfLines(lines)) << tc.port << " " << tc.speed;
+  }
+}
+
 // Rewritten at once, the file comes back as the host wrote it, line 13 and
 // the numbers without a sign position too; a level the door changes goes
 // back with one.

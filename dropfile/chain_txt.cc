@@ -26,11 +26,12 @@ constexpr LineField kLines[] = {
 constexpr int32_t kSecondsPerDay = 86400;
 
 // WWIV writes the log-on time as seconds since midnight on line 24; anything
-// else there leaves the log-on time unknown.
+// else there leaves the log-on time unknown, and so does 0, which hosts that
+// do not know the time (Envy) write.
 void TakeLogonSeconds(CallerRecord& c, const std::string& line) {
   if (line.size() > 5 || !AllDigits(line)) return;
   const int32_t seconds = std::stoi(line);
-  if (seconds >= kSecondsPerDay) return;
+  if (seconds == 0 || seconds >= kSecondsPerDay) return;
   c.LogonMinute = static_cast<int16_t>(seconds / 60);
   c.LogonTime = HhMm(LocalTime{.hour = seconds / 3600, .minute = seconds / 60 % 60});
 }

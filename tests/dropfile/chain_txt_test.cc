@@ -43,7 +43,8 @@ TEST(ChainTxt, ReadsItsLines) {
   EXPECT_EQ(c.LogonMinute, 22 * 60 + 38);
 }
 
-// Line 24 is the log-on time in seconds since midnight when it is one.
+// Line 24 is the log-on time in seconds since midnight when it is one; 0 is
+// what a host that does not know writes there.
 struct LogonSecondsCase {
   const char* line24;
   const char* logonTime;
@@ -53,7 +54,9 @@ struct LogonSecondsCase {
 TEST(ChainTxt, LogonTimeFromLine24) {
   const LogonSecondsCase cases[] = {
       {.line24 = "81497", .logonTime = "22:38", .logonMinute = 1358},
-      {.line24 = "0", .logonTime = "00:00", .logonMinute = 0},
+      {.line24 = "0", .logonTime = "", .logonMinute = 0},
+      {.line24 = "00000", .logonTime = "", .logonMinute = 0},
+      {.line24 = "1", .logonTime = "00:00", .logonMinute = 0},
       {.line24 = "59", .logonTime = "00:00", .logonMinute = 0},
       {.line24 = "86399", .logonTime = "23:59", .logonMinute = 1439},
       {.line24 = "86400", .logonTime = "", .logonMinute = 0},
@@ -70,6 +73,14 @@ TEST(ChainTxt, LogonTimeFromLine24) {
     EXPECT_EQ(fake.caller.LogonTime, tc.logonTime) << tc.line24;
     EXPECT_EQ(fake.caller.LogonMinute, tc.logonMinute) << tc.line24;
   }
+}
+
+// Envy writes 0 in line 24: no log-on time shows on the status bar.
+TEST(ChainTxt, AHostsZeroLogonIsNoLogonTime) {
+  FakeSession fake;
+  ASSERT_TRUE(ReadSample(fake, "CHAIN.TXT/envy-host__chain.txt", ReadChainTxt).returned());
+  EXPECT_EQ(fake.caller.LogonTime, "");
+  EXPECT_EQ(fake.caller.LogonMinute, 0);
 }
 
 TEST(ChainTxt, LineRules) {

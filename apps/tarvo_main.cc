@@ -3,12 +3,14 @@
 // are on one terminal, the settings found before the door are the ones left.
 #include <unistd.h>
 
+#include <iostream>
 #include <optional>
 #include <string>
 
 #include "ballot/program_start.h"
 #include "base/fault.h"
 #include "display/time_left.h"
+#include "door/command_line.h"
 #include "door/console_choice.h"
 #include "door/error_report.h"
 #include "door/program_end.h"
@@ -60,6 +62,17 @@ void GiveUpTheHostsLine(tarvo::PosixConsole& terminal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A sysop's question is answered before anything is opened, logged or read.
+  switch (tarvo::WhatCommandLineAsks(JoinArguments(argc, argv))) {
+    case tarvo::CommandLineAsks::kUsage:
+      std::cout << tarvo::UsageText() << std::flush;
+      return 0;
+    case tarvo::CommandLineAsks::kVersion:
+      std::cout << "tarvo " TARVO_VERSION "\n" << std::flush;
+      return 0;
+    case tarvo::CommandLineAsks::kRun:
+      break;
+  }
   // Before the door opens anything of its own.
   tarvo::NoteInheritedDescriptors();
   tarvo::InstallSignals();

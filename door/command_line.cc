@@ -19,6 +19,40 @@ std::string_view Switches(std::string_view commandLine) {
 
 }  // namespace
 
+CommandLineAsks WhatCommandLineAsks(std::string_view commandLine) {
+  const std::string line = Trim(commandLine);
+  if (line == "--help") return CommandLineAsks::kUsage;
+  if (line == "--version") return CommandLineAsks::kVersion;
+  return CommandLineAsks::kRun;
+}
+
+std::string_view UsageText() {
+  return "Usage: tarvo CONFIG-FILE [/N]\n"
+         "The ANSI screen ballot, a BBS door: the BBS starts it for one caller in the\n"
+         "ballot directory.\n"
+         "\n"
+         "  CONFIG-FILE  the node's configuration: the drop file's path, the BBS's\n"
+         "               name, the operator's first and last name, one a line\n"
+         "  /N           the serial port's interrupt line (ignored on Linux);\n"
+         "               /%IRQ% takes it from IRQ\n"
+         "  --help       this text\n"
+         "  --version    the version\n"
+         "\n"
+         "Environment:\n"
+         "  DOOR_LINE       the caller's line whatever the drop file says: a device,\n"
+         "                  fd:N, fd:N,raw, stdio or stdio,raw\n"
+         "  DOOR_COM1 ... DOOR_COM4\n"
+         "                  the line of the port the drop file names (same values)\n"
+         "  DOOR_SOCKET_FD  N: the caller's socket is descriptor N\n"
+         "  DOOR_CONSOLE    the operator's console: a terminal's path, tty,\n"
+         "                  socket:PATH (for tarvo-console) or none; unset, none\n"
+         "  PCBDRIVE, PCBDIR  put in place of %PCBDRIVE% and %PCBDIR% in the path\n"
+         "  PCBDAT          where PCBOARD.DAT is\n"
+         "  IRQ             the interrupt line that /%IRQ% takes\n"
+         "\n"
+         "See tarvo(1).\n";
+}
+
 std::string ConfigurationPath(std::string_view commandLine) {
   const std::string line = Trim(commandLine);
   return line.substr(0, line.find(' '));

@@ -8,6 +8,15 @@
 
 namespace tarvo {
 
+// What a command line asks of the program: a door run, or, when it is
+// "--help" or "--version" alone, only the usage or the version for a sysop.
+enum class CommandLineAsks { kRun, kUsage, kVersion };
+CommandLineAsks WhatCommandLineAsks(std::string_view commandLine);
+
+// The usage: the command line, its switch and the environment variables, in
+// lines ended by LF.
+std::string_view UsageText();
+
 // The first word, without surrounding blanks; empty when there is none.
 std::string ConfigurationPath(std::string_view commandLine);
 

@@ -20,11 +20,15 @@
 #include "door/line_choice.h"
 #include "door/open_line.h"
 #include "door/run_plan.h"
+#include "door/start_message.h"
 
 namespace tarvo {
 namespace {
 
+// Told with the usage, for a sysop who tried the door from a shell.
 [[noreturn]] void RefuseMissingConfiguration(Session& s) {
+  AlsoTellStandardError(s,
+                        "No Configuration file has been specified!\n" + std::string(UsageText()));
   s.console.ClearScreen();
   s.console.Bell();
   s.console.MoveCursor(20, 20);
@@ -106,6 +110,7 @@ void DoorStart(Session& s) {
   if (configPath.empty()) RefuseMissingConfiguration(s);
   ReadConfiguration(s, configPath);
   GetSys(s);
+  s.dropFileRead = true;
   s.console.OpenForNode(s.caller.NodeNumber);
   DecideLocalMode(s.caller);
   if (s.caller.LocalMode && !s.console.Present()) RefuseLocalRunWithoutConsole(s);

@@ -6,6 +6,7 @@
 
 #include "display/fixed_wait.h"
 #include "door/exit_door.h"
+#include "door/start_message.h"
 
 namespace tarvo {
 
@@ -37,6 +38,7 @@ DosVersionNumber DosVersion(std::string_view kernelRelease) {
 
 void RequireDosMajor(Session& s, int16_t major) {
   if (major >= 3) return;
+  AlsoTellStandardError(s, "This program requires the use of DOS 3.x and above!!");
   s.console.Bell();
   s.console.ClearScreen();
   s.console.MoveCursor(1, 1);

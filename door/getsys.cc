@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -13,6 +14,7 @@
 #include "base/text.h"
 #include "display/fixed_wait.h"
 #include "door/pcboard_files.h"
+#include "door/start_message.h"
 #include "dropfile/callinfo_bbs.h"
 #include "dropfile/chain_txt.h"
 #include "dropfile/door32_sys.h"
@@ -119,12 +121,20 @@ const KindReader* ReaderForPath(std::string_view path) {
 }
 
 [[noreturn]] void ConfigurationError(Session& s) {
+  constexpr std::string_view kLines[] = {
+      "Configuration error!  You must specify the path to one of the following:",
+      "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+      "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.",
+  };
+  std::string shown = "\r\n";
+  std::string told;
+  for (std::string_view line : kLines) {
+    shown.append(line).append("\r\n");
+    told.append(line).append("\n");
+  }
+  AlsoTellStandardError(s, told);
   s.console.Bell();
-  s.console.Write(
-      "\r\n"
-      "Configuration error!  You must specify the path to one of the following:\r\n"
-      "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,\r\n"
-      "DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT or GTUSER.BBS.\r\n");
+  s.console.Write(shown);
   WaitSeconds(s.clock, s.line, 3);
   throw ProgramEnd{EndReason::kStartRefused};
 }
@@ -146,6 +156,7 @@ void EndWithRefusal(Session& s, const DropFileRefusal& refusal) {
     s.console.SetColor(kLightRed, 0);
     text = "Error reading " + s.caller.DropFilePath;
   }
+  AlsoTellStandardError(s, text);
   s.console.Bell();
   s.console.WriteText(text);
   s.console.Write("\r\n");

@@ -12,6 +12,7 @@
 #include "base/fault.h"
 #include "display/operator_bars.h"
 #include "door/error_report.h"
+#include "door/start_message.h"
 
 namespace tarvo {
 namespace {
@@ -31,6 +32,8 @@ void ClearTextArea(Console& console) {
 // what it says of itself as the detail.
 [[noreturn]] void Report(Session& s, const std::exception_ptr& thrown) {
   const auto report = [&s](int16_t number, int16_t location, std::string_view detail) {
+    AlsoTellStandardError(s, std::string(ErrorText(number)) +
+                                 (detail.empty() ? "" : " (" + std::string(detail) + ")"));
     ErrorReport(s.console, s.clock, number, location, detail, s.ErrorsApartFromCaller());
   };
   try {

@@ -18,6 +18,11 @@ class Console {
   // no operator keys).
   virtual bool Present() const = 0;
 
+  // What is written now reaches a screen, or will once an operator attaches:
+  // a console that opens only when the drop file names the node (a socket)
+  // shows nothing before that.
+  virtual bool ShowsNow() const { return Present(); }
+
   // The console stream: the door's own byte stream to the caller, written as
   // it is (PC text; the console interprets ANSI sequences in it).
   virtual void Write(std::string_view bytes) = 0;

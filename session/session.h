@@ -51,6 +51,7 @@ struct Session {
 
   bool portOpened = false;         // DoorStart opened the line
   bool carrierEventArmed = false;  // CarrierLost runs when the line reports loss
+  bool dropFileRead = false;       // GetSys has read the drop file
   bool dropFileWritten = false;    // PutSys runs once, whatever ends the door
 
   // What the caller is doing, in the application's words ("menu", "viewing

@@ -25,6 +25,7 @@
 #include "door/run_plan.h"
 #include "dropfile/record_fields.h"
 #include "host/posix_clock.h"
+#include "host/posix_console_socket.h"
 #include "seams/input_wait.h"
 #include "seams/line.h"
 #include "session/session.h"
@@ -125,7 +126,7 @@ void PrintFields(const CallerRecord& read, const CallerRecord& readOverMarks) {
 }
 
 void PrintPlan(const CallerRecord& c) {
-  const RunPlan plan = PlanRun(c);
+  const RunPlan plan = PlanRun(c, ProcessEnv, SocketFolderProblem);
   std::cout << "Line: " << plan.line << '\n'
             << "Console: " << plan.console << '\n'
             << "Refusal: " << (plan.refusal.empty() ? "none" : plan.refusal) << '\n';

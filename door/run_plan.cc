@@ -2,6 +2,7 @@
 // and the console's), never worked out a second time.
 #include "door/run_plan.h"
 
+#include "console/node_socket_path.h"
 #include "door/console_choice.h"
 #include "door/open_line.h"
 #include "dropfile/local_run.h"
@@ -26,8 +27,19 @@ std::string LineText(const LineTarget& t) {
   return {};
 }
 
-std::string ConsoleText(const ConsoleTarget& t) {
+// Why the door would find no console in the target, as the door says it;
+// "" when it would find one.
+std::string ConsoleProblem(const ConsoleTarget& t, const CallerRecord& c,
+                           const SocketPathCheck& socketProblem) {
+  if (t.kind != ConsoleKind::kSocket || !socketProblem) return {};
+  const std::string path = NodeSocketPath(t.device, c.NodeNumber);
+  const std::string problem = socketProblem(path);
+  return problem.empty() ? problem : path + ": " + problem;
+}
+
+std::string ConsoleText(const ConsoleTarget& t, const std::string& problem) {
   const std::string named = " (" + (t.setting.empty() ? "DOOR_CONSOLE unset" : t.setting) + ")";
+  if (!problem.empty()) return "none, " + problem + named;
   switch (t.kind) {
     case ConsoleKind::kNone:
       return "none" + named;
@@ -55,13 +67,14 @@ std::string LocalRunRefusal(const CallerRecord& c) {
          "on standard I/O, DOOR_LINE=fd:N for a handed socket, or DOOR_CONSOLE=tty for a local run";
 }
 
-RunPlan PlanRun(const CallerRecord& c, const EnvLookup& env) {
+RunPlan PlanRun(const CallerRecord& c, const EnvLookup& env, const SocketPathCheck& socketProblem) {
   RunPlan plan;
   const ConsoleTarget console = ChooseConsole(env);
-  plan.console = ConsoleText(console);
+  const std::string consoleProblem = ConsoleProblem(console, c, socketProblem);
+  plan.console = ConsoleText(console, consoleProblem);
   if (c.LocalMode && !HostNamesLine(env)) {
     plan.line = "none, a local run (" + LocalRunEvidence(c) + ")";
-    if (!NamesConsole(console)) plan.refusal = LocalRunRefusal(c);
+    if (!NamesConsole(console) || !consoleProblem.empty()) plan.refusal = LocalRunRefusal(c);
     return plan;
   }
   const LineTarget line = ChooseLine(CallerPort(c, env), c, env);

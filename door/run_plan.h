@@ -3,6 +3,7 @@
 // make. The door's start-up and tarvo-dropfile say the same things.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "door/line_choice.h"
@@ -16,8 +17,14 @@ struct RunPlan {
   std::string refusal;  // empty when the door runs
 };
 
-// The record as GetSys left it.
-RunPlan PlanRun(const CallerRecord& c, const EnvLookup& env = ProcessEnv);
+// Why the door could not listen at a console socket's path ("" when nothing
+// keeps it from it): the host's look at the folder, handed down.
+using SocketPathCheck = std::function<std::string(const std::string& socketPath)>;
+
+// The record as GetSys left it. Without a check, a console socket counts as
+// one the door can listen at.
+RunPlan PlanRun(const CallerRecord& c, const EnvLookup& env = ProcessEnv,
+                const SocketPathCheck& socketProblem = {});
 
 // Why a local run with no usable console is refused, and the fix.
 std::string LocalRunRefusal(const CallerRecord& c);

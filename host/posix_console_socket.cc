@@ -3,6 +3,7 @@
 // the socket file the door made.
 #include "host/posix_console_socket.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -63,6 +64,13 @@ AtPath Kind(mode_t mode) {
   return AtPath::kUnknown;
 }
 
+// The folder a path names its file in.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 PathLook LookAt(const std::string& path) {
@@ -107,6 +115,27 @@ std::string NotASocket(AtPath what) {
   return std::string(kind) + ", not a door's socket";
 }
 
+std::string SocketFolderProblem(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  struct stat st {};
+  if (stat(folder.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+  } else if (errno == ENOENT) {
+    return "the folder " + folder + " does not exist";
+  } else if (errno == ENOTDIR) {
+    // The part of the path that is there, and is no folder.
+    std::string part = FolderOf(folder);
+    while (stat(part.c_str(), &st) != 0 && part != "/" && part != ".") part = FolderOf(part);
+    return part + " is not a folder";
+  } else {
+    return "the folder " + folder + ": " + std::strerror(errno);
+  }
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return "the folder " + folder + " is not writable by " + UserName(geteuid());
+  }
+  return {};
+}
+
 Listening ListenAt(const std::string& path) {
   Listening result;
   sockaddr_un address;
@@ -131,7 +160,11 @@ Listening ListenAt(const std::string& path) {
   }
   struct stat st {};
   if (fd < 0 || listen(fd, 8) != 0 || lstat(address.sun_path, &st) != 0) {
-    result.error = std::strerror(errno);
+    const int err = errno;
+    // A folder that is gone (/run after a reboot) or not the door's user's
+    // to write in is named as such, not the socket in it.
+    const std::string folderProblem = fd < 0 ? SocketFolderProblem(path) : "";
+    result.error = folderProblem.empty() ? std::strerror(err) : folderProblem;
     if (fd >= 0) {
       close(fd);
       unlink(address.sun_path);

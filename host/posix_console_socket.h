@@ -41,6 +41,11 @@ struct Listening {
 };
 Listening ListenAt(const std::string& path);
 
+// What keeps this process's user from making a socket at path in its folder:
+// the folder missing, not a folder, or not writable by the user; "" when
+// none of these does.
+std::string SocketFolderProblem(const std::string& path);
+
 // Removes the socket file at path if it is still the one made (inode).
 void RemoveSocketFile(const std::string& path, ino_t inode);
 

@@ -22,6 +22,8 @@ struct PlanCase {
   std::string line;
   std::string console;
   std::string refusal = {};  // a part of the refusal; empty: none
+  // What the host finds keeping the door from a console socket's path.
+  std::string socketProblem = {};
 };
 
 void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
@@ -38,12 +40,20 @@ TEST_P(RunPlanTest, SaysWhatTheDoorWillDo) {
   caller.Door32CommType = c.door32CommType;
   caller.Door32Handle = c.door32Handle;
   caller.LocalMode = c.comPort == 0;
+  caller.NodeNumber = 1;
   const auto env = [&](const std::string& name) -> std::optional<std::string> {
     const auto it = c.env.find(name);
     if (it == c.env.end()) return std::nullopt;
     return it->second;
   };
-  const RunPlan plan = PlanRun(caller, env);
+  std::string checked;
+  const RunPlan plan = PlanRun(caller, env, [&](const std::string& path) {
+    checked = path;
+    return c.socketProblem;
+  });
+  if (!c.socketProblem.empty()) {
+    EXPECT_EQ(checked, "/run/tarvo/node1.sock");
+  }
   EXPECT_EQ(plan.line, c.line);
   EXPECT_EQ(plan.console, c.console);
   if (c.refusal.empty()) {
@@ -105,6 +115,21 @@ const PlanCase kPlans[] = {
      .env = {{"DOOR_LINE", "fd:3,raw"}, {"DOOR_CONSOLE", "socket:/run/tarvo/"}},
      .line = "fd:3,raw (DOOR_LINE)",
      .console = "socket /run/tarvo/ (DOOR_CONSOLE=socket:/run/tarvo/)"},
+    {.name = "AConsoleFolderGoneAfterAReboot",
+     .env = {{"DOOR_LINE", "stdio"}, {"DOOR_CONSOLE", "socket:/run/tarvo/"}},
+     .line = "stdio (DOOR_LINE)",
+     .console = "none, /run/tarvo/node1.sock: the folder /run/tarvo does not exist "
+                "(DOOR_CONSOLE=socket:/run/tarvo/)",
+     .socketProblem = "the folder /run/tarvo does not exist"},
+    {.name = "ALocalRunWhoseConsoleFolderIsGoneIsRefused",
+     .env = {{"DOOR_CONSOLE", "socket:/run/tarvo/"}},
+     .port = "COM0:",
+     .comPort = 0,
+     .line = "none, a local run (DOOR.SYS line 1 \"COM0:\")",
+     .console = "none, /run/tarvo/node1.sock: the folder /run/tarvo does not exist "
+                "(DOOR_CONSOLE=socket:/run/tarvo/)",
+     .refusal = "the drop file says this is a local run",
+     .socketProblem = "the folder /run/tarvo does not exist"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Environments, RunPlanTest, ::testing::ValuesIn(kPlans),

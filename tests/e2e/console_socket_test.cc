@@ -16,8 +16,11 @@
 
 #include "e2e/console_client.h"
 #include "e2e/input_door.h"
+#include "e2e/local_users.h"
 #include "e2e/socket_listener.h"
 #include "e2e/stepped_clock.h"
+#include "host/posix_console_socket.h"
+#include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 
 namespace tarvo::testing {
@@ -424,6 +427,47 @@ TEST(SocketConsole, AListenerThatNeverAnswersDoesNotHoldTheDoorUp) {
   EXPECT_EQ(door.Exit(), 0);
   close(queued);
   close(listener);
+}
+
+// A folder that is gone (/run/tarvo after a reboot) is named as such, not
+// the socket in it, on standard error and in SORREL.ERR; the door runs on
+// without a console.
+TEST(SocketConsole, AMissingFolderIsNamedAsSuch) {
+  const std::string folder = MakeTempDir() + "/gone";
+  SocketNode node;
+  DoorProcess door(node.Run(folder));
+  ASSERT_TRUE(AtTheMenu(door));
+  const std::string told = "DOOR_CONSOLE=socket:" + folder + "/: " + SocketOf(folder, 1) +
+                           ": the folder " + folder +
+                           " does not exist; running without a local console";
+  EXPECT_NE(door.errorBytes().find(told), std::string::npos) << door.errorBytes();
+  EXPECT_NE(node.dir.Read("SORREL.ERR").find(told), std::string::npos);
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+// What keeps the door's user from listening in a folder, as the door and
+// tarvo-dropfile tell it.
+TEST(SocketConsole, AFolderTheDoorsUserCannotUseIsNamedAsSuch) {
+  TARVO_NEED_USER(owner, kOwnerAccount);
+  const std::string folder = MakeTempDir();
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  const std::string plain = WriteFile(folder, "plain", "");
+  struct Case {
+    std::string socket;
+    std::string error;
+  } const cases[] = {
+      {.socket = folder + "/node1.sock",
+       .error = "the folder " + folder + " is not writable by " + owner.name},
+      {.socket = folder + "/gone/node1.sock",
+       .error = "the folder " + folder + "/gone does not exist"},
+      {.socket = plain + "/node1.sock", .error = plain + " is not a folder"},
+  };
+  for (const Case& tc : cases) {
+    EXPECT_TRUE(RunAs(owner, [&] { return ListenAt(tc.socket).error == tc.error; }))
+        << tc.socket << ": wanted " << tc.error;
+  }
 }
 
 // A socket file that no door listens on, as a killed door leaves it.

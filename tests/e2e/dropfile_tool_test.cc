@@ -131,6 +131,51 @@ TEST(DropfileInspector, SaysWhatTheDoorWouldDoAndPrintsNoControlBytes) {
   }
 }
 
+// A console socket folder the door could not listen in is named on the
+// Console: line as the door names it, and the door would run without the
+// console: a local run is then refused.
+TEST(DropfileInspector, NamesAConsoleFolderTheDoorCouldNotUse) {
+  const std::string dir = MakeTempDir();
+  std::vector<std::string> lines = testing::SampleDoorSysLines();  // node 3
+  const std::string remote = WriteFile(dir, "DOOR.SYS", CrLfLines(lines));
+  lines[0] = "COM0:";
+  const std::string local = WriteFile(MakeTempDir(), "DOOR.SYS", CrLfLines(lines));
+  const std::string gone = dir + "/gone/";
+  const std::string plain = WriteFile(dir, "plain", "") + "/";
+  struct Case {
+    std::string path;
+    std::string variables;
+    std::string console;
+    std::string refusal;
+  } const cases[] = {
+      {.path = remote,
+       .variables = "DOOR_LINE=stdio DOOR_CONSOLE=socket:" + gone,
+       .console = "Console: none, " + gone + "node3.sock: the folder " + dir +
+                  "/gone does not exist (DOOR_CONSOLE=socket:" + gone + ")",
+       .refusal = "Refusal: none"},
+      {.path = remote,
+       .variables = "DOOR_LINE=stdio DOOR_CONSOLE=socket:" + plain,
+       .console = "Console: none, " + plain + "node3.sock: " + dir +
+                  "/plain is not a folder (DOOR_CONSOLE=socket:" + plain + ")",
+       .refusal = "Refusal: none"},
+      {.path = local,
+       .variables = "DOOR_CONSOLE=socket:" + gone,
+       .console = "Console: none, " + gone + "node3.sock: the folder " + dir +
+                  "/gone does not exist (DOOR_CONSOLE=socket:" + gone + ")",
+       .refusal = "Refusal: the drop file says this is a local run"},
+      {.path = local,
+       .variables = "DOOR_CONSOLE=socket:" + dir + "/",
+       .console = "Console: socket " + dir + "/ (DOOR_CONSOLE=socket:" + dir + "/)",
+       .refusal = "Refusal: none"},
+  };
+  for (const Case& tc : cases) {
+    const InspectorRun run = Inspect(tc.path, "", tc.variables);
+    EXPECT_TRUE(Shows(run, tc.console)) << tc.variables << "\n" << run.out;
+    EXPECT_NE(run.out.find("\n" + tc.refusal), std::string::npos) << tc.variables << "\n"
+                                                                  << run.out;
+  }
+}
+
 TEST(DropfileInspector, PrintsTheBinaryRecordInHex) {
   const std::string dir = MakeTempDir();
   WriteFile(dir, "PCBOARD.DAT", testing::PcboardDat(dir + "/USERS"));

@@ -206,4 +206,27 @@ std::string ScreenModel::DrawAll(bool utf8Terminal) {
   return "\x1b[0m\x1b[?6l\x1b[r\x1b[H\x1b[2J" + DrawRows(utf8Terminal);
 }
 
+std::string ScreenModel::Resume(int top, int bottom) const {
+  std::string out;
+  // Setting the region homes the cursor, so the cursor comes after it.
+  if (top > 0) out += "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+  DrawCursor(out);
+  const VTermState* state = vterm_obtain_state(vt_);
+  const auto flag = [state](VTermAttr attr) {
+    VTermValue value{};
+    vterm_state_get_penattr(state, attr, &value);
+    return value;
+  };
+  VTermScreenCell pen{};
+  pen.attrs.bold = flag(VTERM_ATTR_BOLD).boolean ? 1 : 0;
+  pen.attrs.underline = flag(VTERM_ATTR_UNDERLINE).number != 0 ? 1 : 0;
+  pen.attrs.italic = flag(VTERM_ATTR_ITALIC).boolean ? 1 : 0;
+  pen.attrs.blink = flag(VTERM_ATTR_BLINK).boolean ? 1 : 0;
+  pen.attrs.reverse = flag(VTERM_ATTR_REVERSE).boolean ? 1 : 0;
+  pen.attrs.strike = flag(VTERM_ATTR_STRIKE).boolean ? 1 : 0;
+  pen.fg = flag(VTERM_ATTR_FOREGROUND).color;
+  pen.bg = flag(VTERM_ATTR_BACKGROUND).color;
+  return out + Pen(pen);
+}
+
 }  // namespace tarvo

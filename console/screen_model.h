@@ -40,6 +40,11 @@ class ScreenModel {
   // The whole screen on a terminal in any state: attributes reset, cleared,
   // every row, the cursor. What was changed counts as drawn.
   std::string DrawAll(bool utf8Terminal);
+  // For a terminal that is given the stream itself again after DrawAll: the
+  // scrolling region the stream set (rows top to bottom; top 0 for the whole
+  // screen), the cursor, and the pen the stream chose last, which DrawAll
+  // does not leave set.
+  std::string Resume(int top, int bottom) const;
 
  private:
   friend struct ScreenModelCallbacks;

@@ -46,11 +46,12 @@ std::string TimeoutText(int16_t timeout) {
   ExitDoor(s, Farewell::kSay, EndReason::kTimeUsedUp);
 }
 
-// Closes and reopens the line while the caller is idle; the carrier watch is
-// off meanwhile, and a carrier found gone afterwards ends the call. A line
-// that cannot be opened again (a pseudo-terminal whose far end closed while
-// the door had it closed, a serial adapter pulled out) has lost its carrier
-// too: the call ends the same way, not with a fault.
+// Closes and reopens the line while the caller is idle, on a line with a
+// port to reset (elsewhere closing would only stop the echo of keys typed
+// meanwhile); the carrier watch is off meanwhile, and a carrier found gone afterwards ends the
+// call. A line that cannot be opened again (a pseudo-terminal whose far end closed while the door
+// had it closed, a serial adapter pulled out) has lost its carrier too: the call ends the same way,
+// not with a fault.
 void ReinitializeLine(Session& s) {
   s.carrierEventArmed = false;
   s.line.Close();
@@ -77,7 +78,7 @@ void CheckTime(Session& s, int32_t& lastKey) {
   if (idle > s.keyboardTimeout) EndForInactivity(s);
   if (c.MinutesLeft < 2) EndForTimeUsed(s);
   s.console.MoveCursor(s.cursorRow, s.cursorCol);
-  if (!c.LocalMode && InReinitWindow(idle)) ReinitializeLine(s);
+  if (!c.LocalMode && InReinitWindow(idle) && s.line.HasPortToReopen()) ReinitializeLine(s);
 }
 
 void CarrierLost(Session& s) {
@@ -96,14 +97,24 @@ void CarrierLost(Session& s) {
   ExitDoor(s, Farewell::kNone, EndReason::kCarrierLost);
 }
 
+bool LocalConsoleLost(const Session& s) { return s.caller.LocalMode && s.console.HungUp(); }
+
+// The console is tended in every slice, so that the sysop's list and an
+// attach are answered while the door pauses.
 void WaitSecondsInCall(Session& s, int n) {
-  if (!WaitSeconds(s.clock, s.line, n)) CarrierLost(s);
+  if (n <= 0) return;
+  const bool whole = SleepUnless(s.clock, int64_t{n} * 1000, [&s] {
+    s.console.Tend();
+    return s.line.CarrierLost() || LocalConsoleLost(s);
+  });
+  if (!whole) CarrierLost(s);
 }
 
 void HandleCarrierEvent(Session& s) {
   // Without a line of the door's own, the event can only be a hang-up signal.
   const bool event = s.line.TakeCarrierEvent();
   if (event && (s.carrierEventArmed || !s.portOpened)) CarrierLost(s);
+  if (LocalConsoleLost(s)) CarrierLost(s);
 }
 
 }  // namespace tarvo

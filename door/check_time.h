@@ -15,8 +15,13 @@ void CheckTime(Session& s, int32_t& lastKey);
 [[noreturn]] void CarrierLost(Session& s);
 
 // A step boundary: runs CarrierLost when the line has raised the carrier-lost
-// event while it is armed (signals of hang-up are raised the same way).
+// event while it is armed (signals of hang-up are raised the same way), or
+// when the console of a local run, which is the caller's, has hung up.
 void HandleCarrierEvent(Session& s);
+
+// A local run whose console has hung up (end of file, EIO): its caller has
+// gone as a remote caller whose carrier drops.
+bool LocalConsoleLost(const Session& s);
 
 // A fixed wait during a call: n seconds, unless the caller hangs up (a hang-up
 // signal or the carrier gone) meanwhile, which ends the call at once as

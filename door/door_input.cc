@@ -203,6 +203,8 @@ std::optional<InputEnd> OnePass(Session& s, int32_t start, const InputField& fie
   }
 
   pass.localKey = s.keptLocalKey.empty() ? s.console.PollKey() : std::exchange(s.keptLocalKey, {});
+  // A keyboard that has just hung up wakes no later wait.
+  if (LocalConsoleLost(s)) CarrierLost(s);
   if (!pass.localKey.empty() && !pass.modemKey.empty()) {
     // The local key wins the tie; the caller's byte waits for the next pass,
     // unless a run of ignored bytes left the byte after it there: the run's

@@ -22,6 +22,7 @@
 #include "door/console_choice.h"
 #include "host/posix_io.h"
 #include "host/posix_shell.h"
+#include "host/posix_signals.h"
 
 namespace tarvo {
 namespace {
@@ -149,13 +150,21 @@ PosixConsole::PosixConsole(int inFd, int outFd, bool ownsFds, bool utf8, std::st
       inFd_(inFd),
       outFd_(outFd),
       ownsFds_(ownsFds),
+      model_(std::make_unique<ScreenModel>()),
       decoder_(utf8) {
   raw_ = tcgetattr(inFd_, &saved_) == 0;
+  savedFlags_ = fcntl(outFd_, F_GETFL);
   EnterRawMode();
 }
 
+// The modes go back even to a terminal left behind, as far as it takes them
+// in a moment; its stale screen is not drawn again on the way out.
 PosixConsole::~PosixConsole() {
-  if (present_) Emit(kScreenReset);
+  if (present_) {
+    behind_ = false;
+    pending_ += kScreenReset;
+    Flush(kStallMs);
+  }
   LeaveRawMode();
   if (ownsFds_) {
     close(inFd_);
@@ -163,7 +172,11 @@ PosixConsole::~PosixConsole() {
   }
 }
 
+// Output is non-blocking while the door holds the terminal, and blocking
+// again for the shell and after the door.
 void PosixConsole::EnterRawMode() {
+  // Not checked: any open descriptor takes O_NONBLOCK.
+  if (savedFlags_ >= 0) fcntl(outFd_, F_SETFL, savedFlags_ | O_NONBLOCK);
   if (!raw_) return;
   const termios raw = RawSettings(saved_);
   // Not checked: tcgetattr has just read this terminal, so only a hang-up can
@@ -175,6 +188,7 @@ void PosixConsole::LeaveRawMode() {
   // Not checked: on the way out there is no one left to tell, and a terminal
   // that refuses its own settings back has gone.
   if (raw_) tcsetattr(inFd_, TCSANOW, &saved_);
+  if (savedFlags_ >= 0) fcntl(outFd_, F_SETFL, savedFlags_);
 }
 
 // The line puts its own mode on the terminal and restores what it found when
@@ -194,10 +208,59 @@ void PosixConsole::RefuseIfSameTerminal(int lineIn, int lineOut) {
   }
 }
 
-// Output waits for a slow terminal; a terminal that has gone away gets
-// nothing more.
+// Output waits a moment for a slow terminal and then leaves it behind; a
+// terminal that has gone away gets nothing more.
 void PosixConsole::Emit(std::string_view bytes) {
-  if (present_) present_ = WriteAllWaiting(outFd_, bytes, false);
+  if (!present_) return;
+  model_->Feed(bytes);
+  if (!behind_) pending_.append(bytes);
+  Flush(behind_ ? 0 : kStallMs);
+}
+
+void PosixConsole::Flush(int64_t waitMs) {
+  const int64_t deadline = MonotonicMs() + waitMs;
+  while (present_) {
+    if (pending_.empty()) {
+      if (!behind_) return;
+      // Caught up on the stale part: the screen as it stands, and the
+      // stream goes on from there.
+      behind_ = false;
+      pending_ = model_->DrawAll(ShowsPcGlyphs()) + model_->Resume(scrollTop_, scrollBottom_);
+    }
+    const IoResult r = WriteSome(outFd_, pending_.data(), pending_.size(), false);
+    if (r.ok() && r.count > 0) {
+      pending_.erase(0, static_cast<size_t>(r.count));
+      continue;
+    }
+    if (!r.ok() && !r.wouldBlock()) {
+      HangUp();
+      return;
+    }
+    const int64_t left = deadline - MonotonicMs();
+    if (left <= 0 || HangupSignalled()) {
+      behind_ = true;
+      return;
+    }
+    pollfd fds[2] = {{outFd_, POLLOUT, 0}, {SignalWakeFd(), POLLIN, 0}};
+    // However it ends, the next write tells.
+    (void)WaitReady(fds, SignalWakeFd() >= 0 ? 2 : 1, static_cast<int>(left));
+  }
+}
+
+void PosixConsole::HangUp() {
+  present_ = false;
+  hungUp_ = true;
+  pending_.clear();
+}
+
+void PosixConsole::Tend() {
+  if (present_ && (behind_ || !pending_.empty())) Flush(0);
+}
+
+void PosixConsole::SetScrollRegion(int top, int bottom) {
+  scrollTop_ = top;
+  scrollBottom_ = bottom;
+  AnsiConsole::SetScrollRegion(top, bottom);
 }
 
 std::optional<int64_t> PosixConsole::MsUntilHeldKey() const {
@@ -207,6 +270,7 @@ std::optional<int64_t> PosixConsole::MsUntilHeldKey() const {
 // Reads one byte at a time, and only until a key is whole, so the bytes of
 // the next key stay in the terminal and the input wait sees them.
 std::string PosixConsole::PollKey() {
+  Tend();
   for (;;) {
     std::string key = decoder_.NextWhole();
     if (!key.empty()) return key;
@@ -227,7 +291,7 @@ bool PosixConsole::ReadByte(char& byte) {
     if (r.ok() && r.count == 1) return true;
     if (r.wouldBlock()) return false;
   }
-  present_ = false;
+  HangUp();
   return false;
 }
 

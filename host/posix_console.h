@@ -5,14 +5,24 @@
 // destructor puts back the settings found, and the scrolling region, colours
 // and cursor the door changed, so every way out of the program restores it.
 // PC text is shown as UTF-8 when the locale is UTF-8.
+//
+// The terminal never holds the door up: its output is non-blocking, and a
+// terminal that takes nothing for kStallMs (output paused with XOFF, a
+// terminal program suspended, a screen nobody reads) is left behind. The
+// door keeps the operator's screen in a model meanwhile and, once the
+// terminal takes output again, draws it whole from the model and goes on
+// with the stream from there.
 #pragma once
 
 #include <termios.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "console/screen_model.h"
 #include "display/ansi_console.h"
 #include "display/key_decoder.h"
 #include "door/line_choice.h"
@@ -21,6 +31,10 @@ namespace tarvo {
 
 class PosixConsole : public AnsiConsole {
  public:
+  // How long output waits for a terminal that takes nothing before the
+  // terminal is left behind.
+  static constexpr int64_t kStallMs = 50;
+
   // Where a refused console is recorded besides standard error (the
   // program's SORREL.ERR); told why.
   using RefusalLog = std::function<void(const std::string& why)>;
@@ -51,6 +65,10 @@ class PosixConsole : public AnsiConsole {
   bool RunShell() override;
   int InputFd() const override { return present_ ? inFd_ : -1; }
   std::optional<int64_t> MsUntilHeldKey() const override;
+  // A terminal left behind is drawn again once it takes output.
+  void Tend() override;
+  bool HungUp() const override { return hungUp_; }
+  void SetScrollRegion(int top, int bottom) override;
 
   // Told the caller's line descriptors when the line opens: a console on the
   // same terminal (whatever path named either: /dev/tty is the controlling
@@ -66,6 +84,12 @@ class PosixConsole : public AnsiConsole {
   void EnterRawMode();
   void LeaveRawMode();
   bool ReadByte(char& byte);
+  // Writes what is pending, waiting up to waitMs for a terminal that takes
+  // nothing (a hang-up signal ends the wait); a terminal behind that has
+  // taken all of it gets the screen whole from the model.
+  void Flush(int64_t waitMs);
+  // The terminal has gone: no more output, no keys.
+  void HangUp();
 
   // Gives the console up, saying why on standard error (unless that is the
   // caller's line) and in the log.
@@ -79,6 +103,14 @@ class PosixConsole : public AnsiConsole {
   bool ownsFds_ = false;
   bool raw_ = false;
   termios saved_{};
+  int savedFlags_ = -1;  // the output descriptor's status flags as found
+  bool hungUp_ = false;
+  // The screen as the stream has made it, for a terminal left behind.
+  std::unique_ptr<ScreenModel> model_;
+  std::string pending_;  // bytes for the terminal not taken yet
+  bool behind_ = false;  // stalled: what comes goes to the model only
+  int scrollTop_ = 0;    // the scrolling region the stream set, 0 for none
+  int scrollBottom_ = 0;
   KeyDecoder decoder_{false};
 };
 

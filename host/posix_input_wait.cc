@@ -31,7 +31,7 @@ void PollInputWait::WaitFor(int timeoutMs, bool keys) {
   pollfd fds[3];
   nfds_t n = 0;
   const int lineFd = line_.WaitFd();
-  const int consoleFd = consoleGone_ || !keys ? -1 : console_.InputFd();
+  const int consoleFd = consoleGone_ ? -1 : keys ? console_.InputFd() : console_.TendFd();
   if (lineFd >= 0) fds[n++] = {lineFd, POLLIN, 0};
   const nfds_t consoleSlot = n;
   if (consoleFd >= 0) fds[n++] = {consoleFd, POLLIN, 0};
@@ -59,6 +59,7 @@ void PollInputWait::WaitFor(int timeoutMs, bool keys) {
   if (consoleFd >= 0 && (fds[consoleSlot].revents & (POLLHUP | POLLERR | POLLNVAL))) {
     consoleGone_ = true;
   }
+  if (!keys && consoleFd >= 0 && fds[consoleSlot].revents != 0) console_.Tend();
   if (SignalWakeFd() >= 0 && fds[n - 1].revents) DrainSignalWake();
 }
 

@@ -138,7 +138,8 @@ void PosixLine::OpenTarget(const LineTarget& target, int handshake) {
   }
   Hold(handshake);
   outSocket_ = IsSocket(outFd_);
-  telnet_ = IsSocket(inFd_) && !target.raw;
+  inSocket_ = IsSocket(inFd_);
+  telnet_ = inSocket_ && !target.raw;
 }
 
 void PosixLine::Hold(int handshake) {
@@ -272,9 +273,19 @@ void PosixLine::UpdateFlowHold() {
 
 bool PosixLine::CarrierGone() {
   if (gone_) return true;
-  if (!modemLines_) return false;
-  int bits = 0;
-  return ::ioctl(inFd_, TIOCMGET, &bits) == 0 && !(bits & TIOCM_CD);
+  if (modemLines_) {
+    int bits = 0;
+    return ::ioctl(inFd_, TIOCMGET, &bits) == 0 && !(bits & TIOCM_CD);
+  }
+  // Read, the descriptor would tell by itself (end of file, EIO).
+  if (flowHeld_ && HungUpUnread()) gone_ = true;
+  return gone_;
+}
+
+bool PosixLine::HungUpUnread() const {
+  constexpr short kGone = POLLHUP | POLLRDHUP | POLLERR | POLLNVAL;
+  if ((ReadyNow(inFd_, inSocket_ ? POLLRDHUP : 0) & kGone) != 0) return true;
+  return outFd_ != inFd_ && (ReadyNow(outFd_, 0) & kGone) != 0;
 }
 
 void PosixLine::Flush() {
@@ -357,7 +368,9 @@ bool PosixLine::WaitWritable(int64_t lastProgressMs) {
     nfds_t n = 0;
     const int inFd = WaitFd();
     fds[n++] = {outFd_, static_cast<short>(POLLOUT | (inFd == outFd_ ? POLLIN : 0)), 0};
-    if (inFd >= 0 && inFd != outFd_) fds[n++] = {inFd, POLLIN, 0};
+    // Input held by flow control is still watched for the caller's hang-up.
+    const short inEvents = static_cast<short>(inFd >= 0 ? POLLIN : inSocket_ ? POLLRDHUP : 0);
+    if (inFd_ != outFd_) fds[n++] = {inFd_, inEvents, 0};
     if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
     const int timeout =
         static_cast<int>(std::min<int64_t>(kSendPollSliceMs, kSendStallMs - waited));

@@ -31,7 +31,10 @@
 //   pipe's writer blocks). Received XON/XOFF are obeyed by the driver (IXON).
 // - Carrier: the DCD signal where the tty has modem lines (TIOCMGET works);
 //   elsewhere (a pseudo-terminal, a socket, a pipe) end of file, hang-up or an
-//   error of the descriptor. SIGHUP and SIGTERM count as loss of carrier too,
+//   error of the descriptor. While flow control holds reading, the end of
+//   file is never read: the descriptors' poll state (POLLHUP, POLLRDHUP,
+//   POLLERR) tells it instead, so a caller who hangs up with a screenful of
+//   type-ahead unread is seen gone at once. SIGHUP and SIGTERM count as loss of carrier too,
 //   whether or not a line is open.
 // - On a TCP socket Nagle's algorithm is off (TCP_NODELAY) while the door
 //   holds it: with the caller's delayed acknowledgements it would hold back
@@ -101,6 +104,7 @@ class PosixLine : public Line {
   void Drain(int64_t boundMs) override;
   void Linger(int64_t ms) override;
   int InputFd() const override;
+  bool HasPortToReopen() const override { return ownsFd_ && modemLines_; }
 
   // For the input wait: moves what the descriptor has into the buffer.
   void Pump();
@@ -140,6 +144,9 @@ class PosixLine : public Line {
   void UpdateFlowHold();
   bool DrainedRecently(int64_t nowMs) const;
   bool CarrierGone();
+  // The far end has gone, as the descriptors' state shows it (hang-up, a
+  // socket's peer shut down, an error), whatever bytes are still unread.
+  bool HungUpUnread() const;
   // Waits until the output descriptor takes bytes; false when the line is gone.
   bool WaitWritable(int64_t lastProgressMs);
   // Sent bytes the far side has not taken yet, as far as the descriptor shows.
@@ -157,6 +164,7 @@ class PosixLine : public Line {
   bool ownsFd_ = false;      // a device opened by path: closed at Close
   bool modemLines_ = false;  // DCD can be read
   bool outSocket_ = false;
+  bool inSocket_ = false;
   bool telnet_ = false;
   bool gone_ = false;  // end of file or an error seen on the descriptor
   bool eventPending_ = false;

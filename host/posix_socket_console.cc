@@ -356,6 +356,10 @@ void SocketConsole::Emit(std::string_view bytes) {
   if (operator_.fd >= 0 && shellMaster_ < 0) Flush();
 }
 
+void SocketConsole::Tend() {
+  if (present_) Service();
+}
+
 std::string SocketConsole::PollKey() {
   if (!present_) return {};
   Service();

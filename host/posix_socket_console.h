@@ -49,6 +49,9 @@ class SocketConsole : public AnsiConsole {
   bool RunShell() override;
   // Readable when anything on the socket wants the door's attention.
   int InputFd() const override { return present_ ? epoll_ : -1; }
+  // Lists, attaches and the operator's frames are taken; keys stay queued.
+  void Tend() override;
+  int TendFd() const override { return InputFd(); }
 
   // What --list is told of the node.
   void SetStatusSource(std::function<NodeStatus()> source) { status_ = std::move(source); }

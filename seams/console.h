@@ -62,6 +62,17 @@ class Console {
   // The drop file has named the node: a console found by the node's number
   // (a socket named after it) opens now.
   virtual void OpenForNode(int /*node*/) {}
+
+  // Answers, without taking keys, what may not wait for the next prompt: a
+  // sysop's list of nodes, an operator attaching, a terminal that takes
+  // output again after a stall. Keys typed meanwhile stay queued.
+  virtual void Tend() {}
+  // A descriptor that becomes readable when Tend has something to do, for a
+  // wait that takes no keys; -1 when there is none.
+  virtual int TendFd() const { return -1; }
+  // The console's terminal has hung up (end of file, an I/O error). In a
+  // local run the console is the caller, who has then gone.
+  virtual bool HungUp() const { return false; }
 };
 
 }  // namespace tarvo

@@ -46,6 +46,11 @@ class Line {
 
   // A descriptor that becomes readable when a byte may be waiting, or -1.
   virtual int InputFd() const { return -1; }
+
+  // The line is a port that closing and opening again resets (a serial
+  // device with modem lines). A pseudo-terminal, a socket, a handed
+  // descriptor or standard I/O has none: closing it would only lose time.
+  virtual bool HasPortToReopen() const { return true; }
 };
 
 }  // namespace tarvo

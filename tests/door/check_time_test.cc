@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "display/fixed_wait.h"
 #include "door/door_start.h"
 #include "door/dos_check.h"
 #include "door/getsys.h"
@@ -161,6 +162,19 @@ INSTANTIATE_TEST_SUITE_P(Windows, ReinitWindowTest,
                                            WindowCase{55, true}, WindowCase{56, false},
                                            WindowCase{109, false}, WindowCase{110, true},
                                            WindowCase{115, true}, WindowCase{116, false}));
+
+// A pseudo-terminal, a socket or standard I/O has no port to reset: the
+// window passes as any other idle second, with no close and no pause, so a
+// key typed then is echoed at once.
+TEST_P(ReinitWindowTest, LeavesALineWithoutAPortAlone) {
+  IdleCaller idle;
+  idle.fake.line.hasPort = false;
+  ASSERT_TRUE(idle.CheckAfter(GetParam().idle).returned());
+  EXPECT_EQ(idle.fake.line.closes, 0);
+  EXPECT_EQ(idle.fake.line.opens, 1);
+  EXPECT_EQ(idle.fake.clock.sleptMs(), 0);
+  EXPECT_TRUE(idle.fake.session.carrierEventArmed);
+}
 
 TEST(CheckTime, LocalCallerIdleInTheWindowKeepsThePort) {
   IdleCaller idle;
@@ -347,6 +361,62 @@ INSTANTIATE_TEST_SUITE_P(
                                      return RunCaught(l.fake,
                                                       [&] { ShowFile(l.fake.session, name); });
                                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In a local run the console is the caller: its terminal hanging up in a
+// fixed wait ends the call within a slice, as a lost carrier does.
+TEST(HangUpInAWait, ALocalConsoleThatHangsUpEndsTheCall) {
+  IdleCaller local;
+  local.fake.caller.LocalMode = true;
+  local.fake.session.portOpened = false;
+  local.fake.clock.onSleep = [&local] {
+    if (local.fake.clock.sleptMs() >= kHangUpAtMs) local.fake.console.hungUp = true;
+  };
+  const Outcome outcome = local.CheckAfter(241);
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_EQ(outcome.reason, EndReason::kCarrierLost);
+  EXPECT_LE(local.fake.clock.sleptMs(), kLatestEndMs);
+  EXPECT_TRUE(local.fake.session.dropFileWritten);
+  EXPECT_FALSE(local.Sent("Thank you"));
+}
+
+// The sysop's list and an attach are answered while the door pauses: the
+// console is tended in every slice of a fixed wait.
+TEST(FixedWait, TendsTheConsoleInEverySlice) {
+  IdleCaller idle;
+  RunCaught(idle.fake, [&] { WaitSecondsInCall(idle.fake.session, 3); });
+  EXPECT_EQ(idle.fake.clock.sleptMs(), 3000);
+  EXPECT_GE(idle.fake.console.tends, 3000 / kWaitSliceMs);
+}
+
+struct ConsoleHangUpCase {
+  const char* name;
+  bool local;
+  bool ends;
+};
+
+class ConsoleHangUpTest : public ::testing::TestWithParam<ConsoleHangUpCase> {};
+
+// Only in a local run is the console the caller; a remote call whose
+// operator's terminal hangs up goes on without it.
+TEST_P(ConsoleHangUpTest, EndsOnlyALocalRun) {
+  LostCaller lost;
+  lost.fake.caller.LocalMode = GetParam().local;
+  lost.fake.session.portOpened = !GetParam().local;
+  lost.fake.console.hungUp = true;
+  Outcome outcome = RunCaught(lost.fake, [&] { HandleCarrierEvent(lost.fake.session); });
+  EXPECT_EQ(outcome.programEnded(), GetParam().ends);
+  if (GetParam().ends) {
+    EXPECT_EQ(outcome.reason, EndReason::kCarrierLost);
+    EXPECT_EQ(lost.WriteBacks(outcome), 1);
+    EXPECT_FALSE(lost.Sent("Thank you"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ConsoleHangUpTest,
+    ::testing::Values(ConsoleHangUpCase{.name = "Local", .local = true, .ends = true},
+                      ConsoleHangUpCase{.name = "Remote", .local = false, .ends = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The refusals before the drop file has been read: their pauses end as soon

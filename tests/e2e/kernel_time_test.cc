@@ -4,7 +4,6 @@
 // minutes, and the idle re-opening of the caller's line.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -148,27 +147,24 @@ TEST_F(KernelClock, TimeExpiresWhenLessThanTwoMinutesAreLeft) {
   ExpectFarewellAndWriteBack("1");
 }
 
-TEST_F(KernelClock, IdleReopeningKeepsTheCallerConnected) {
+// A pseudo-terminal has no port to reset: idle inside the window, the door
+// keeps the line open and a key typed then is taken as at any other moment.
+TEST_F(KernelClock, IdleWindowKeepsAPseudoTerminalOpen) {
   StartDoor(60);
-  // Frozen inside the window, the door closes and reopens the line pass after pass.
   clock_.Set("10:00:52");
-  ASSERT_TRUE(door_->WaitFor([&] { return !door_->DoorHasOpen(door_->linePath()); },
-                             "the line closed for its re-opening"));
-  clock_.Set("10:01:00");
-  ASSERT_TRUE(
-      door_->WaitFor([&] { return door_->DoorHasOpen(door_->linePath()); }, "the line open again"));
   door_->CallerTypes("\r");
   ASSERT_TRUE(door_->WaitForCaller("How it works"));
+  EXPECT_TRUE(door_->DoorHasOpen(door_->linePath()));
   door_->Signal(SIGTERM);
   EXPECT_EQ(door_->Exit(), 0);
   EXPECT_TRUE(SameSettings(door_->LineSettings(), door_->lineAtStart()));
 }
 
-// The caller's line is a device that goes away while the door has it closed
-// for its re-opening (a USB serial adapter pulled out: its name is gone). The
-// reopening fails, which is a lost carrier: the operator is told, the drop
-// file is written back and the door ends, with no fault.
-TEST(IdleReopening, ALineThatCannotBeOpenedAgainIsALostCarrier) {
+// The caller's line is a pseudo-terminal named by a path that goes away
+// (its name is removed) while the caller is idle in the window: there is no
+// port to open again, so the door neither closes nor looks the name up, and
+// the call goes on with no fault.
+TEST(IdleReopening, ALineWithoutAPortIsNotLookedUpAgain) {
   BallotDir dir;
   SteppedClock clock(dir.path());
   PtyPair line;
@@ -178,25 +174,20 @@ TEST(IdleReopening, ALineThatCannotBeOpenedAgainIsALostCarrier) {
   clock.Steer(run);
   run.env.emplace_back("DOOR_COM1", device);
   run.callerFd = line.master;
-  struct stat before {};
-  ASSERT_EQ(stat(dir.File("DOOR.SYS").c_str(), &before), 0);
   DoorProcess door(run);
   ASSERT_TRUE(door.WaitForCaller("Press <ENTER> to Continue"));
   std::filesystem::remove(device);
   clock.Set("10:00:52");
-  EXPECT_TRUE(door.WaitForConsole("Carrier lost ... Loading The Test BBS"));
+  door.CallerTypes("\r");
+  ASSERT_TRUE(door.WaitForCaller("How it works"));
+  door.Signal(SIGTERM);
   EXPECT_EQ(door.Exit(), 0);
   EXPECT_EQ(door.console().Dump().find("File not found"), std::string::npos);
   EXPECT_EQ(dir.Read("SORREL.ERR"), "");
-  // Written back: the writer replaces the file whole.
-  struct stat after {};
-  ASSERT_EQ(stat(dir.File("DOOR.SYS").c_str(), &after), 0);
-  EXPECT_NE(after.st_ino, before.st_ino);
 }
 
-// A line the host hands over as a descriptor is never really closed by the
-// re-opening: a key the caller types while the door, idle in the window,
-// closes and reopens it pass after pass is not lost.
+// A line the host hands over as a descriptor has no port to re-open: a key
+// the caller types while the door is idle in the window is not lost.
 struct HandedLine {
   const char* name;
   HostLine line;

@@ -58,6 +58,7 @@ class FakeLine : public Line {
   bool TakeCarrierEvent() override;
   void Drain(int64_t boundMs) override;
   void Linger(int64_t ms) override;
+  bool HasPortToReopen() const override { return hasPort; }
 
   void Type(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
   void DropCarrier() { carrier = false; }
@@ -71,6 +72,8 @@ class FakeLine : public Line {
   bool hungUp = false;
   // The device is gone: opening it fails as the real line's open does.
   bool openFails = false;
+  // A serial port; false for a pseudo-terminal, a socket or standard I/O.
+  bool hasPort = true;
   bool eventPending = false;
   int opens = 0;
   int closes = 0;
@@ -91,6 +94,8 @@ class FakeConsole : public AnsiConsole {
   bool Present() const override { return present; }
   std::string PollKey() override;
   bool RunShell() override;
+  void Tend() override { ++tends; }
+  bool HungUp() const override { return hungUp; }
 
   // Queues an ordinary key, or an extended key as NUL plus scan code.
   void Press(std::string_view key) { keys.emplace_back(key); }
@@ -101,6 +106,9 @@ class FakeConsole : public AnsiConsole {
   bool present = true;
   bool shellWorks = true;
   int shells = 0;
+  int tends = 0;
+  // Its terminal has hung up.
+  bool hungUp = false;
 
  protected:
   void Emit(std::string_view bytes) override { output.append(bytes); }

@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
       session->errorsReachCaller = true;
     }
   });
+  line.TendWhileWaiting(console);
   tarvo::PollInputWait wait(line, console);
   tarvo::Session s(caller, line, console, clock, wait);
   // Shared with standard input or output, standard error may be the caller's

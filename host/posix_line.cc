@@ -364,7 +364,7 @@ bool PosixLine::WaitWritable(int64_t lastProgressMs) {
       gone_ = true;
       return false;
     }
-    pollfd fds[3];
+    pollfd fds[4];
     nfds_t n = 0;
     const int inFd = WaitFd();
     fds[n++] = {outFd_, static_cast<short>(POLLOUT | (inFd == outFd_ ? POLLIN : 0)), 0};
@@ -372,9 +372,12 @@ bool PosixLine::WaitWritable(int64_t lastProgressMs) {
     const short inEvents = static_cast<short>(inFd >= 0 ? POLLIN : inSocket_ ? POLLRDHUP : 0);
     if (inFd_ != outFd_) fds[n++] = {inFd_, inEvents, 0};
     if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
+    AddTended(fds, n);
     const int timeout =
         static_cast<int>(std::min<int64_t>(kSendPollSliceMs, kSendStallMs - waited));
-    if (WaitReady(fds, n, timeout) < 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+    const int ready = WaitReady(fds, n, timeout);
+    Tend();
+    if (ready < 0 || (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
       gone_ = true;
       return false;
     }
@@ -413,12 +416,22 @@ bool PosixLine::PauseWatchingTheCaller(int64_t ms) {
   if (HangupSignalled() || CarrierGone()) return false;
   // Only the far end's going is asked for: POLLHUP and POLLERR always come,
   // POLLRDHUP when a socket's peer has shut down.
-  pollfd fds[2];
+  pollfd fds[3];
   nfds_t n = 0;
   fds[n++] = {outFd_, static_cast<short>(outSocket_ ? POLLRDHUP : 0), 0};
   if (SignalWakeFd() >= 0) fds[n++] = {SignalWakeFd(), POLLIN, 0};
+  AddTended(fds, n);
   if (WaitReady(fds, n, static_cast<int>(ms)) != 0 && fds[0].revents) gone_ = true;
+  Tend();
   return !gone_ && !HangupSignalled() && !CarrierGone();
+}
+
+void PosixLine::AddTended(pollfd* fds, nfds_t& n) const {
+  if (tended_ != nullptr && tended_->TendFd() >= 0) fds[n++] = {tended_->TendFd(), POLLIN, 0};
+}
+
+void PosixLine::Tend() {
+  if (tended_ != nullptr) tended_->Tend();
 }
 
 void PosixLine::Drain(int64_t boundMs) {

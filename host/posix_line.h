@@ -55,6 +55,7 @@
 //   once when the caller goes (hang-up of the descriptor, DCD, SIGHUP).
 #pragma once
 
+#include <poll.h>
 #include <termios.h>
 
 #include <cstddef>
@@ -69,6 +70,7 @@
 #include "door/line_choice.h"
 #include "door/telnet_filter.h"
 #include "dropfile/caller_record.h"
+#include "seams/console.h"
 #include "seams/line.h"
 
 namespace tarvo {
@@ -105,6 +107,11 @@ class PosixLine : public Line {
   void Linger(int64_t ms) override;
   int InputFd() const override;
   bool HasPortToReopen() const override { return ownsFd_ && modemLines_; }
+
+  // The console tended while a send waits for a slow caller and while the
+  // line drains and lingers at the end, so that the sysop's list and an
+  // attach are answered then too.
+  void TendWhileWaiting(Console& console) { tended_ = &console; }
 
   // For the input wait: moves what the descriptor has into the buffer.
   void Pump();
@@ -156,8 +163,13 @@ class PosixLine : public Line {
   bool PauseWatchingTheCaller(int64_t ms);
   void WriteAll(std::string_view bytes);
 
+  // Adds the tended console's descriptor to a wait's set.
+  void AddTended(pollfd* fds, nfds_t& n) const;
+  void Tend();
+
   const CallerRecord& caller_;
   OpenedHook onOpen_;
+  Console* tended_ = nullptr;
   EnvLookup env_;
 
   bool open_ = false;

@@ -431,8 +431,12 @@ int DoorProcess::SignalUntilGone(const std::vector<int>& signals, milliseconds s
 
 // An end that reports end of file or an error is read no more (a pipe's
 // read end is closed).
+void DoorProcess::HoldConsoleOutput(bool held) {
+  ASSERT_EQ(tcflow(consolePty_.slave, held ? TCOOFF : TCOON), 0) << std::strerror(errno);
+}
+
 bool DoorProcess::Pump(milliseconds wait) {
-  std::array<pollfd, 3> fds{pollfd{consolePty_.master, POLLIN, 0},
+  std::array<pollfd, 3> fds{pollfd{consoleRead_ ? consolePty_.master : -1, POLLIN, 0},
                             pollfd{callerRead_ ? callerIn_ : -1, POLLIN, 0},
                             pollfd{doorErrors_.read, POLLIN, 0}};
   if (poll(fds.data(), fds.size(), static_cast<int>(wait.count())) <= 0) return false;

@@ -171,6 +171,12 @@ class DoorProcess {
   void StopReadingCaller() { callerRead_ = false; }
   // Bytes the door has sent to the caller that are not read yet.
   size_t CallerUnread() const;
+  // The operator's terminal is read no more (a screen nobody looks at), or
+  // read again; what it held meanwhile is read then.
+  void StopReadingConsole() { consoleRead_ = false; }
+  void ReadConsoleAgain() { consoleRead_ = true; }
+  // The console's terminal stops taking output (as XOFF stops it), or goes on.
+  void HoldConsoleOutput(bool held);
 
   // Reads both sides until done() holds; false, with a failure that shows
   // both screens, when the time runs out.
@@ -237,6 +243,7 @@ class DoorProcess {
   int callerIn_ = -1;       // where the door's bytes to the caller are read, -1 once ended
   int callerOut_ = -1;      // where the caller's bytes go, -1 once hung up
   bool callerRead_ = true;
+  bool consoleRead_ = true;
   termios consoleAtStart_{};
   termios lineAtStart_{};
   pid_t pid_ = -1;

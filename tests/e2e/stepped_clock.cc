@@ -6,17 +6,19 @@
 
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 namespace tarvo::testing {
 
-SteppedClock::SteppedClock(const std::string& dir) : file_(dir + "/faketime.txt") {
+SteppedClock::SteppedClock(const std::string& dir, std::string rate)
+    : file_(dir + "/faketime.txt"), rate_(std::move(rate)) {
   Set("10:00:00");
 }
 
 void SteppedClock::Set(std::string_view timeOfDay) {
   // Renamed into place, so the door never reads a half-written time.
   const std::string next = file_ + ".new";
-  std::ofstream(next) << "2026-01-05 " << timeOfDay << " x10\n";
+  std::ofstream(next) << "2026-01-05 " << timeOfDay << " " << rate_ << "\n";
   ASSERT_EQ(std::rename(next.c_str(), file_.c_str()), 0) << file_;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -157,13 +158,15 @@ PosixConsole::PosixConsole(int inFd, int outFd, bool ownsFds, bool utf8, std::st
   EnterRawMode();
 }
 
-// The modes go back even to a terminal left behind, as far as it takes them
-// in a moment; its stale screen is not drawn again on the way out.
+// A terminal left behind is shown the last screen and every terminal gets
+// its modes back, as far as it takes them within one moment in all.
 PosixConsole::~PosixConsole() {
   if (present_) {
+    const int64_t end = MonotonicMs() + kStallMs;
+    Flush(kStallMs);
     behind_ = false;
     pending_ += kScreenReset;
-    Flush(kStallMs);
+    Flush(std::max<int64_t>(end - MonotonicMs(), 0));
   }
   LeaveRawMode();
   if (ownsFds_) {

@@ -190,8 +190,52 @@ TEST(ConsoleTerminal, AHungUpTerminalGivesNoMoreKeys) {
   pty.CloseMaster();
   EXPECT_EQ(console.PollKey(), "");
   EXPECT_FALSE(console.Present());
+  EXPECT_TRUE(console.HungUp());
   EXPECT_EQ(console.InputFd(), -1);
   console.Write("nobody reads this");
+}
+
+// A terminal that takes nothing (output stopped as XOFF stops it) costs the
+// door one short wait, not one per write; once it takes output again it is
+// drawn the screen as it stands, and the stream goes on from there in the
+// scrolling region and the colours it had set.
+TEST(ConsoleTerminal, AHeldTerminalIsLeftBehindAndDrawnWholeWhenItTakesOutputAgain) {
+  Pty pty;
+  PosixConsole console(pty.slave, pty.slave, false, true);
+  console.SetScrollRegion(1, 23);
+  console.MoveCursor(24, 1);
+  console.Write("bar");
+  pty.ReadUntil("bar");
+  ASSERT_EQ(tcflow(pty.slave, TCOOFF), 0);
+  std::string stream;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 200; ++i) {
+    const std::string line = "\x1b[" + std::to_string(i % 23 + 1) + ";1Hline " + std::to_string(i);
+    console.Write(line);
+    stream += line;
+  }
+  console.Write("\x1b[23;1H\x1b[1;33;44mpen");
+  const auto held = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(held, std::chrono::milliseconds(10 * PosixConsole::kStallMs));
+  EXPECT_TRUE(console.Present());
+
+  ASSERT_EQ(tcflow(pty.slave, TCOON), 0);
+  console.Tend();
+  console.Write("\r\nnext");
+  // The terminal had the bar before it stopped; the rest is drawn for it.
+  testing::VtermScreen screen;
+  screen.Feed("\x1b[24;1Hbar");
+  screen.Feed(pty.ReadUntil("next"));
+  testing::VtermScreen whole;
+  whole.Feed("\x1b[1;23r\x1b[24;1Hbar" + stream + "\x1b[23;1H\x1b[1;33;44mpen\r\nnext");
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(screen.Text(row, 1, 80), whole.Text(row, 1, 80)) << "row " << row;
+  }
+  EXPECT_EQ(screen.Text(23, 1, 4), "next");
+  EXPECT_EQ(screen.CellAt(23, 1).fg, 14);
+  EXPECT_EQ(screen.CellAt(23, 1).bg, 1);
+  EXPECT_EQ(screen.CursorRow(), 23);
+  EXPECT_EQ(screen.CursorCol(), 5);
 }
 
 TEST(ConsoleTerminal, NoConsole) {

@@ -3,6 +3,7 @@
 // or as an inherited descriptor (DOOR_COM1=fd:N).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -82,6 +83,46 @@ TEST(PosixLinePty, FarEndClosingIsLossOfCarrierWithin100Ms) {
   EXPECT_TRUE(t.line.TakeCarrierEvent());
   EXPECT_FALSE(t.line.TakeCarrierEvent()) << "taking the event clears it";
   EXPECT_TRUE(t.line.CarrierLost());
+}
+
+// More type-ahead than the line reads while flow control holds it: the end
+// of file is never read, and the line's state tells the hang-up instead.
+TEST(PosixLinePty, AHangUpBehindHeldTypeAheadIsLossOfCarrier) {
+  for (const bool socket : {false, true}) {
+    PtyPair pty;
+    int pair[2] = {-1, -1};
+    if (socket) {
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    }
+    const int far = socket ? pair[1] : pty.master;
+    LineUnderTest t(socket ? EnvWith({{"DOOR_COM1", "fd:" + std::to_string(pair[0]) + ",raw"}})
+                           : DeviceLine(pty));
+    t.Open();
+    WriteFully(far, std::string(3000, 'x'));
+    ASSERT_TRUE(ReadableWithin(socket ? pair[0] : pty.slave, 1000));
+    t.line.Pump();
+    ASSERT_EQ(t.line.WaitFd(), -1) << "held by flow control";
+    EXPECT_FALSE(t.line.CarrierLost());
+    if (socket) {
+      shutdown(far, SHUT_WR);
+    } else {
+      pty.CloseMaster();
+    }
+    EXPECT_TRUE(t.line.CarrierLost()) << (socket ? "socket" : "pseudo-terminal");
+    for (const int fd : pair) {
+      if (fd >= 0) close(fd);
+    }
+  }
+}
+
+// Only a serial device with modem lines has a port for the idle re-opening.
+TEST(PosixLinePty, APseudoTerminalHasNoPortToReopen) {
+  for (const bool byPath : {true, false}) {
+    PtyPair pty;
+    LineUnderTest t(byPath ? DeviceLine(pty) : DescriptorLine(pty));
+    t.Open();
+    EXPECT_FALSE(t.line.HasPortToReopen()) << (byPath ? "device" : "descriptor");
+  }
 }
 
 TEST(PosixLinePty, SendOnADeadLineReturnsAtOnce) {

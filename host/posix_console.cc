@@ -158,15 +158,17 @@ PosixConsole::PosixConsole(int inFd, int outFd, bool ownsFds, bool utf8, std::st
   EnterRawMode();
 }
 
-// A terminal left behind is shown the last screen and every terminal gets
-// its modes back, as far as it takes them within one moment in all.
+// A terminal left behind is shown the last screen ("Carrier lost ...") and
+// every terminal gets its modes back, as long as it keeps taking output, up
+// to kLastDrawMs in all.
 PosixConsole::~PosixConsole() {
+  leaving_ = true;
   if (present_) {
-    const int64_t end = MonotonicMs() + kStallMs;
-    Flush(kStallMs);
+    const int64_t end = MonotonicMs() + kLastDrawMs;
+    Flush(kStallMs, kLastDrawMs);
     behind_ = false;
     pending_ += kScreenReset;
-    Flush(std::max<int64_t>(end - MonotonicMs(), 0));
+    Flush(kStallMs, std::max<int64_t>(end - MonotonicMs(), 0));
   }
   LeaveRawMode();
   if (ownsFds_) {
@@ -217,36 +219,53 @@ void PosixConsole::Emit(std::string_view bytes) {
   if (!present_) return;
   model_->Feed(bytes);
   if (!behind_) pending_.append(bytes);
-  Flush(behind_ ? 0 : kStallMs);
+  if (behind_) {
+    Flush(0, 0);
+  } else {
+    Flush(kStallMs, kStallMs);
+  }
 }
 
-void PosixConsole::Flush(int64_t waitMs) {
-  const int64_t deadline = MonotonicMs() + waitMs;
+void PosixConsole::Flush(int64_t stallMs, int64_t mostMs) {
+  const int64_t start = MonotonicMs();
+  int64_t lastTaken = start;
   while (present_) {
-    if (pending_.empty()) {
-      if (!behind_) return;
-      // Caught up on the stale part: the screen as it stands, and the
-      // stream goes on from there.
+    if (pending_.empty() && !behind_) return;
+    // A terminal behind is drawn the screen only once it has room for it.
+    const bool drawable = !behind_ || ReadyNow(outFd_, POLLOUT) != 0;
+    if (pending_.empty() && drawable) {
+      // The screen as it stands, and the stream goes on from there. CAN ends
+      // whatever sequence the stale output stopped in.
       behind_ = false;
-      pending_ = model_->DrawAll(ShowsPcGlyphs()) + model_->Resume(scrollTop_, scrollBottom_);
+      pending_ =
+          "\x18" + model_->DrawAll(ShowsPcGlyphs()) + model_->Resume(scrollTop_, scrollBottom_);
     }
-    const IoResult r = WriteSome(outFd_, pending_.data(), pending_.size(), false);
-    if (r.ok() && r.count > 0) {
-      pending_.erase(0, static_cast<size_t>(r.count));
-      continue;
+    if (!pending_.empty()) {
+      const IoResult r = WriteSome(outFd_, pending_.data(), pending_.size(), false);
+      if (r.ok() && r.count > 0) {
+        pending_.erase(0, static_cast<size_t>(r.count));
+        lastTaken = MonotonicMs();
+        continue;
+      }
+      if (!r.ok() && !r.wouldBlock()) {
+        HangUp();
+        return;
+      }
     }
-    if (!r.ok() && !r.wouldBlock()) {
-      HangUp();
-      return;
-    }
-    const int64_t left = deadline - MonotonicMs();
-    if (left <= 0 || HangupSignalled()) {
+    const int64_t now = MonotonicMs();
+    const int64_t left = std::min(lastTaken + stallMs, start + mostMs) - now;
+    // On the way out the call has ended already: a hang-up signal no longer
+    // cuts the last drawing short.
+    const bool watchSignals = !leaving_ && SignalWakeFd() >= 0;
+    if (left <= 0 || (watchSignals && HangupSignalled())) {
+      // The rest is stale: the catch-up draws the screen whole.
       behind_ = true;
+      pending_.clear();
       return;
     }
     pollfd fds[2] = {{outFd_, POLLOUT, 0}, {SignalWakeFd(), POLLIN, 0}};
     // However it ends, the next write tells.
-    (void)WaitReady(fds, SignalWakeFd() >= 0 ? 2 : 1, static_cast<int>(left));
+    (void)WaitReady(fds, watchSignals ? 2 : 1, static_cast<int>(left));
   }
 }
 
@@ -257,7 +276,7 @@ void PosixConsole::HangUp() {
 }
 
 void PosixConsole::Tend() {
-  if (present_ && (behind_ || !pending_.empty())) Flush(0);
+  if (present_ && behind_) Flush(0, 0);
 }
 
 void PosixConsole::SetScrollRegion(int top, int bottom) {

@@ -34,6 +34,9 @@ class PosixConsole : public AnsiConsole {
   // How long output waits for a terminal that takes nothing before the
   // terminal is left behind.
   static constexpr int64_t kStallMs = 50;
+  // The most the door waits on its way out for a terminal that is taking
+  // its last screen.
+  static constexpr int64_t kLastDrawMs = 250;
 
   // Where a refused console is recorded besides standard error (the
   // program's SORREL.ERR); told why.
@@ -84,10 +87,11 @@ class PosixConsole : public AnsiConsole {
   void EnterRawMode();
   void LeaveRawMode();
   bool ReadByte(char& byte);
-  // Writes what is pending, waiting up to waitMs for a terminal that takes
-  // nothing (a hang-up signal ends the wait); a terminal behind that has
-  // taken all of it gets the screen whole from the model.
-  void Flush(int64_t waitMs);
+  // Writes what is pending, waiting for room until the terminal has taken
+  // nothing for stallMs or mostMs have passed (a hang-up signal ends the wait
+  // at once); a terminal behind that has taken all of it gets the screen
+  // whole from the model.
+  void Flush(int64_t stallMs, int64_t mostMs);
   // The terminal has gone: no more output, no keys.
   void HangUp();
 
@@ -107,9 +111,10 @@ class PosixConsole : public AnsiConsole {
   bool hungUp_ = false;
   // The screen as the stream has made it, for a terminal left behind.
   std::unique_ptr<ScreenModel> model_;
-  std::string pending_;  // bytes for the terminal not taken yet
-  bool behind_ = false;  // stalled: what comes goes to the model only
-  int scrollTop_ = 0;    // the scrolling region the stream set, 0 for none
+  std::string pending_;   // bytes for the terminal not taken yet
+  bool behind_ = false;   // stalled: what comes goes to the model only
+  bool leaving_ = false;  // the destructor runs
+  int scrollTop_ = 0;     // the scrolling region the stream set, 0 for none
   int scrollBottom_ = 0;
   KeyDecoder decoder_{false};
 };

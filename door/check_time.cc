@@ -48,9 +48,9 @@ std::string TimeoutText(int16_t timeout) {
 
 // Closes and reopens the line while the caller is idle, on a line with a
 // port to reset (elsewhere closing would only stop the echo of keys typed
-// meanwhile); the carrier watch is off meanwhile, and a carrier found gone afterwards ends the
-// call. A line that cannot be opened again (a pseudo-terminal whose far end closed while the door
-// had it closed, a serial adapter pulled out) has lost its carrier too: the call ends the same way,
+// meanwhile). The carrier watch is off meanwhile, and a carrier found gone
+// afterwards ends the call. A line that cannot be opened again (a serial
+// adapter pulled out) has lost its carrier too: the call ends the same way,
 // not with a fault.
 void ReinitializeLine(Session& s) {
   s.carrierEventArmed = false;

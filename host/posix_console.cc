@@ -218,12 +218,12 @@ void PosixConsole::RefuseIfSameTerminal(int lineIn, int lineOut) {
 void PosixConsole::Emit(std::string_view bytes) {
   if (!present_) return;
   model_->Feed(bytes);
-  if (!behind_) pending_.append(bytes);
   if (behind_) {
     Flush(0, 0);
-  } else {
-    Flush(kStallMs, kStallMs);
+    return;
   }
+  pending_.append(bytes);
+  Flush(kStallMs, kStallMs);
 }
 
 void PosixConsole::Flush(int64_t stallMs, int64_t mostMs) {

@@ -277,7 +277,8 @@ bool PosixLine::CarrierGone() {
     int bits = 0;
     return ::ioctl(inFd_, TIOCMGET, &bits) == 0 && !(bits & TIOCM_CD);
   }
-  // Read, the descriptor would tell by itself (end of file, EIO).
+  // A descriptor that is read tells of its end itself (end of file, EIO);
+  // one that flow control holds is asked.
   if (flowHeld_ && HungUpUnread()) gone_ = true;
   return gone_;
 }

@@ -34,8 +34,8 @@
 //   error of the descriptor. While flow control holds reading, the end of
 //   file is never read: the descriptors' poll state (POLLHUP, POLLRDHUP,
 //   POLLERR) tells it instead, so a caller who hangs up with a screenful of
-//   type-ahead unread is seen gone at once. SIGHUP and SIGTERM count as loss of carrier too,
-//   whether or not a line is open.
+//   type-ahead unread is seen gone at once. SIGHUP and SIGTERM count as loss
+//   of carrier too, whether or not a line is open.
 // - On a TCP socket Nagle's algorithm is off (TCP_NODELAY) while the door
 //   holds it: with the caller's delayed acknowledgements it would hold back
 //   the end of every screen and prompt for tens of milliseconds.

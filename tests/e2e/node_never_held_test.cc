@@ -113,10 +113,16 @@ TEST_P(StalledConsole, NeverHoldsTheCaller) {
   } else {
     door.HoldConsoleOutput(false);
   }
-  ASSERT_TRUE(door.WaitForConsole("Enter your selection"));
-  for (int row = 1; row <= 23; ++row) {
-    EXPECT_EQ(door.console().Text(row, 1, 80), door.caller().Text(row, 1, 80)) << "row " << row;
-  }
+  // The caller's rows, drawn whole (the bars below them are the operator's).
+  EXPECT_TRUE(door.WaitFor(
+      [&] {
+        for (int row = 1; row <= 23; ++row) {
+          if (door.console().Text(row, 1, 80) != door.caller().Text(row, 1, 80)) return false;
+        }
+        return true;
+      },
+      "the caller's screen on the console"));
+  EXPECT_NE(door.console().Dump().find("Enter your selection"), std::string::npos);
   door.Signal(SIGTERM);
   EXPECT_EQ(door.Exit(), 0);
 }

@@ -299,28 +299,56 @@ TEST(LocalRun, ANamedConsoleThatClosesEndsTheCall) {
   EXPECT_EQ(shown.find("Thank you for using"), std::string::npos);
 }
 
-// The sysop lists the nodes while the caller's node pauses three seconds
-// after a vote: the node answers within the client's patience.
-TEST(ConsoleList, ShowsANodeInAFixedWait) {
-  BallotDir dir;
+// A host that runs the door on pipes, with a console socket in folder.
+DoorRun ListedNode(const BallotDir& dir, const std::string& folder) {
   DoorRun run = dir.Run();
   run.lineOnStdio = true;
   run.linePipes = true;
   run.env.emplace_back("DOOR_LINE", "stdio");
-  const std::string folder = MakeTempDir();
   GiveSocketConsole(run, folder);
-  DoorProcess door(run);
+  return run;
+}
+
+bool Listed(DoorProcess& door, const std::string& folder) {
+  ConsoleClient list({"--list", folder});
+  EXPECT_EQ(list.Exit(door), 0);
+  const bool shown = list.screen().Dump().find("   1  Demo Caller") != std::string::npos;
+  EXPECT_TRUE(shown) << list.screen().Dump();
+  return shown;
+}
+
+// The sysop lists the nodes while the caller's node pauses three seconds
+// after a vote: the node answers within the client's patience.
+TEST(ConsoleList, ShowsANodeInAFixedWait) {
+  BallotDir dir;
+  const std::string folder = MakeTempDir();
+  DoorProcess door(ListedNode(dir, folder));
   ASSERT_TRUE(ReachMenu(door));
   door.CallerTypes("v\r");
   ASSERT_TRUE(door.WaitForCaller("Which screen was your favorite"));
   door.CallerTypes("3\r");
   ASSERT_TRUE(door.WaitForCaller("Thank you for Voting!"));
-  ConsoleClient list({"--list", folder});
-  EXPECT_EQ(list.Exit(door), 0);
-  EXPECT_NE(list.screen().Dump().find("   1  Demo Caller"), std::string::npos)
-      << list.screen().Dump();
+  EXPECT_TRUE(Listed(door, folder));
   door.Signal(SIGTERM);
   EXPECT_EQ(door.Exit(), 0);
+}
+
+// The same while the door waits to send to a caller who has stopped
+// reading, and the door still ends at once when the host asks.
+TEST(ConsoleList, ShowsANodeWaitingForASlowCaller) {
+  BallotDir dir;
+  dir.Write("screen10.ans", HugeScreen());
+  const std::string folder = MakeTempDir();
+  DoorProcess door(ListedNode(dir, folder));
+  ASSERT_TRUE(ReachMenu(door));
+  door.StopReadingCaller();
+  door.CallerTypes("10\r");
+  ASSERT_TRUE(door.WaitFor([&] { return door.CallerUnread() >= 32 * 1024; }, "the pipe full"));
+  EXPECT_TRUE(Listed(door, folder));
+  door.Signal(SIGTERM);
+  const auto signalled = steady_clock::now();
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_LT(steady_clock::now() - signalled, kGoneWithin);
 }
 
 }  // namespace

@@ -166,9 +166,11 @@ PosixConsole::~PosixConsole() {
   if (present_) {
     const int64_t end = MonotonicMs() + kLastDrawMs;
     Flush(kStallMs, kLastDrawMs);
+    // A terminal that has just taken nothing for a moment is not waited for again.
+    const int64_t left = behind_ ? 0 : std::max<int64_t>(end - MonotonicMs(), 0);
     behind_ = false;
     pending_ += kScreenReset;
-    Flush(kStallMs, std::max<int64_t>(end - MonotonicMs(), 0));
+    Flush(std::min(kStallMs, left), left);
   }
   LeaveRawMode();
   if (ownsFds_) {

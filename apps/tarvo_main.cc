@@ -10,6 +10,7 @@
 #include "ballot/program_start.h"
 #include "base/fault.h"
 #include "display/time_left.h"
+#include "door/charset_line.h"
 #include "door/command_line.h"
 #include "door/console_choice.h"
 #include "door/error_report.h"
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
   });
   line.TendWhileWaiting(console);
   tarvo::PollInputWait wait(line, console);
-  tarvo::Session s(caller, line, console, clock, wait);
+  tarvo::CharsetLine callerLine(line, caller);
+  tarvo::Session s(caller, callerLine, console, clock, wait);
   // Shared with standard input or output, standard error may be the caller's
   // before the line is open; once it is, the line's own descriptors tell.
   s.errorsReachCaller = tarvo::SameEndpoint(STDERR_FILENO, STDIN_FILENO) ||

@@ -78,34 +78,9 @@ void AnsiConsole::WriteText(std::string_view text) {
   EmitOutput(out);
 }
 
-// Translates PC text but leaves escape sequences and control bytes intact:
-// ESC (27) starts a sequence, so only the arrows 24 to 26 are shown as glyphs
-// in running text; 27 as a glyph comes only through WriteText.
 void AnsiConsole::EmitText(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size());
-  for (unsigned char c : bytes) {
-    switch (escape_) {
-      case Escape::kEsc:
-        escape_ = c == '[' ? Escape::kCsi : Escape::kNone;
-        out.push_back(static_cast<char>(c));
-        continue;
-      case Escape::kCsi:
-        if (c >= 0x40 && c <= 0x7E) escape_ = Escape::kNone;
-        out.push_back(static_cast<char>(c));
-        continue;
-      case Escape::kNone:
-        break;
-    }
-    if (c == 27) {
-      escape_ = Escape::kEsc;
-      out.push_back(static_cast<char>(c));
-    } else if (c >= 128 || (c >= 24 && c <= 26)) {
-      out.append(Cp437ToUtf8(c));
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
+  toUtf8_.Append(bytes, out);
   EmitOutput(out);
 }
 

@@ -7,14 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "display/pc_utf8.h"
 #include "seams/console.h"
 
 namespace tarvo {
 
 class AnsiConsole : public Console {
  public:
-  // translateCp437: show the PC character set's bytes 128-255 (and the arrows
-  // 24-27 outside escape sequences) as their UTF-8 characters.
+  // translateCp437: show the PC character set's bytes 128-255, DEL and the
+  // arrows 24-26 outside escape sequences as their UTF-8 characters.
   explicit AnsiConsole(bool translateCp437) : translate_(translateCp437) {}
 
   void Write(std::string_view bytes) override;
@@ -46,8 +47,7 @@ class AnsiConsole : public Console {
   bool translate_;
   std::string lastMove_;  // the cursor move sent since the last output, if any
   int visible_ = -1;      // the cursor's visibility as last set, -1 unknown
-  // Where the PC-text translation stands inside an escape sequence.
-  enum class Escape { kNone, kEsc, kCsi } escape_ = Escape::kNone;
+  PcToUtf8Stream toUtf8_;  // the stream's PC text, escape sequences left intact
 };
 
 // The UTF-8 form of a byte of the PC character set (code page 437) that a

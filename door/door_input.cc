@@ -52,10 +52,15 @@ void RefreshStatus(Session& s, int32_t now) {
   }
 }
 
+// A UTF-8 caller's bytes above DEL are the PC forms of what was typed (the
+// line took them from its characters); from a PC caller they are ignored.
+bool TypesHighBytes(const CallerRecord& c) { return c.Charset == CallerCharset::kUtf8; }
+
 // A byte from the caller that no input takes: a control byte other than
-// Backspace and Enter, or one above DEL (a NUL counts as none).
-bool IgnoredByte(unsigned char byte) {
-  return byte > 127 || (byte < 32 && byte != '\b' && byte != '\r');
+// Backspace and Enter, or one above DEL unless the caller types those (a NUL
+// counts as none).
+bool IgnoredByte(unsigned char byte, bool highBytes) {
+  return (byte > 127 && !highBytes) || (byte < 32 && byte != '\b' && byte != '\r');
 }
 
 // The byte a local key won last pass, else one byte from the line; a NUL
@@ -71,9 +76,11 @@ std::string TakeModemKey(Session& s) {
   unsigned char byte = s.keptModemByte;
   s.keptModemByte = 0;
   if (byte == 0) byte = s.line.Read();
-  for (int taken = 1; IgnoredByte(byte) && taken < kMostBytesAPass && s.line.Available(); ++taken) {
+  const bool highBytes = TypesHighBytes(s.caller);
+  for (int taken = 1; IgnoredByte(byte, highBytes) && taken < kMostBytesAPass && s.line.Available();
+       ++taken) {
     const unsigned char next = s.line.Read();
-    if (!IgnoredByte(next)) {
+    if (!IgnoredByte(next, highBytes)) {
       s.keptModemByte = next;
       break;
     }
@@ -100,10 +107,10 @@ std::optional<InputEnd> CursorKey(int16_t code) {
   }
 }
 
-bool IsTypedCharacter(std::string_view key) {
+bool IsTypedCharacter(std::string_view key, bool highBytes) {
   if (key.size() != 1) return false;
   const auto byte = static_cast<unsigned char>(key[0]);
-  return byte >= 32 && byte <= 127;
+  return byte >= 32 && (byte <= 127 || highBytes);
 }
 
 // Typed text is shown as typed: colour-code characters are not interpreted.
@@ -166,7 +173,8 @@ bool Edit(Session& s, const Pass& pass, const InputField& field) {
     Finish(s);
     return true;
   }
-  if (IsTypedCharacter(key)) return AcceptCharacter(s, pass, key, field);
+  const bool highBytes = pass.localKey.empty() && TypesHighBytes(s.caller);
+  if (IsTypedCharacter(key, highBytes)) return AcceptCharacter(s, pass, key, field);
   return false;
 }
 

@@ -4,13 +4,19 @@
 #include "door/door_start.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
 
 #include "base/day_clock.h"
 #include "base/fault.h"
+#include "base/text.h"
 #include "display/clear_screen.h"
 #include "display/fixed_wait.h"
 #include "display/time_left.h"
+#include "door/charset_choice.h"
 #include "door/check_time.h"
 #include "door/command_line.h"
 #include "door/configuration.h"
@@ -74,6 +80,24 @@ constexpr int64_t kAnswerWindowMs = 2000;
 
 enum class Answer { kNone, kBracket, kComplete };
 
+// What the terminal said: whether it answered, and the column of its report
+// (0 when the report gave none).
+struct Report {
+  Answer answer = Answer::kNone;
+  int column = 0;
+};
+
+// The column of a report's parameters ("24;2"), 0 when there is none.
+int ReportColumn(std::string_view parameters) {
+  const size_t semicolon = parameters.find(';');
+  if (semicolon == std::string_view::npos) return 0;
+  const std::string_view digits = parameters.substr(semicolon + 1);
+  int column = 0;
+  if (digits.empty() || digits.size() > 3 || !AllDigits(digits)) return 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), column);
+  return column;
+}
+
 // Reads what the terminal sends for up to the window. A "[" among it makes
 // the answer; the wait ends early once the report after it has ended at its
 // final byte (the first that is no parameter or intermediate byte), so that
@@ -81,23 +105,43 @@ enum class Answer { kNone, kBracket, kComplete };
 // later as typing. A terminal that sends no "[" is waited for the whole window.
 // A hang-up ends the call at once; a carrier drop on a serial line wakes no
 // wait, so the carrier is looked at every slice.
-Answer AwaitAnswer(Session& s) {
+Report AwaitAnswer(Session& s) {
   const int64_t end = s.clock.SteadyMs() + kAnswerWindowMs;
-  Answer answer = Answer::kNone;
+  Report report;
+  std::string parameters;
   for (;;) {
     while (s.line.Available()) {
       const unsigned char b = s.line.Read();
-      if (answer == Answer::kNone) {
-        if (b == '[') answer = Answer::kBracket;
+      if (report.answer == Answer::kNone) {
+        if (b == '[') report.answer = Answer::kBracket;
       } else if (b < 0x20 || b > 0x3f) {
-        return Answer::kComplete;
+        report.answer = Answer::kComplete;
+        if (b == 'R') report.column = ReportColumn(parameters);
+        return report;
+      } else if (parameters.size() < 16) {
+        parameters.push_back(static_cast<char>(b));
       }
     }
     if (s.line.CarrierLost()) CarrierLost(s);
     const int64_t left = end - s.clock.SteadyMs();
-    if (left <= 0) return answer;
+    if (left <= 0) return report;
     s.wait.WaitForLine(static_cast<int>(std::min(left, kWaitSliceMs)));
   }
+}
+
+// The probe: U+2500, one column wide in UTF-8, three PC glyphs to an 8-bit
+// terminal (or through a host that translates the door's bytes), drawn from
+// column 1 of the cleared line just before the request.
+constexpr std::string_view kProbe = "\r\xE2\x94\x80\x1b[6n";
+constexpr int kColumnAfterUtf8Probe = 2;
+// The probe wiped again, before the caller sees anything else.
+constexpr std::string_view kWipe = "\r\x1b[K";
+
+// A DOOR_CHARSET the door does not know is told to the sysop; the test decides.
+void TellUnknownCharset(Session& s, const std::string& error) {
+  constexpr int16_t kCharsetStep = 1;
+  LogFault(s.clock, kBadFileName, kCharsetStep, error);
+  if (std::ostream* errors = s.ErrorsApartFromCaller()) *errors << "tarvo: " << error << std::endl;
 }
 
 }  // namespace
@@ -125,15 +169,26 @@ void DetectAnsi(Session& s) {
   CallerRecord& c = s.caller;
   if (c.LocalMode) {
     c.AnsiDetected = true;
+    c.Charset = s.console.ShowsPcGlyphs() ? CallerCharset::kUtf8 : CallerCharset::kCp437;
     return;
   }
+  const CharsetChoice choice = ChooseCharset();
+  if (!choice.error.empty()) TellUnknownCharset(s, choice.error);
   s.line.Flush();
-  s.line.Send(" ");
-  s.line.Send("\x1b[6n");
-  if (AwaitAnswer(s) != Answer::kNone) {
+  if (choice.forced) {
+    s.line.Send(" ");
+    s.line.Send("\x1b[6n");
+  } else {
+    s.line.Send(kProbe);
+  }
+  const Report report = AwaitAnswer(s);
+  if (report.answer != Answer::kNone) {
     c.AnsiDetected = true;
     s.line.Flush();
+    if (!choice.forced) s.line.Send(kWipe);
   }
+  const bool movedOneColumn = report.column == kColumnAfterUtf8Probe;
+  c.Charset = choice.forced.value_or(movedOneColumn ? CallerCharset::kUtf8 : CallerCharset::kCp437);
 }
 
 }  // namespace tarvo

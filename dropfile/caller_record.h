@@ -22,6 +22,11 @@ enum DropFileKind : int16_t {
   kDoor32Sys = 10,  // today's hosts; read only
 };
 
+// The character set the caller's terminal shows: the PC's own (code page 437,
+// the door's bytes as they are) or Unicode in UTF-8 (each PC glyph sent as its
+// Unicode form). The ANSI test finds it out, unless the sysop says it.
+enum class CallerCharset : uint8_t { kCp437, kUtf8 };
+
 // The lines of a format that only its writer uses, carried from the reader
 // to the writer as they were read. The field table (dropfile/record_fields.h)
 // names each member after its format: DorinfoLine6, CallinfoLine28.
@@ -89,6 +94,7 @@ struct CallerRecord {
   int32_t Downloads = 0;
   bool ColorMode = false;
   bool AnsiDetected = false;
+  CallerCharset Charset = CallerCharset::kCp437;
   bool LocalDisplay = false;
   bool PrinterOn = false;
   bool PageBell = false;

@@ -304,7 +304,8 @@ DoorProcess::DoorProcess(const DoorRun& run)
       consoleBeside_(run.lineOnStdio && run.consoleBesideStdio),
       relaysByteByByte_(run.relaysByteByByte),
       linePipes_(run.lineOnStdio && run.linePipes),
-      answersAnsi_(run.callerAnswersAnsi) {
+      answersAnsi_(run.callerAnswersAnsi),
+      callerUtf8_(run.callerUtf8) {
   if (!run.fakeTime.empty() && FakeTimeLibrary().empty()) {
     ADD_FAILURE() << "libfaketime is not installed (Debian package faketime)";
     return;
@@ -504,13 +505,21 @@ void DoorProcess::TakeCaller(std::string_view bytes) {
   for (size_t at;
        answersAnsi_ && (at = callerBytes_.find(kRequest, scanFrom_)) != std::string::npos;) {
     scanFrom_ = at + kRequest.size();
-    callerTerminal_.Write(bytes.substr(fed, scanFrom_ - start - fed));
+    FeedCaller(bytes.substr(fed, scanFrom_ - start - fed));
     fed = scanFrom_ - start;
     if (callerOut_ >= 0) {
       CallerTypes(CursorReport(callerScreen_.CursorRow(), callerScreen_.CursorCol()));
     }
   }
-  callerTerminal_.Write(bytes.substr(fed));
+  FeedCaller(bytes.substr(fed));
+}
+
+void DoorProcess::FeedCaller(std::string_view bytes) {
+  if (callerUtf8_) {
+    callerScreen_.Feed(bytes);
+  } else {
+    callerTerminal_.Write(bytes);
+  }
 }
 
 bool DoorProcess::WaitFor(const std::function<bool()>& done, std::string_view what,

@@ -144,6 +144,10 @@ struct DoorRun {
   // The caller's terminal answers the cursor-position request ESC [ 6 n, as
   // an ANSI terminal does.
   bool callerAnswersAnsi = true;
+  // The caller's terminal speaks UTF-8: the door's bytes reach libvterm as
+  // they are. Otherwise it is a PC's: each byte shows as its PC glyph (as a
+  // host that translates the door's bytes for a UTF-8 terminal shows them).
+  bool callerUtf8 = false;
   std::string exe = TARVO_EXE;
 };
 
@@ -195,7 +199,8 @@ class DoorProcess {
   long peakKb() const { return peakKb_; }
 
   VtermScreen& console() { return consoleScreen_; }
-  // The caller's screen shows PC text as a PC terminal would.
+  // The caller's screen: PC text as a PC terminal would show it, or the
+  // door's bytes as a UTF-8 terminal shows them (DoorRun::callerUtf8).
   VtermScreen& caller() { return callerScreen_; }
   const std::string& consoleBytes() const { return consoleBytes_; }
   const std::string& callerBytes() const { return callerBytes_; }
@@ -225,6 +230,7 @@ class DoorProcess {
   void RelayBytes();
   void TakeConsole(std::string_view bytes);
   void TakeCaller(std::string_view bytes);
+  void FeedCaller(std::string_view bytes);
   void OpenPipes();
   bool Reap(bool block);
 
@@ -235,6 +241,7 @@ class DoorProcess {
   bool relaysByteByByte_;
   bool linePipes_;
   bool answersAnsi_;
+  bool callerUtf8_;
   // The door's standard input, output and error on a run on pipes.
   Pipe toDoor_;
   Pipe fromDoor_;

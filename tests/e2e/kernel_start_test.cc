@@ -96,7 +96,7 @@ TEST_P(AnsiTest, TheTerminalsAnswerDecides) {
   DoorRun run = FastRun(dir);
   run.callerAnswersAnsi = false;
   DoorProcess door(run);
-  ASSERT_TRUE(door.WaitFor([&] { return door.callerBytes().find(" \x1b[6n") != std::string::npos; },
+  ASSERT_TRUE(door.WaitFor([&] { return door.callerBytes().find("\x1b[6n") != std::string::npos; },
                            "the request"));
   door.CallerTypes(GetParam().answer);
   if (GetParam().passes) {
@@ -121,7 +121,7 @@ TEST(AnsiTest, TheOpeningScreenFollowsTheAnswer) {
   DoorRun run = dir.Run();
   run.callerAnswersAnsi = false;
   DoorProcess door(run);
-  ASSERT_TRUE(door.WaitFor([&] { return door.callerBytes().find(" \x1b[6n") != std::string::npos; },
+  ASSERT_TRUE(door.WaitFor([&] { return door.callerBytes().find("\x1b[6n") != std::string::npos; },
                            "the request"));
   const auto answered = std::chrono::steady_clock::now();
   door.CallerTypes("\x1b[24;80R");

@@ -1,0 +1,93 @@
+// Both directions read the one glyph table (display/ansi_console.h), so the
+// caller's terminal and the operator's console can never show a byte apart.
+#include "display/pc_utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "display/ansi_console.h"
+
+namespace tarvo {
+namespace {
+
+constexpr unsigned char kEsc = 27;
+constexpr unsigned char kDel = 127;
+
+// Bytes that running text cannot pass as they are: ESC begins a sequence, the
+// others are glyphs a UTF-8 terminal has under other numbers.
+constexpr std::array<bool, 256> kAttention = [] {
+  std::array<bool, 256> table{};
+  for (int b = 24; b <= 27; ++b) table[b] = true;
+  for (int b = kDel; b < 256; ++b) table[b] = true;
+  return table;
+}();
+
+// A character's bytes in one number (the PC glyphs take at most three).
+uint32_t Packed(std::string_view character) {
+  uint32_t value = 0;
+  for (const char c : character) value = value << 8 | static_cast<unsigned char>(c);
+  return value;
+}
+
+using GlyphIndex = std::array<std::pair<uint32_t, unsigned char>, 256 - kDel>;
+
+GlyphIndex BuildGlyphIndex() {
+  GlyphIndex index{};
+  for (int b = kDel; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    index[b - kDel] = {Packed(Cp437Glyph(byte)), byte};
+  }
+  std::sort(index.begin(), index.end());
+  return index;
+}
+
+}  // namespace
+
+void PcToUtf8Stream::Append(std::string_view bytes, std::string& out) {
+  out.reserve(out.size() + bytes.size() + bytes.size() / 2);
+  size_t at = 0;
+  while (at < bytes.size()) {
+    if (escape_ == Escape::kNone) {
+      const size_t from = at;
+      while (at < bytes.size() && !kAttention[static_cast<unsigned char>(bytes[at])]) ++at;
+      out.append(bytes.data() + from, at - from);
+      if (at == bytes.size()) return;
+    }
+    const auto c = static_cast<unsigned char>(bytes[at++]);
+    switch (escape_) {
+      case Escape::kEsc:
+        escape_ = c == '[' ? Escape::kCsi : Escape::kNone;
+        out.push_back(static_cast<char>(c));
+        break;
+      case Escape::kCsi:
+        if (c >= 0x40 && c <= 0x7E) escape_ = Escape::kNone;
+        out.push_back(static_cast<char>(c));
+        break;
+      case Escape::kNone:
+        if (c == kEsc) {
+          escape_ = Escape::kEsc;
+          out.push_back(static_cast<char>(c));
+        } else {
+          out.append(Cp437Glyph(c));
+        }
+        break;
+    }
+  }
+}
+
+std::optional<unsigned char> PcByteOfUtf8(std::string_view character) {
+  static const GlyphIndex index = BuildGlyphIndex();
+  if (character.size() < 2 || character.size() > 3) return std::nullopt;
+  const uint32_t key = Packed(character);
+  const auto found = std::lower_bound(index.begin(), index.end(), std::pair{key, '\0'},
+                                      [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (found == index.end() || found->first != key) return std::nullopt;
+  return found->second;
+}
+
+std::string_view CharsetName(CallerCharset charset) {
+  return charset == CallerCharset::kUtf8 ? "UTF-8" : "CP437";
+}
+
+}  // namespace tarvo

@@ -45,8 +45,8 @@ class AnsiConsole : public Console {
   void EmitOutput(std::string_view bytes);
 
   bool translate_;
-  std::string lastMove_;  // the cursor move sent since the last output, if any
-  int visible_ = -1;      // the cursor's visibility as last set, -1 unknown
+  std::string lastMove_;   // the cursor move sent since the last output, if any
+  int visible_ = -1;       // the cursor's visibility as last set, -1 unknown
   PcToUtf8Stream toUtf8_;  // the stream's PC text, escape sequences left intact
 };
 

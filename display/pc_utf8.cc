@@ -80,8 +80,9 @@ std::optional<unsigned char> PcByteOfUtf8(std::string_view character) {
   static const GlyphIndex index = BuildGlyphIndex();
   if (character.size() < 2 || character.size() > 3) return std::nullopt;
   const uint32_t key = Packed(character);
-  const auto found = std::lower_bound(index.begin(), index.end(), std::pair{key, '\0'},
-                                      [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto found =
+      std::lower_bound(index.begin(), index.end(), std::pair{key, '\0'},
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
   if (found == index.end() || found->first != key) return std::nullopt;
   return found->second;
 }

@@ -18,8 +18,8 @@ namespace tarvo {
 
 struct CharsetChoice {
   std::optional<CallerCharset> forced = std::nullopt;  // nothing: found out by the ANSI test
-  std::string setting = {};             // the variable as set ("DOOR_CHARSET=cp437"), or empty
-  std::string error = {};               // a value the door does not know, taken as auto
+  std::string setting = {};  // the variable as set ("DOOR_CHARSET=cp437"), or empty
+  std::string error = {};    // a value the door does not know, taken as auto
 };
 
 CharsetChoice ChooseCharset(const EnvLookup& env = ProcessEnv);

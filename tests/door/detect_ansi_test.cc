@@ -1,5 +1,6 @@
-// The ANSI test: an answer within the window, a local run, no answer, and a
-// carrier lost while waiting.
+// The ANSI test: an answer within the window and the column it gives (the
+// caller's character set), the sysop's DOOR_CHARSET, a local run, no answer,
+// and a carrier lost while waiting.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include "base/fault.h"
 #include "door/door_start.h"
 #include "support/fakes.h"
+#include "support/glyph_console.h"
+#include "support/scoped_env.h"
 
 namespace tarvo::testing {
 namespace {
@@ -55,16 +58,23 @@ struct AnsiCase {
   Arrival second{};
   bool detected = false;
   int64_t endsAtMs = 2000;  // when the test gives its result
+  CallerCharset charset = CallerCharset::kCp437;
 };
+
+// The probe drawn from column 1 before the request, and its wipe.
+constexpr std::string_view kProbe = "\r\xE2\x94\x80\x1b[6n";
+constexpr std::string_view kWipe = "\r\x1b[K";
 
 void PrintTo(const AnsiCase& c, std::ostream* os) { *os << c.name; }
 
 class DetectAnsiTest : public ::testing::TestWithParam<AnsiCase> {};
 
 // The result is what the bytes of the first 2 seconds say; the wait ends as
-// soon as the whole report is in, and none of it is left to be typed.
+// soon as the whole report is in, and none of it is left to be typed. The
+// report's column is where the probe left the cursor: 2 after one column.
 TEST_P(DetectAnsiTest, AnswerWithinTheWindow) {
   const AnsiCase& c = GetParam();
+  ScopedEnv unset("DOOR_CHARSET", nullptr);
   FakeSession fake;
   fake.line.open = true;
   fake.line.Type(c.before);
@@ -72,8 +82,9 @@ TEST_P(DetectAnsiTest, AnswerWithinTheWindow) {
   Session s(fake.caller, fake.line, fake.console, fake.clock, terminal);
   DetectAnsi(s);
   EXPECT_EQ(fake.caller.AnsiDetected, c.detected);
-  EXPECT_EQ(fake.line.sent, " \x1b[6n");
+  EXPECT_EQ(fake.line.sent, std::string(kProbe) + std::string(c.detected ? kWipe : ""));
   EXPECT_EQ(terminal.elapsedMs(), c.endsAtMs);
+  EXPECT_EQ(fake.caller.Charset, c.charset);
   if (c.detected) {
     EXPECT_TRUE(fake.line.incoming.empty());
   }
@@ -84,6 +95,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AnsiCase{
             .name = "CursorReport", .first = {50, "\x1b[24;80R"}, .detected = true, .endsAtMs = 50},
+        AnsiCase{.name = "OneColumnIsUtf8",
+                 .first = {50, "\x1b[1;2R"},
+                 .detected = true,
+                 .endsAtMs = 50,
+                 .charset = CallerCharset::kUtf8},
+        AnsiCase{.name = "ThreeColumnsIsEightBit",
+                 .first = {50, "\x1b[1;4R"},
+                 .detected = true,
+                 .endsAtMs = 50},
+        AnsiCase{.name = "TwoColumnsIsEightBit",
+                 .first = {50, "\x1b[12;3R"},
+                 .detected = true,
+                 .endsAtMs = 50},
+        AnsiCase{.name = "ColumnSplitAcrossReads",
+                 .first = {40, "\x1b[1;"},
+                 .second = {90, "2R"},
+                 .detected = true,
+                 .endsAtMs = 90,
+                 .charset = CallerCharset::kUtf8},
+        AnsiCase{.name = "ColumnTwoWithoutItsFinalR",
+                 .first = {50, "\x1b[1;2x"},
+                 .detected = true,
+                 .endsAtMs = 50},
         AnsiCase{.name = "ReportInTwoPieces",
                  .first = {40, "\x1b[24"},
                  .second = {90, ";80R"},
@@ -102,14 +136,80 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{.name = "AnswerAfterTheWindow", .first = {2100, "\x1b[24;80R"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DetectAnsi, LocalPassesWithoutSending) {
+struct ForcedCase {
+  const char* name;
+  const char* setting;
+  const char* answer;
+  CallerCharset charset;
+};
+
+void PrintTo(const ForcedCase& c, std::ostream* os) { *os << c.name; }
+
+class DetectAnsiForced : public ::testing::TestWithParam<ForcedCase> {};
+
+// The sysop's DOOR_CHARSET wins over whatever the terminal would say: the
+// request goes as it always has, with no probe to wipe.
+TEST_P(DetectAnsiForced, TheSettingWins) {
+  const ForcedCase& c = GetParam();
+  ScopedEnv setting("DOOR_CHARSET", c.setting);
   FakeSession fake;
-  fake.caller.LocalMode = true;
-  DetectAnsi(fake.session);
+  fake.line.open = true;
+  AnsweringTerminal terminal(fake, {50, c.answer}, {});
+  Session s(fake.caller, fake.line, fake.console, fake.clock, terminal);
+  DetectAnsi(s);
   EXPECT_TRUE(fake.caller.AnsiDetected);
-  EXPECT_TRUE(fake.line.sent.empty());
-  EXPECT_EQ(fake.wait.waits, 0);
-  EXPECT_EQ(fake.clock.sleptMs(), 0);
+  EXPECT_EQ(fake.line.sent, " \x1b[6n");
+  EXPECT_EQ(fake.caller.Charset, c.charset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, DetectAnsiForced,
+                         ::testing::Values(ForcedCase{.name = "Cp437OverAUtf8Terminal",
+                                                      .setting = "cp437",
+                                                      .answer = "\x1b[1;2R",
+                                                      .charset = CallerCharset::kCp437},
+                                           ForcedCase{.name = "Utf8OverAPcTerminal",
+                                                      .setting = "utf-8",
+                                                      .answer = "\x1b[1;80R",
+                                                      .charset = CallerCharset::kUtf8},
+                                           ForcedCase{.name = "CaseDoesNotMatter",
+                                                      .setting = "UTF8",
+                                                      .answer = "\x1b[1;80R",
+                                                      .charset = CallerCharset::kUtf8}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A value the door does not know leaves the test to decide, and the sysop
+// is told on standard error.
+TEST(DetectAnsi, AnUnknownSettingIsToldAndTheTestDecides) {
+  ScopedEnv setting("DOOR_CHARSET", "latin1");
+  const std::string dir = MakeTempDir();
+  ScopedChdir inDir(dir);
+  FakeSession fake;
+  fake.line.open = true;
+  AnsweringTerminal terminal(fake, {50, "\x1b[1;2R"}, {});
+  Session s(fake.caller, fake.line, fake.console, fake.clock, terminal);
+  s.errors = &fake.errors;
+  DetectAnsi(s);
+  EXPECT_EQ(fake.caller.Charset, CallerCharset::kUtf8);
+  EXPECT_NE(fake.errors.str().find("DOOR_CHARSET=latin1: expected auto, cp437 or utf-8"),
+            std::string::npos);
+  EXPECT_NE(ReadFileBytes(dir + "/SORREL.ERR").find("DOOR_CHARSET=latin1"), std::string::npos);
+}
+
+// A local run sends nothing; its character set is the console's.
+TEST(DetectAnsi, LocalPassesWithoutSending) {
+  for (const bool utf8Console : {false, true}) {
+    SCOPED_TRACE(utf8Console);
+    FakeSession fake;
+    GlyphConsole glyphs;
+    Session s(fake.caller, fake.line, glyphs, fake.clock, fake.wait);
+    fake.caller.LocalMode = true;
+    DetectAnsi(utf8Console ? s : fake.session);
+    EXPECT_TRUE(fake.caller.AnsiDetected);
+    EXPECT_TRUE(fake.line.sent.empty());
+    EXPECT_EQ(fake.wait.waits, 0);
+    EXPECT_EQ(fake.clock.sleptMs(), 0);
+    EXPECT_EQ(fake.caller.Charset, utf8Console ? CallerCharset::kUtf8 : CallerCharset::kCp437);
+  }
 }
 
 TEST(DetectAnsi, NoAnswerKeepsTheDropFilesValue) {

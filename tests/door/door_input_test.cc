@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/day_clock.h"
+#include "door/charset_line.h"
 #include "door/input_fixture.h"
 #include "support/dropfile_fixture.h"
 
@@ -66,6 +67,15 @@ const InputCase kCases[] = {
     {"BackspaceOnEmptyTextDoesNothing", "\b\r", {}, 0, 0, "", 1, ""},
     {"BackspaceErasesOnBothSides", "ab\bc\r", {}, 0, 0, "ac", 1, "ac"},
     {"Byte200IsIgnored", "\xC8z\r", {}, 0, 0, "z", 1, "z"},
+    {"OperatorsByte200StaysIgnored",
+     "",
+     {"\xC8", "o", "\r"},
+     0,
+     0,
+     "o",
+     1,
+     "o",
+     [](Session& s) { s.caller.Charset = CallerCharset::kUtf8; }},
     // Most terminal programs send DEL for the Backspace key.
     {"CallersDelIsBackspace",
      "ab\x7F"
@@ -135,6 +145,18 @@ TEST_P(DoorInputCases, EndsWithTheTextAndLineEnds) {
 
 INSTANTIATE_TEST_SUITE_P(TypedAnswers, DoorInputCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A UTF-8 caller types through the caller's line: a character with a PC
+// form is typed as its byte and echoed as the caller typed it, one without
+// (the euro) is nothing.
+TEST_F(InputTest, Utf8CallerTypesThePcsLetters) {
+  c.Charset = CallerCharset::kUtf8;
+  CharsetLine line(fake.line, c);
+  Session utf8(c, line, fake.console, fake.clock, fake.wait);
+  fake.line.Type("caf\xC3\xA9 \xE2\x82\xAC\xE2\x95\x9A\r");
+  EXPECT_EQ(DoorInput(utf8, {.fg = 10}), (InputResult{InputEnd::kLine, "caf\x82 \xC8"}));
+  EXPECT_EQ(CallerScreen()->Text(1, 1, 7), "café ╚ ");
+}
 
 TEST_F(InputTest, EchoIsInTheInputsColoursOnBothScreens) {
   fake.line.Type("a");

@@ -104,8 +104,9 @@ TEST(CallerCharset, Utf8CallerSeesEveryScreenAsOnAPc) {
     ASSERT_TRUE(step(number + "\r", prompt("Press <ENTER> to Continue"), "screen " + number));
     ASSERT_TRUE(step("\r", menu, "the menu after screen " + number));
   }
-  ASSERT_TRUE(step("q\r", [](DoorProcess& door) { return Shows(door, "reloads."); },
-                   "the closing screen and the farewell"));
+  ASSERT_TRUE(step(
+      "q\r", [](DoorProcess& door) { return Shows(door, "reloads."); },
+      "the closing screen and the farewell"));
   EXPECT_EQ(pc.Exit(), 0);
   EXPECT_EQ(utf8.Exit(), 0);
   EXPECT_EQ(Differences(pc.caller(), utf8.caller()), "");
@@ -130,8 +131,8 @@ TEST(CallerCharset, PcCallerGetsTodaysBytes) {
     ASSERT_TRUE(WaitForAnswerField(door, door.caller()));
     door.CallerTypes("q\r");
     EXPECT_EQ(door.Exit(), 0);
-    bytes[n] = AfterTheTest(door, n == 0 ? std::string(kProbe) + std::string(kWipe)
-                                         : std::string(kTodaysRequest));
+    bytes[n] = AfterTheTest(
+        door, n == 0 ? std::string(kProbe) + std::string(kWipe) : std::string(kTodaysRequest));
   }
   EXPECT_EQ(bytes[0].size(), bytes[1].size());
   EXPECT_TRUE(bytes[0] == bytes[1]);
@@ -164,15 +165,15 @@ TEST_P(CallerCharsetForced, TheSettingWinsOverTheTest) {
   EXPECT_EQ(door.Exit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, CallerCharsetForced,
-    ::testing::Values(
-        Forced{.name = "Cp437ToAUtf8Terminal", .utf8Terminal = true, .charset = "cp437"},
-        Forced{.name = "Utf8ToAPcTerminal",
-               .utf8Terminal = false,
-               .charset = "UTF-8",
-               .sentUtf8 = true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, CallerCharsetForced,
+                         ::testing::Values(Forced{.name = "Cp437ToAUtf8Terminal",
+                                                  .utf8Terminal = true,
+                                                  .charset = "cp437"},
+                                           Forced{.name = "Utf8ToAPcTerminal",
+                                                  .utf8Terminal = false,
+                                                  .charset = "UTF-8",
+                                                  .sentUtf8 = true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A UTF-8 caller types é and € in the chat: é has a PC glyph and shows on
 // both screens, € has none and is dropped.

@@ -129,6 +129,7 @@ void PrintPlan(const CallerRecord& c) {
   const RunPlan plan = PlanRun(c, ProcessEnv, SocketFolderProblem);
   std::cout << "Line: " << plan.line << '\n'
             << "Console: " << plan.console << '\n'
+            << "Charset: " << plan.charset << '\n'
             << "Refusal: " << (plan.refusal.empty() ? "none" : plan.refusal) << '\n';
   std::cout.flush();
 }

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "base/time_text.h"
 #include "display/operator_bars.h"
+#include "display/pc_utf8.h"
 #include "display/time_left.h"
 
 namespace tarvo {
@@ -87,17 +88,25 @@ void DrawCallerRow(Console& console, const CallerRecord& caller) {
   console.WriteText(Padded(head, kClockColumn - column));
 }
 
+// The caller's character set at the end of the counts' cells, where the
+// counts leave room for it and a blank; otherwise the counts alone.
+std::string WithCharset(const std::string& counts, CallerCharset charset, int cells) {
+  const std::string_view name = CharsetName(charset);
+  if (counts.size() + 1 + name.size() > static_cast<size_t>(cells)) return Padded(counts, cells);
+  return Padded(counts, cells - static_cast<int>(name.size())) + std::string(name);
+}
+
 // Row 25 up to the clocks: graphics, last call, security, calls, files, the
-// help hint.
+// caller's character set, the help hint.
 void DrawRecordRow(Console& console, const CallerRecord& caller) {
   WriteAt(console, 25, 1, caller.AnsiDetected ? "G " : "A ");
   WriteAt(console, 25, 3, Padded("(" + caller.LastCallDate + ")  ", 12));
   // The number in the parentheses has no source in the door.
   WriteAt(console, 25, 15, Padded("Sec(0)=" + std::to_string(caller.SecurityLevel), 12));
-  WriteAt(console, 25, 27,
-          Padded("Times On=" + TimesOnText(caller.TimesOn) + "  Up:Dn=" +
-                     std::to_string(caller.Uploads) + ":" + std::to_string(caller.Downloads),
-                 33));
+  const std::string counts = "Times On=" + TimesOnText(caller.TimesOn) +
+                             "  Up:Dn=" + std::to_string(caller.Uploads) + ":" +
+                             std::to_string(caller.Downloads);
+  WriteAt(console, 25, 27, WithCharset(counts, caller.Charset, 33));
   WriteAt(console, 25, 60, Padded("HOME=Help", kClockColumn - 60));
 }
 

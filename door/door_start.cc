@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "display/clear_screen.h"
 #include "display/fixed_wait.h"
+#include "display/status_line.h"
 #include "display/time_left.h"
 #include "door/charset_choice.h"
 #include "door/check_time.h"
@@ -137,6 +138,14 @@ constexpr int kColumnAfterUtf8Probe = 2;
 // The probe wiped again, before the caller sees anything else.
 constexpr std::string_view kWipe = "\r\x1b[K";
 
+// The status bar drawn at the start named the character set the record
+// begins with; it shows the one found out.
+void SetCharset(Session& s, CallerCharset charset) {
+  const bool changed = s.caller.Charset != charset;
+  s.caller.Charset = charset;
+  if (changed && s.caller.LocalDisplay && !s.helpShown) StatusLine(s, StatusBar::kWhole);
+}
+
 // A DOOR_CHARSET the door does not know is told to the sysop; the test decides.
 void TellUnknownCharset(Session& s, const std::string& error) {
   constexpr int16_t kCharsetStep = 1;
@@ -169,7 +178,7 @@ void DetectAnsi(Session& s) {
   CallerRecord& c = s.caller;
   if (c.LocalMode) {
     c.AnsiDetected = true;
-    c.Charset = s.console.ShowsPcGlyphs() ? CallerCharset::kUtf8 : CallerCharset::kCp437;
+    SetCharset(s, s.console.ShowsPcGlyphs() ? CallerCharset::kUtf8 : CallerCharset::kCp437);
     return;
   }
   const CharsetChoice choice = ChooseCharset();
@@ -188,7 +197,8 @@ void DetectAnsi(Session& s) {
     if (!choice.forced) s.line.Send(kWipe);
   }
   const bool movedOneColumn = report.column == kColumnAfterUtf8Probe;
-  c.Charset = choice.forced.value_or(movedOneColumn ? CallerCharset::kUtf8 : CallerCharset::kCp437);
+  SetCharset(s,
+             choice.forced.value_or(movedOneColumn ? CallerCharset::kUtf8 : CallerCharset::kCp437));
 }
 
 }  // namespace tarvo

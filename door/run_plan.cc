@@ -3,6 +3,7 @@
 #include "door/run_plan.h"
 
 #include "console/node_socket_path.h"
+#include "door/charset_choice.h"
 #include "door/console_choice.h"
 #include "door/open_line.h"
 #include "dropfile/local_run.h"
@@ -55,6 +56,14 @@ std::string ConsoleText(const ConsoleTarget& t, const std::string& problem) {
   return {};
 }
 
+std::string CharsetText(const CharsetChoice& c) {
+  if (!c.error.empty()) return c.error;
+  if (c.forced)
+    return (*c.forced == CallerCharset::kUtf8 ? "utf-8 (" : "cp437 (") + c.setting + ")";
+  return "found out by the ANSI test (" + (c.setting.empty() ? "DOOR_CHARSET unset" : c.setting) +
+         ")";
+}
+
 bool NamesConsole(const ConsoleTarget& t) {
   return t.kind != ConsoleKind::kNone && t.kind != ConsoleKind::kInvalid;
 }
@@ -74,9 +83,11 @@ RunPlan PlanRun(const CallerRecord& c, const EnvLookup& env, const SocketPathChe
   plan.console = ConsoleText(console, consoleProblem);
   if (c.LocalMode && !HostNamesLine(env)) {
     plan.line = "none, a local run (" + LocalRunEvidence(c) + ")";
+    plan.charset = "the console's, UTF-8 when its locale is (a local run)";
     if (!NamesConsole(console) || !consoleProblem.empty()) plan.refusal = LocalRunRefusal(c);
     return plan;
   }
+  plan.charset = CharsetText(ChooseCharset(env));
   const LineTarget line = ChooseLine(CallerPort(c, env), c, env);
   plan.line = LineText(line);
   if (line.kind == LineKind::kInvalid) plan.refusal = line.error;

@@ -1,5 +1,6 @@
 // What the door will do with a drop file in an environment, in a sysop's
-// words: the caller's line, the operator's console, and the refusal it would
+// words: the caller's line, the operator's console, the caller's character
+// set, and the refusal it would
 // make. The door's start-up and tarvo-dropfile say the same things.
 #pragma once
 
@@ -14,6 +15,7 @@ namespace tarvo {
 struct RunPlan {
   std::string line;     // "stdio (DOOR_LINE)", "none, a local run (DOOR.SYS line 1 \"COM1\")"
   std::string console;  // "tty, the door's controlling terminal (DOOR_CONSOLE=tty)"
+  std::string charset;  // "utf-8 (DOOR_CHARSET=utf-8)", "found out by the ANSI test (...)"
   std::string refusal;  // empty when the door runs
 };
 

@@ -29,6 +29,7 @@ TEST(StatusLine, DoorSysCaller) {
                                        {3, "(07/01/95)"},
                                        {15, "Sec(0)=110"},
                                        {27, "Times On=42  Up:Dn=3:12"},
+                                       {55, "CP437"},
                                        {60, "HOME=Help"},
                                        {71, " 55"},
                                        {75, "10:05"}}));
@@ -81,8 +82,8 @@ TEST(StatusLine, NumberFormats) {
     SCOPED_TRACE(value);
     Bars b;
     b.f.caller.TimesOn = static_cast<int16_t>(value);
-    EXPECT_EQ(b.Draw().Text(25, 27, 33),
-              RowOf({{1, std::string("Times On=") + shown + "  Up:Dn=3:12"}}).substr(0, 33));
+    EXPECT_EQ(b.Draw().Text(25, 27, 27),
+              RowOf({{1, std::string("Times On=") + shown + "  Up:Dn=3:12"}}).substr(0, 27));
   }
   // minutes, and the text from column 70 (a number too wide carries "%")
   const struct {
@@ -97,6 +98,31 @@ TEST(StatusLine, NumberFormats) {
     VtermScreen& screen = b.Draw();
     EXPECT_EQ(screen.Text(25, 70, 4), m.shown);
     EXPECT_EQ(screen.Text(24, 70, 4), m.shown);
+  }
+}
+
+// The caller's character set stands at the end of the counts' cells where
+// they leave room for it; counts that need the room keep it, and no field moves.
+TEST(StatusLine, CharsetWhereTheCountsLeaveRoom) {
+  const struct {
+    const char* name;
+    CallerCharset charset;
+    int uploads;
+    const char* shown;  // columns 27 to 59
+  } cases[] = {
+      {"Cp437", CallerCharset::kCp437, 3, "Times On=42  Up:Dn=3:12     CP437"},
+      {"Utf8", CallerCharset::kUtf8, 3, "Times On=42  Up:Dn=3:12     UTF-8"},
+      {"JustRoom", CallerCharset::kUtf8, 12345, "Times On=42  Up:Dn=12345:12 UTF-8"},
+      {"NoRoom", CallerCharset::kUtf8, 123456, "Times On=42  Up:Dn=123456:12     "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bars b;
+    b.f.caller.Charset = c.charset;
+    b.f.caller.Uploads = c.uploads;
+    VtermScreen& screen = b.Draw();
+    EXPECT_EQ(screen.Text(25, 27, 33), c.shown);
+    EXPECT_EQ(screen.Text(25, 60, 9), "HOME=Help");
   }
 }
 

@@ -21,6 +21,7 @@ struct PlanCase {
   int32_t door32Handle = 0;
   std::string line;
   std::string console;
+  std::string charset = "found out by the ANSI test (DOOR_CHARSET unset)";
   std::string refusal = {};  // a part of the refusal; empty: none
   // What the host finds keeping the door from a console socket's path.
   std::string socketProblem = {};
@@ -56,6 +57,7 @@ TEST_P(RunPlanTest, SaysWhatTheDoorWillDo) {
   }
   EXPECT_EQ(plan.line, c.line);
   EXPECT_EQ(plan.console, c.console);
+  EXPECT_EQ(plan.charset, c.charset);
   if (c.refusal.empty()) {
     EXPECT_EQ(plan.refusal, "");
   } else {
@@ -79,19 +81,22 @@ const PlanCase kPlans[] = {
      .comPort = 0,
      .line = "none, a local run (DOOR.SYS line 1 \"COM1\")",
      .console = "none (DOOR_CONSOLE unset)",
+     .charset = "the console's, UTF-8 when its locale is (a local run)",
      .refusal = "DOOR_LINE=stdio for a host that runs the door on standard I/O"},
     {.name = "LocalRunWithAConsoleRuns",
      .env = {{"DOOR_CONSOLE", "tty"}, {"DOOR_COM1", "stdio"}},
      .port = "COM0:",
      .comPort = 0,
      .line = "none, a local run (DOOR.SYS line 1 \"COM0:\")",
-     .console = "tty, the door's controlling terminal (DOOR_CONSOLE=tty)"},
+     .console = "tty, the door's controlling terminal (DOOR_CONSOLE=tty)",
+     .charset = "the console's, UTF-8 when its locale is (a local run)"},
     {.name = "LocalRunWithAMistakenConsoleIsRefused",
      .env = {{"DOOR_CONSOLE", "tyy"}},
      .port = "COM0:",
      .comPort = 0,
      .line = "none, a local run (DOOR.SYS line 1 \"COM0:\")",
      .console = "none, DOOR_CONSOLE=tyy: expected a terminal's path, tty, socket:PATH or none",
+     .charset = "the console's, UTF-8 when its locale is (a local run)",
      .refusal = "DOOR_CONSOLE=tty for a local run"},
     {.name = "WwivDoor32HandsASocketThatOnlyDoorLineNames",
      .env = {{"DOOR_LINE", "fd:5"}, {"DOOR_CONSOLE", "none"}},
@@ -128,8 +133,29 @@ const PlanCase kPlans[] = {
      .line = "none, a local run (DOOR.SYS line 1 \"COM0:\")",
      .console = "none, /run/tarvo/node1.sock: the folder /run/tarvo does not exist "
                 "(DOOR_CONSOLE=socket:/run/tarvo/)",
+     .charset = "the console's, UTF-8 when its locale is (a local run)",
      .refusal = "the drop file says this is a local run",
      .socketProblem = "the folder /run/tarvo does not exist"},
+    {.name = "CharsetLeftToTheTest",
+     .env = {{"DOOR_CHARSET", "auto"}},
+     .line = "/dev/ttyS0 (COM1)",
+     .console = "none (DOOR_CONSOLE unset)",
+     .charset = "found out by the ANSI test (DOOR_CHARSET=auto)"},
+    {.name = "CharsetForcedToUtf8",
+     .env = {{"DOOR_LINE", "stdio"}, {"DOOR_CHARSET", "utf-8"}},
+     .line = "stdio (DOOR_LINE)",
+     .console = "none (DOOR_CONSOLE unset)",
+     .charset = "utf-8 (DOOR_CHARSET=utf-8)"},
+    {.name = "CharsetForcedToCp437",
+     .env = {{"DOOR_CHARSET", "CP437"}},
+     .line = "/dev/ttyS0 (COM1)",
+     .console = "none (DOOR_CONSOLE unset)",
+     .charset = "cp437 (DOOR_CHARSET=CP437)"},
+    {.name = "UnknownCharsetIsLeftToTheTest",
+     .env = {{"DOOR_CHARSET", "latin1"}},
+     .line = "/dev/ttyS0 (COM1)",
+     .console = "none (DOOR_CONSOLE unset)",
+     .charset = "DOOR_CHARSET=latin1: expected auto, cp437 or utf-8; found out by the ANSI test"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Environments, RunPlanTest, ::testing::ValuesIn(kPlans),

@@ -181,6 +181,9 @@ TEST(CallerCharset, Utf8CallersTypingReachesTheChat) {
   BallotDir dir;
   DoorProcess door(CallerRun(dir, true));
   ASSERT_TRUE(ReachMenu(door));
+  // The operator's status bar names the caller's character set.
+  EXPECT_TRUE(door.WaitFor([&] { return door.console().Text(25, 55, 5) == "UTF-8"; },
+                           "UTF-8 on the status bar"));
   door.OperatorTypes(xterm::kF10);
   ASSERT_TRUE(door.WaitForCaller("Sysop CHAT active at"));
   door.CallerTypes("caf\xC3\xA9 \xE2\x82\xAC!\r");

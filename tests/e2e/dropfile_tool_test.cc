@@ -41,7 +41,7 @@ InspectorRun Inspect(const std::string& args, const std::string& fakeTime = "",
                      const std::string& doorVariables = "") {
   std::string dir = MakeTempDir();
   std::string command =
-      "env -u DOOR_LINE -u DOOR_COM1 -u DOOR_CONSOLE -u DOOR_SOCKET_FD " + doorVariables + " ";
+      "env -u DOOR_LINE -u DOOR_COM1 -u DOOR_CONSOLE -u DOOR_SOCKET_FD -u DOOR_CHARSET " + doorVariables + " ";
   if (!fakeTime.empty()) {
     command += "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + testing::FakeTimeLibrary() +
                " FAKETIME='" + fakeTime + "' FAKETIME_NO_CACHE=1 ";
@@ -129,6 +129,11 @@ TEST(DropfileInspector, SaysWhatTheDoorWouldDoAndPrintsNoControlBytes) {
               std::string::npos)
         << "only printable text";
   }
+  // And the caller's character set the door would use.
+  EXPECT_TRUE(Shows(Inspect(path, "", "DOOR_LINE=stdio"),
+                    "Charset: found out by the ANSI test (DOOR_CHARSET unset)"));
+  EXPECT_TRUE(Shows(Inspect(path, "", "DOOR_LINE=stdio DOOR_CHARSET=utf-8"),
+                    "Charset: utf-8 (DOOR_CHARSET=utf-8)"));
 }
 
 // A console socket folder the door could not listen in is named on the

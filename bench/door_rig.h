@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/day_clock.h"
+#include "door/charset_line.h"
 #include "host/posix_clock.h"
 #include "host/posix_console.h"
 #include "host/posix_input_wait.h"
@@ -74,7 +75,7 @@ struct DoorRig {
                return std::nullopt;
              }),
         wait(line, console),
-        session(caller, line, console, clock, wait) {
+        session(caller, callerLine, console, clock, wait) {
     caller.AnsiDetected = true;
     caller.ColorMode = true;
     caller.LocalDisplay = false;
@@ -91,6 +92,7 @@ struct DoorRig {
   CallerRecord caller;
   std::string lineName;
   PosixLine line;
+  CharsetLine callerLine{line, caller};  // as the door has it
   PosixConsole console;
   SystemClock clock;
   PollInputWait wait;

@@ -6,7 +6,9 @@
 //   2. the built door as a host starts it: from its start to the request,
 //      and from the answer to the first byte of tarvo1.dat (target: under
 //      50 ms; under 100 ms from the door's start), side by side with another
-//      build of the door when one is named (one built before a change).
+//      build of the door when one is named (one built before a change); on a
+//      PC terminal (its answer after the probe says column 4) and, for this
+//      build, on a UTF-8 terminal (column 2: tarvo1.dat comes as Unicode).
 // Usage: first_screen_bench [runs, default 3] [another tarvo binary]
 #include <fcntl.h>
 #include <poll.h>
@@ -33,6 +35,7 @@
 
 #include "bench/door_rig.h"
 #include "display/fixed_wait.h"
+#include "display/pc_utf8.h"
 #include "door/door_start.h"
 #include "host/posix_clock.h"
 #include "host/posix_console.h"
@@ -49,6 +52,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::string_view kRequest = "\x1b[6n";
 constexpr std::string_view kReport = "\x1b[24;80R";
+// Where the probe leaves the cursor of each kind of terminal.
+constexpr std::string_view kPcReport = "\x1b[1;4R";
+constexpr std::string_view kUtf8Report = "\x1b[1;2R";
 
 double MsBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
@@ -64,7 +70,8 @@ double Median(std::vector<double> values) {
 // Returns when each request was answered.
 std::vector<Clock::time_point> PlayTerminal(int master,
                                             const std::function<bool(const std::string&)>& seen,
-                                            std::chrono::milliseconds patience) {
+                                            std::chrono::milliseconds patience,
+                                            std::string_view report = kReport) {
   std::vector<Clock::time_point> answers;
   std::string got;
   size_t scanned = 0;
@@ -78,7 +85,7 @@ std::vector<Clock::time_point> PlayTerminal(int master,
     got.append(buffer, static_cast<size_t>(n));
     for (size_t at; (at = got.find(kRequest, scanned)) != std::string::npos;) {
       scanned = at + kRequest.size();
-      WriteAll(master, kReport);
+      WriteAll(master, report);
       answers.push_back(Clock::now());
     }
   }
@@ -148,7 +155,7 @@ std::string MakeNode() {
 }
 
 DoorTimes TimeTheDoor(const std::string& exe, const std::string& node,
-                      const std::string& firstScreen) {
+                      const std::string& firstScreen, std::string_view report) {
   Pty pty;
   // The bench keeps its own slave open, as a host does, so that the master
   // reads no hang-up before the door has opened the line; the door gets none
@@ -179,7 +186,7 @@ DoorTimes TimeTheDoor(const std::string& exe, const std::string& node,
         shown = Clock::now();
         return true;
       },
-      std::chrono::seconds(10));
+      std::chrono::seconds(10), report);
   ::kill(pid, SIGTERM);
   ::waitpid(pid, nullptr, 0);
   if (answers.empty() || shown == Clock::time_point{}) {
@@ -209,20 +216,29 @@ int main(int argc, char** argv) {
 
     const std::string node = MakeNode();
     const std::string screen = ReadFile(node + "/tarvo1.dat").substr(0, 32);
-    std::vector<std::string> doors{TARVO_EXE};
-    if (argc > 2) doors.emplace_back(argv[2]);
-    for (const std::string& exe : doors) {
+    std::string screenAsUtf8;
+    PcToUtf8Stream().Append(screen, screenAsUtf8);
+    struct Terminal {
+      const char* name;
+      std::string_view report;
+      const std::string& firstScreen;
+    };
+    const Terminal pc{"PC terminal", kPcReport, screen};
+    const Terminal utf8{"UTF-8 terminal", kUtf8Report, screenAsUtf8};
+    std::vector<std::pair<std::string, Terminal>> runsOf{{TARVO_EXE, pc}, {TARVO_EXE, utf8}};
+    if (argc > 2) runsOf.emplace_back(argv[2], pc);
+    for (const auto& [exe, terminal] : runsOf) {
       std::vector<double> toRequest, toScreen, total;
       for (int i = 0; i < runs; ++i) {
-        const DoorTimes t = TimeTheDoor(exe, node, screen);
+        const DoorTimes t = TimeTheDoor(exe, node, terminal.firstScreen, terminal.report);
         toRequest.push_back(t.startToRequest);
         toScreen.push_back(t.answerToFirstScreen);
         total.push_back(t.startToFirstScreen);
       }
       std::printf(
-          "%s (median of %d): start to request %.1f ms, answer to tarvo1.dat %.1f ms, "
+          "%s, %s (median of %d): start to request %.1f ms, answer to tarvo1.dat %.1f ms, "
           "start to tarvo1.dat %.1f ms\n",
-          exe.c_str(), runs, Median(toRequest), Median(toScreen), Median(total));
+          exe.c_str(), terminal.name, runs, Median(toRequest), Median(toScreen), Median(total));
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "first_screen_bench: %s\n", e.what());

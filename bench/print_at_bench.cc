@@ -1,11 +1,16 @@
 // The cost of echoing one typed character through PrintAt, as the input loop
-// does on every keystroke, against writing the same bytes into a string.
+// does on every keystroke, against writing the same bytes into a string; and
+// of the caller's line in the caller's character set: a PC caller's (which
+// must cost nothing) and a UTF-8 caller's, for an echo and for a whole screen.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "display/print_at.h"
+#include "door/charset_line.h"
 #include "support/fakes.h"
 
 namespace {
@@ -42,11 +47,17 @@ class CountingConsole : public tarvo::AnsiConsole {
   void Emit(std::string_view bytes) override { bytes_ += bytes.size(); }
 };
 
+// How the door's bytes reach the counting line: as they are (the door before
+// the caller's line had a character set), or through the caller's line.
+enum class Path { kBare, kPcCaller, kUtf8Caller };
+
 struct Echo {
-  explicit Echo(bool localDisplay) {
+  explicit Echo(bool localDisplay, Path path = Path::kBare) : path_(path) {
     caller.AnsiDetected = true;
     caller.ColorMode = true;
     caller.LocalDisplay = localDisplay;
+    caller.Charset =
+        path == Path::kUtf8Caller ? tarvo::CallerCharset::kUtf8 : tarvo::CallerCharset::kCp437;
   }
   void Once() {
     session.cursorRow = 12;
@@ -54,12 +65,16 @@ struct Echo {
     session.literalNext = true;
     tarvo::PrintAt(session, "x", {.fg = 10});
   }
+  Path path_;
   tarvo::CallerRecord caller;
   CountingLine line;
+  tarvo::CharsetLine callerLine{line, caller};
   CountingConsole console;
   FakeClock clock;
   FakeInputWait wait{clock};
-  tarvo::Session session{caller, line, console, clock, wait};
+  tarvo::Session session{caller,
+                         path_ == Path::kBare ? static_cast<tarvo::Line&>(line) : callerLine,
+                         console, clock, wait};
 };
 
 constexpr std::string_view kEchoBytes = "\x1b[12;34f\x1b[1;32;40mx\x1b[0m";
@@ -79,6 +94,35 @@ void BM_EchoThroughPrintAtWithLocalDisplay(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(echo.line.bytes_));
 }
 BENCHMARK(BM_EchoThroughPrintAtWithLocalDisplay);
+
+void BM_EchoThroughPrintAtToAPcCallersLine(benchmark::State& state) {
+  Echo echo(false, Path::kPcCaller);
+  for (auto _ : state) echo.Once();
+  state.SetBytesProcessed(static_cast<int64_t>(echo.line.bytes_));
+}
+BENCHMARK(BM_EchoThroughPrintAtToAPcCallersLine);
+
+void BM_EchoThroughPrintAtToAUtf8CallersLine(benchmark::State& state) {
+  Echo echo(false, Path::kUtf8Caller);
+  for (auto _ : state) echo.Once();
+  state.SetBytesProcessed(static_cast<int64_t>(echo.line.bytes_));
+}
+BENCHMARK(BM_EchoThroughPrintAtToAUtf8CallersLine);
+
+// A screen of the example ballot in one send, as ShowFile sends one that is
+// shown whole: range(0) is the Path.
+void BM_ScreenToTheLine(benchmark::State& state) {
+  std::ifstream in(TARVO_SOURCE_DIR "/examples/ballot/screen01.ans", std::ios::binary);
+  const std::string screen{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  Echo echo(false, static_cast<Path>(state.range(0)));
+  for (auto _ : state) echo.session.line.Send(screen);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * screen.size()));
+}
+BENCHMARK(BM_ScreenToTheLine)
+    ->ArgName("bare0_pc1_utf8_2")
+    ->Arg(static_cast<int>(Path::kBare))
+    ->Arg(static_cast<int>(Path::kPcCaller))
+    ->Arg(static_cast<int>(Path::kUtf8Caller));
 
 void BM_BareWriteOfTheSameBytes(benchmark::State& state) {
   std::string sink;

@@ -42,35 +42,42 @@ GlyphIndex BuildGlyphIndex() {
   return index;
 }
 
+bool IsFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+
 }  // namespace
 
+// Runs that pass as they are (text between the bytes that need a glyph, a
+// sequence up to its final byte) are appended whole.
 void PcToUtf8Stream::Append(std::string_view bytes, std::string& out) {
   out.reserve(out.size() + bytes.size() + bytes.size() / 2);
+  const auto byteAt = [&bytes](size_t at) { return static_cast<unsigned char>(bytes[at]); };
   size_t at = 0;
   while (at < bytes.size()) {
-    if (escape_ == Escape::kNone) {
-      const size_t from = at;
-      while (at < bytes.size() && !kAttention[static_cast<unsigned char>(bytes[at])]) ++at;
-      out.append(bytes.data() + from, at - from);
-      if (at == bytes.size()) return;
-    }
-    const auto c = static_cast<unsigned char>(bytes[at++]);
+    const size_t from = at;
     switch (escape_) {
+      case Escape::kNone:
+        while (at < bytes.size() && !kAttention[byteAt(at)]) ++at;
+        out.append(bytes.data() + from, at - from);
+        if (at == bytes.size()) return;
+        if (byteAt(at) == kEsc) {
+          escape_ = Escape::kEsc;
+          out.push_back(static_cast<char>(kEsc));
+        } else {
+          out.append(Cp437Glyph(byteAt(at)));
+        }
+        ++at;
+        break;
       case Escape::kEsc:
-        escape_ = c == '[' ? Escape::kCsi : Escape::kNone;
-        out.push_back(static_cast<char>(c));
+        escape_ = byteAt(at) == '[' ? Escape::kCsi : Escape::kNone;
+        out.push_back(bytes[at++]);
         break;
       case Escape::kCsi:
-        if (c >= 0x40 && c <= 0x7E) escape_ = Escape::kNone;
-        out.push_back(static_cast<char>(c));
-        break;
-      case Escape::kNone:
-        if (c == kEsc) {
-          escape_ = Escape::kEsc;
-          out.push_back(static_cast<char>(c));
-        } else {
-          out.append(Cp437Glyph(c));
+        while (at < bytes.size() && !IsFinalByte(byteAt(at))) ++at;
+        if (at < bytes.size()) {
+          escape_ = Escape::kNone;
+          ++at;
         }
+        out.append(bytes.data() + from, at - from);
         break;
     }
   }

@@ -65,11 +65,15 @@ LineUnderTest::LineUnderTest(EnvLookup env, PosixLine::OpenedHook hook)
 }
 
 std::string TakeFromLine(LineUnderTest& t, size_t want, int timeoutMs) {
+  return TakeFromLine(t, t.line, want, timeoutMs);
+}
+
+std::string TakeFromLine(LineUnderTest& t, Line& above, size_t want, int timeoutMs) {
   std::string got;
   const int64_t start = MonotonicMs();
   while (got.size() < want && MsSince(start) < timeoutMs) {
     t.wait.Wait(50);
-    while (got.size() < want && t.line.Available()) got.push_back(static_cast<char>(t.line.Read()));
+    while (got.size() < want && above.Available()) got.push_back(static_cast<char>(above.Read()));
   }
   return got;
 }

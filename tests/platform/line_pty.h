@@ -43,8 +43,10 @@ struct LineUnderTest {
   PollInputWait wait{line, console};
 };
 
-// The door's side: waits and takes bytes until want came or timeoutMs passed.
+// The door's side: waits and takes bytes until want came or timeoutMs passed,
+// from the line or from a line above it (the caller's, in its character set).
 std::string TakeFromLine(LineUnderTest& t, size_t want, int timeoutMs = 2000);
+std::string TakeFromLine(LineUnderTest& t, Line& above, size_t want, int timeoutMs = 2000);
 
 // Milliseconds since start, by the monotonic clock.
 int64_t MsSince(int64_t startMs);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <thread>
 
+#include "door/charset_line.h"
 #include "host/posix_io.h"
 #include "host/posix_signals.h"
 #include "line_pty.h"
@@ -195,6 +196,31 @@ TEST(PosixLineSocket, TelnetCommandsStrippedAnd255Doubled) {
   }
   EXPECT_GE(fcntl(sv[0], F_GETFD), 0) << "the socket belongs to the BBS";
   close(sv[0]);
+}
+
+// A caller over telnet, through the caller's line above the host's: the
+// probe's request is seen, so the report after it reaches the ANSI test; then,
+// for a UTF-8 caller, the glyphs' forms hold no 255 to double, and what the
+// client sends (a 255 it doubled, then é) comes in as PC bytes.
+TEST(PosixLineSocket, Utf8CallerOverTelnet) {
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  {
+    LineUnderTest t(EnvWith({{"DOOR_SOCKET_FD", std::to_string(sv[0])}}));
+    t.Open();
+    CharsetLine line(t.line, t.caller);
+    line.Send("\r\xE2\x94\x80\x1b[6n");
+    EXPECT_EQ(ReadFrom(sv[1], 8), "\r\xE2\x94\x80\x1b[6n");
+    WriteFully(sv[1], "\x1b[1;2R");
+    EXPECT_EQ(TakeFromLine(t, line, 6), "\x1b[1;2R");
+    t.caller.Charset = CallerCharset::kUtf8;
+    line.Send("\xff\xdb");
+    EXPECT_EQ(ReadFrom(sv[1], 5), "\xC2\xA0\xE2\x96\x88");
+    WriteFully(sv[1], "\xff\xff\xC3\xA9x");
+    EXPECT_EQ(TakeFromLine(t, line, 2), "\x82x");
+  }
+  close(sv[0]);
+  close(sv[1]);
 }
 
 TEST(PosixLineSocket, RawSocketBytesUnchanged) {

@@ -175,6 +175,27 @@ INSTANTIATE_TEST_SUITE_P(Settings, CallerCharsetForced,
                                                   .sentUtf8 = true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A real telnet client over TCP in a UTF-8 terminal: the box drawing and the
+// shades arrive as the PC shows them, and the menu works as on a PC.
+TEST(CallerCharset, TelnetClientInAUtf8Terminal) {
+  BallotDir dir;
+  TelnetCaller telnet;
+  DoorRun run = CallerRun(dir, true);
+  constexpr int kSocketFd = 5;
+  run.handedFds = {{telnet.hostSocket(), kSocketFd}};
+  run.callerFd = telnet.terminal();
+  run.env.emplace_back("DOOR_COM1", "fd:" + std::to_string(kSocketFd));
+  DoorProcess door(run);
+  ASSERT_TRUE(ReachMenu(door));
+  EXPECT_NE(door.caller().Dump().find("╔═══"), std::string::npos) << door.Describe();
+  door.CallerTypes("1\r");
+  ASSERT_TRUE(door.WaitForCaller("Press <ENTER> to Continue"));
+  EXPECT_NE(door.caller().Dump().find("░░"), std::string::npos) << door.Describe();
+  EXPECT_NE(door.caller().Dump().find("▒▒"), std::string::npos) << door.Describe();
+  door.Signal(SIGTERM);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
 // A UTF-8 caller types é and € in the chat: é has a PC glyph and shows on
 // both screens, € has none and is dropped.
 TEST(CallerCharset, Utf8CallersTypingReachesTheChat) {

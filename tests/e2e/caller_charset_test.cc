@@ -18,7 +18,6 @@
 namespace tarvo::testing {
 namespace {
 
-constexpr std::string_view kRequest = "\x1b[6n";
 // The door's bytes up to its answer's wait: the blank it has always sent, or
 // the probe U+2500 from column 1.
 constexpr std::string_view kTodaysRequest = " \x1b[6n";

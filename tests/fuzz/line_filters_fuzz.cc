@@ -1,6 +1,9 @@
 // The line's received-byte filters on arbitrary bytes: the result never
 // depends on how the bytes were split into reads, never grows, and telnet's
-// output escaping comes back unchanged through its input side.
+// output escaping comes back unchanged through its input side; the same for
+// a UTF-8 caller's line, whose sending of PC text comes back unchanged
+// through its receiving (text without ESC and the arrows, which it sends as
+// glyphs no key gives back).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "display/pc_utf8.h"
 #include "door/cursor_report_filter.h"
 #include "door/telnet_filter.h"
+#include "door/utf8_input_filter.h"
 
 namespace {
 
@@ -72,11 +77,48 @@ void CheckReports(std::string_view data) {
   }
 }
 
+std::string Decoded(std::string_view utf8, bool split) {
+  tarvo::Utf8InputFilter f;
+  std::string out;
+  const auto take = [&](std::string_view read) {
+    for (const char c : read) {
+      if (const auto b = f.Take(static_cast<unsigned char>(c)))
+        out.push_back(static_cast<char>(*b));
+    }
+  };
+  if (split) {
+    for (const std::string_view read : Reads(utf8)) take(read);
+  } else {
+    take(utf8);
+  }
+  return out;
+}
+
+void CheckCharset(std::string_view data) {
+  const std::string typed = Decoded(data, false);
+  Require(typed == Decoded(data, true));
+  Require(typed.size() <= data.size());
+
+  std::string once;
+  tarvo::PcToUtf8Stream().Append(data, once);
+  tarvo::PcToUtf8Stream split;
+  std::string pieces;
+  for (const std::string_view read : Reads(data)) split.Append(read, pieces);
+  Require(once == pieces);
+
+  std::string text(data);
+  std::erase_if(text, [](char c) { return c == 27 || (c >= 24 && c <= 26); });
+  std::string sent;
+  tarvo::PcToUtf8Stream().Append(text, sent);
+  Require(Decoded(sent, true) == text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CheckTelnet(bytes);
   CheckReports(bytes);
+  CheckCharset(bytes);
   return 0;
 }

@@ -93,8 +93,8 @@ int ReportColumn(std::string_view parameters) {
   const size_t semicolon = parameters.find(';');
   if (semicolon == std::string_view::npos) return 0;
   const std::string_view digits = parameters.substr(semicolon + 1);
-  int column = 0;
   if (digits.empty() || digits.size() > 3 || !AllDigits(digits)) return 0;
+  int column = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), column);
   return column;
 }

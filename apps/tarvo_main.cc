@@ -9,6 +9,7 @@
 
 #include "ballot/program_start.h"
 #include "base/fault.h"
+#include "display/pc_utf8.h"
 #include "display/time_left.h"
 #include "door/charset_line.h"
 #include "door/command_line.h"
@@ -44,7 +45,8 @@ tarvo::NodeStatus StatusOf(tarvo::Session& s) {
   return {c.NodeNumber, c.UserName, c.MinutesLeft,
           s.inChat          ? "chat"
           : s.doing.empty() ? "starting"
-                            : s.doing};
+                            : s.doing,
+          std::string(tarvo::CharsetName(c.Charset))};
 }
 
 // DOOR_LINE names the caller's line before the drop file is read: a console

@@ -125,7 +125,8 @@ std::string EncodeStatus(const NodeStatus& status) {
   return EncodeFields({{"node", std::to_string(status.node)},
                        {"caller", status.caller},
                        {"left", std::to_string(status.minutesLeft)},
-                       {"doing", status.doing}});
+                       {"doing", status.doing},
+                       {"charset", status.charset}});
 }
 
 std::optional<NodeStatus> DecodeStatus(std::string_view payload) {
@@ -134,7 +135,8 @@ std::optional<NodeStatus> DecodeStatus(std::string_view payload) {
   const std::optional<int> node = Number(*fields, "node");
   const std::optional<int> left = Number(*fields, "left");
   if (!node || !left) return std::nullopt;
-  return NodeStatus{*node, Text(*fields, "caller"), *left, Text(*fields, "doing")};
+  return NodeStatus{*node, Text(*fields, "caller"), *left, Text(*fields, "doing"),
+                    Text(*fields, "charset")};
 }
 
 std::string EncodeSize(int rows, int cols) {

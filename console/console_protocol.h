@@ -69,7 +69,8 @@ struct NodeStatus {
   int node = 0;
   std::string caller;
   int minutesLeft = 0;
-  std::string doing;  // "menu", "viewing screen 3", "voting", "chat" ...
+  std::string doing;         // "menu", "viewing screen 3", "voting", "chat" ...
+  std::string charset = {};  // the caller's character set: "CP437" or "UTF-8"
 };
 std::string EncodeStatus(const NodeStatus& status);
 std::optional<NodeStatus> DecodeStatus(std::string_view payload);

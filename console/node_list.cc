@@ -24,13 +24,14 @@ std::string Padded(std::string text, size_t width) {
 std::string FormatNodeList(std::vector<NodeStatus> nodes) {
   std::sort(nodes.begin(), nodes.end(),
             [](const NodeStatus& a, const NodeStatus& b) { return a.node < b.node; });
-  std::string out = "Node  " + Padded("Caller", 25) + "  Left  Doing\n";
+  std::string out = "Node  " + Padded("Caller", 25) + "  Left  Chars  Doing\n";
   for (const NodeStatus& n : nodes) {
     char number[32];
     std::snprintf(number, sizeof number, "%4d  ", n.node);
     char left[32];
     std::snprintf(left, sizeof left, "  %4d  ", n.minutesLeft);
-    out += number + Padded(PrintableText(n.caller), 25) + left + PrintableText(n.doing) + "\n";
+    out += number + Padded(PrintableText(n.caller), 25) + left +
+           Padded(PrintableText(n.charset), 5) + "  " + PrintableText(n.doing) + "\n";
   }
   return out;
 }

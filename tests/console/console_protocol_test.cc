@@ -54,13 +54,15 @@ TEST(ConsoleProtocol, HelloAndStatusCarryAnyBytes) {
   const NodeStatus status{.node = 7,
                           .caller = std::string("a\0b\nc\x1b]", 7),
                           .minutesLeft = -3,
-                          .doing = "viewing screen 10"};
+                          .doing = "viewing screen 10",
+                          .charset = "UTF-8"};
   const std::optional<NodeStatus> got = DecodeStatus(EncodeStatus(status));
   ASSERT_TRUE(got);
   EXPECT_EQ(got->node, 7);
   EXPECT_EQ(got->caller, status.caller);
   EXPECT_EQ(got->minutesLeft, -3);
   EXPECT_EQ(got->doing, "viewing screen 10");
+  EXPECT_EQ(got->charset, "UTF-8");
 }
 
 TEST(ConsoleProtocol, MalformedContentsAreRefused) {
@@ -77,13 +79,13 @@ TEST(NodeList, TheCallersNameIsShownAsTextOnly) {
   EXPECT_EQ(PrintableText("J\xc3\xa4rvi\x1b]52;c;x\x07\xc2\x9b"
                           "1\xff\x7f"),
             "J\xc3\xa4rvi?]52;c;x??1??");
-  const std::string list =
-      FormatNodeList({{.node = 2, .caller = "B", .minutesLeft = 5, .doing = "chat"},
-                      {.node = 1, .caller = "A\x1b[2J", .minutesLeft = 100, .doing = "menu"}});
+  const std::string list = FormatNodeList(
+      {{.node = 2, .caller = "B", .minutesLeft = 5, .doing = "chat"},
+       {.node = 1, .caller = "A\x1b[2J", .minutesLeft = 100, .doing = "menu", .charset = "UTF-8"}});
   EXPECT_EQ(list,
-            "Node  Caller                     Left  Doing\n"
-            "   1  A?[2J                       100  menu\n"
-            "   2  B                             5  chat\n");
+            "Node  Caller                     Left  Chars  Doing\n"
+            "   1  A?[2J                       100  UTF-8  menu\n"
+            "   2  B                             5         chat\n");
 }
 
 TEST(NodeSocketPath, AFolderGetsTheNodesSocket) {

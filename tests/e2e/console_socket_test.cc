@@ -500,9 +500,9 @@ TEST(SocketConsole, ListShowsTheRunningNodes) {
   EXPECT_EQ(list.Exit(one), 0);
   const std::string shown = list.screen().Dump();
   EXPECT_TRUE(
-      shown.starts_with("Node  Caller                     Left  Doing\n"
-                        "   1  Demo Caller                  60  menu\n"
-                        "   2  Other Caller                 45  viewing screen 3\n\n"))
+      shown.starts_with("Node  Caller                     Left  Chars  Doing\n"
+                        "   1  Demo Caller                  60  CP437  menu\n"
+                        "   2  Other Caller                 45  CP437  viewing screen 3\n\n"))
       << shown;
   EXPECT_EQ(shown.find("node3"), std::string::npos) << "a stale socket is no node: " << shown;
 
@@ -513,7 +513,7 @@ TEST(SocketConsole, ListShowsTheRunningNodes) {
   ASSERT_TRUE(one.WaitForCaller("Sysop CHAT active"));
   ConsoleClient again({"--list", folder});
   EXPECT_EQ(again.Exit(one), 0);
-  EXPECT_NE(again.screen().Dump().find("   1  Demo Caller                  60  chat\n"),
+  EXPECT_NE(again.screen().Dump().find("   1  Demo Caller                  60  CP437  chat\n"),
             std::string::npos)
       << again.screen().Dump();
 }

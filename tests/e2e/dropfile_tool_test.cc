@@ -41,7 +41,8 @@ InspectorRun Inspect(const std::string& args, const std::string& fakeTime = "",
                      const std::string& doorVariables = "") {
   std::string dir = MakeTempDir();
   std::string command =
-      "env -u DOOR_LINE -u DOOR_COM1 -u DOOR_CONSOLE -u DOOR_SOCKET_FD -u DOOR_CHARSET " + doorVariables + " ";
+      "env -u DOOR_LINE -u DOOR_COM1 -u DOOR_CONSOLE -u DOOR_SOCKET_FD -u DOOR_CHARSET " +
+      doorVariables + " ";
   if (!fakeTime.empty()) {
     command += "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + testing::FakeTimeLibrary() +
                " FAKETIME='" + fakeTime + "' FAKETIME_NO_CACHE=1 ";

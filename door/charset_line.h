@@ -35,6 +35,7 @@ class CharsetLine : public Line {
   void Drain(int64_t boundMs) override { line_.Drain(boundMs); }
   void Linger(int64_t ms) override { line_.Linger(ms); }
   int InputFd() const override { return line_.InputFd(); }
+  bool HasPortToReopen() const override { return line_.HasPortToReopen(); }
 
  private:
   bool Utf8() const { return caller_.Charset == CallerCharset::kUtf8; }

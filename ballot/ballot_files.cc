@@ -52,7 +52,7 @@ std::string CountText(double count) {
 
 void WriteLogLine(Session& s, const std::string& line) {
   if (!s.doorLog) return;
-  if (!s.doorLog->Append(line + "\r\n")) {
+  if (!s.doorLog->Append(BlankControls(line) + "\r\n")) {
     throw Fault(kDeviceIoError, 0, FaultModule::kKernel, kLogFile);
   }
 }
@@ -131,21 +131,14 @@ void SaveTallies(const std::array<double, 10>& counts) {
   BallotFolder().Replace(kTallyFile, TallyFileText(counts), 6, FaultModule::kKernel);
 }
 
-std::string VoterLine(std::string_view name) {
-  std::string line(name);
-  for (char& c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) c = ' ';
-  }
-  return line;
-}
-
 // The list grows with every vote, so it is read a block at a time, and only
-// as much of a line is kept as could still equal the name.
+// as much of a line is kept as could still equal the name. Each line is taken
+// in the form the name is written in, so one written raw by an older door
+// still stands for its voter.
 bool HasVoted(const std::string& name) {
   const Folder folder = BallotFolder();
   if (!folder.Status(kVoterFile)) return false;
-  const std::string wanted = VoterLine(name);
+  const std::string wanted = BlankControls(name);
   FileBlocks file = folder.OpenToRead(kVoterFile, 7, FaultModule::kKernel);
   TextStream lines([&file](char* buffer, size_t size) { return file.Read(buffer, size); },
                    LineEnds::kAny);
@@ -153,7 +146,7 @@ bool HasVoted(const std::string& name) {
   while (std::optional<TextStream::Piece> piece = lines.Next()) {
     if (line.size() <= wanted.size()) line += piece->bytes;
     if (!piece->endsLine) continue;
-    if (line == wanted) return true;
+    if (BlankControls(line) == wanted) return true;
     line.clear();
   }
   return false;
@@ -165,7 +158,7 @@ void AddVoter(const std::string& name) {
   const Folder folder = BallotFolder();
   const std::string last = LastByteOf(folder, kVoterFile);
   const bool openLine = !last.empty() && last != "\n" && last != "\r";
-  folder.Append(kVoterFile, (openLine ? "\r\n" : "") + VoterLine(name) + "\r\n", 7,
+  folder.Append(kVoterFile, (openLine ? "\r\n" : "") + BlankControls(name) + "\r\n", 7,
                 FaultModule::kKernel);
 }
 

@@ -42,10 +42,10 @@ void TakeListLines(const std::vector<std::string>& lines, Ballot& ballot);
 // The tally fields from the lines of "tarvo.vot", as LoadTallies takes them.
 void TakeTallyLines(const std::vector<std::string>& lines, Ballot& ballot);
 void SaveTallies(const std::array<double, 10>& counts);
-// A name as one line of "voters.dat": control bytes (a CR or LF from a drop
-// file among them) turn to blanks, so that the name is written and found again
-// as one line and can never stand for two voters.
-std::string VoterLine(std::string_view name);
+// A name is written to "voters.dat" and the log, and looked for, in the form
+// BlankControls gives it (a CR or LF from a drop file among the bytes turned
+// to blanks), so that it is one line, can never stand for two voters, and
+// plays nothing on the terminal of a sysop reading the files.
 bool HasVoted(const std::string& name);
 void AddVoter(const std::string& name);
 void LogEntry(Session& s);

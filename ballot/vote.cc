@@ -59,7 +59,7 @@ std::array<double, 10> CountsWithVote(double chosen) {
 bool RecordVote(Session& s, const std::string& answer) {
   BallotLock lock(SetAsideLogged(s));
   if (HasVoted(s.caller.UserName)) return false;
-  lock.Record({.voterLine = VoterLine(s.caller.UserName),
+  lock.Record({.voterLine = BlankControls(s.caller.UserName),
                .tallyText = TallyFileText(CountsWithVote(NumericValue(answer)))});
   return true;
 }

@@ -184,9 +184,10 @@ class Checker {
     if (b_.voters.kind == FileKind::kMissing) return;  // nobody has voted yet
     if (!Readable(b_.voters, "", 0, "the voter list")) return;
     CheckWritable(b_.voters, "");
+    // Lines are the same voter when the door would take them as one.
     std::map<std::string, size_t> firstLine;
     for (size_t i = 0; i < b_.voterLines.size(); ++i) {
-      const auto [at, fresh] = firstLine.emplace(b_.voterLines[i], i + 1);
+      const auto [at, fresh] = firstLine.emplace(BlankControls(b_.voterLines[i]), i + 1);
       if (fresh) continue;
       Add(b_.voters.path, static_cast<int>(i) + 1,
           "\"" + b_.voterLines[i] + "\" is already on line " + std::to_string(at->second));

@@ -27,6 +27,12 @@ bool AllDigits(std::string_view text);
 std::string UpperCase(std::string_view text);  // ASCII letters only
 std::string LowerCase(std::string_view text);
 
+// The one form of a text from outside (a caller's name, a typed answer) in
+// a line of the ballot's files: every C0 control and DEL a blank, so that it
+// stays one line, plays nothing on a terminal that shows the file, and
+// compares as it was written. Bytes from 0x80 up are PC letters and stay.
+std::string BlankControls(std::string_view text);
+
 // The text for a message, a log or a listing: printable ASCII as it is,
 // every other byte as \xNN, so that no drop-file byte reaches a terminal
 // (or a sysop reading the log) as a control.

@@ -186,6 +186,29 @@ TEST_F(BallotFilesTest, LogLinesForEntryAndVote) {
             "ANN LEE entered door at 14:05:09 on 07-03-1995\r\nANN LEE voted for screen #03\r\n");
 }
 
+// A name or an answer from outside cannot play on the terminal of a sysop
+// who runs tail on the log: its controls are blanks there, as in voters.dat;
+// its PC letters stay.
+TEST_F(BallotFilesTest, LogLinesHoldNoControlFromTheCaller) {
+  fake_.caller.UserName = "EVE\x1b]0;owned\a\x82\x7f";
+  fake_.clock.Set(1995, 7, 3, 14, 5, 9);
+  LogEntry(fake_.session);
+  LogVote(fake_.session, "3\x7f");
+  fake_.session.doorLog.reset();
+  EXPECT_EQ(ReadFileBytes("tarvo.log"),
+            "EVE ]0;owned \x82  entered door at 14:05:09 on 07-03-1995\r\n"
+            "EVE ]0;owned \x82  voted for screen #3 \r\n");
+}
+
+// A line an older door wrote with the control bytes raw still stands for
+// its voter: both sides are compared in the one form.
+TEST_F(BallotFilesTest, AVoterLineWithRawControlsStillMatches) {
+  WriteFile(".", "voters.dat", "EVE\x1b[31mM\x7f\r\n");
+  EXPECT_TRUE(HasVoted("EVE\x1b[31mM\x7f"));
+  EXPECT_TRUE(HasVoted("EVE [31mM "));
+  EXPECT_FALSE(HasVoted("EVE"));
+}
+
 TEST_F(BallotFilesTest, UpperCaseFilesAreTheOnesReadAndWritten) {
   WriteFile(".", "TARVO.LST", BallotList("First"));
   WriteFile(".", "TARVO.VOT", "5\r\n");

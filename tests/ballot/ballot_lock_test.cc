@@ -11,6 +11,7 @@
 
 #include "ballot/ballot_files.h"
 #include "base/fault.h"
+#include "base/text.h"
 #include "support/dropfile_fixture.h"
 #include "support/fakes.h"
 
@@ -178,7 +179,7 @@ TEST_F(PendingVotes, ARecordedVoteLeavesNoRecord) {
   WriteFile(".", "tarvo.vot", kBefore);
   {
     BallotLock lock;
-    lock.Record({.voterLine = VoterLine("BOB\nBROWN"), .tallyText = kAfter});
+    lock.Record({.voterLine = BlankControls("BOB\nBROWN"), .tallyText = kAfter});
   }
   EXPECT_EQ(ReadFileBytes("tarvo.vot"), kAfter);
   EXPECT_EQ(ReadFileBytes("voters.dat"), "BOB BROWN\r\n");

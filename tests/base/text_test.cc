@@ -1,5 +1,6 @@
 // The text helpers: leading numbers read, rounded and clamped as the fields
-// take them, blanks trimmed, ASCII case, signed decimals and spelt-out bytes.
+// take them, blanks trimmed, ASCII case, signed decimals, spelt-out bytes and
+// control bytes blanked.
 #include "base/text.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,39 @@ TEST(Text, SpellsOutEveryByteThatIsNotPrintableAscii) {
   EXPECT_EQ(Printable("C:\\PCB\\ \"x\""), "C:\\PCB\\ \"x\"");
   EXPECT_EQ(Quoted("\x1b]52;c;eA==\a"), "\"\\x1b]52;c;eA==\\x07\"");
   EXPECT_EQ(Quoted(std::string_view("\0\x7f\x9b\xff", 4)), "\"\\x00\\x7f\\x9b\\xff\"");
+}
+
+struct BlankedCase {
+  const char* title;
+  std::string text;
+  std::string blanked;
+};
+
+// The one form of an outside text in the ballot's files: every C0 control
+// and DEL a blank, everything else (the PC letters from 0x80 up among it)
+// kept, so a line stays one line and plays nothing on a terminal.
+TEST(BlankControls, TurnsEveryC0ByteAndDelIntoABlankAndKeepsTheRest) {
+  const BlankedCase cases[] = {
+      {.title = "plain name", .text = "Ann Lee ", .blanked = "Ann Lee "},
+      {.title = "title change", .text = "EVE\x1b]0;x\aM", .blanked = "EVE ]0;x M"},
+      {.title = "del", .text = "EVE\x7fM", .blanked = "EVE M"},
+      {.title = "line ends", .text = "A\r\nB", .blanked = "A  B"},
+      {.title = "nul", .text = std::string("A\0B", 3), .blanked = "A B"},
+      {.title = "ctrl-z and tab", .text = "A\x1a\tB", .blanked = "A  B"},
+      {.title = "pc letters", .text = "Ren\x82 \x8e\x99", .blanked = "Ren\x82 \x8e\x99"},
+      {.title = "c1 range", .text = "\x80\x9b\x9f\xff", .blanked = "\x80\x9b\x9f\xff"},
+      {.title = "printable ascii", .text = " ~&<\"", .blanked = " ~&<\""},
+  };
+  for (const BlankedCase& c : cases) {
+    EXPECT_EQ(BlankControls(c.text), c.blanked) << c.title;
+    // A line written by the rule reads back as the same voter.
+    EXPECT_EQ(BlankControls(c.blanked), c.blanked) << c.title;
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string one(1, static_cast<char>(byte));
+    const bool control = byte < 0x20 || byte == 0x7f;
+    EXPECT_EQ(BlankControls(one), control ? " " : one) << "byte " << byte;
+  }
 }
 
 }  // namespace

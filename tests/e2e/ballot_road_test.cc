@@ -1,11 +1,13 @@
 // One caller's whole road through the ballot, as the BBS starts the door and
 // the caller and the operator see it: opening screens, the menu, a view, a
-// vote and its refusal, the way out, and the files left behind.
+// vote and its refusal, the way out, and the files left behind (safe to
+// show on a terminal whatever the caller's name holds).
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <string>
 
+#include "base/text.h"
 #include "e2e/harness.h"
 #include "e2e/input_door.h"
 #include "e2e/stepped_clock.h"
@@ -64,6 +66,53 @@ TEST(BallotRoad, OneCallerViewsVotesAndLeaves) {
   EXPECT_NE(doorSys.find("\r\nDemo Caller\r\n"), std::string::npos);
   EXPECT_TRUE(SameSettings(door.ConsoleSettings(), door.consoleAtStart()));
   EXPECT_TRUE(SameSettings(door.LineSettings(), door.lineAtStart()));
+}
+
+// Whether a file's bytes are safe to show on a terminal with tail: no control
+// but the line ends, no DEL.
+bool TailSafe(const std::string& bytes) {
+  for (const char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 && c != '\r' && c != '\n') || c == 0x7f) return false;
+  }
+  return true;
+}
+
+// A drop file's name with a title change, a bell and a DEL in it: the files a
+// sysop reads with tail hold none of them and keep the PC letter, and the
+// caller calling again is still known as a voter.
+TEST(BallotRoad, ACallersControlBytesNeverReachTheFiles) {
+  DoorSysCaller caller;
+  caller.name = "Ren\x82 \x1b]0;owned\x07Vo\x7fter";
+  BallotDir dir(caller);
+  {
+    DoorProcess door(MenuRun(dir));
+    ASSERT_TRUE(ReachMenu(door));
+    door.CallerTypes("v\r");
+    ASSERT_TRUE(door.WaitForCaller("Which screen was your favorite"));
+    door.CallerTypes("3\r");
+    ASSERT_TRUE(door.WaitForCaller("Thank you for Voting!"));
+    ASSERT_TRUE(
+        door.WaitFor([&] { return door.caller().Text(8, 60, 4) == "8   "; }, "the new count"));
+    door.CallerTypes("q\r");
+    ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
+    EXPECT_EQ(door.Exit(), 0);
+  }
+  const std::string log = dir.Read("tarvo.log");
+  EXPECT_TRUE(TailSafe(log)) << Printable(log);
+  EXPECT_TRUE(TailSafe(dir.Read("voters.dat"))) << Printable(dir.Read("voters.dat"));
+  EXPECT_EQ(dir.Read("voters.dat"), "Ren\x82  ]0;owned Vo ter\r\n");
+  EXPECT_NE(log.find("Ren\x82  ]0;owned Vo ter voted for screen #3\r\n"), std::string::npos)
+      << Printable(log);
+
+  DoorProcess again(MenuRun(dir));
+  ASSERT_TRUE(ReachMenu(again));
+  again.CallerTypes("v\r");
+  ASSERT_TRUE(again.WaitForCaller("You have already voted for a ANSI screen!"));
+  again.Signal(SIGTERM);
+  EXPECT_EQ(again.Exit(), 0);
+  EXPECT_EQ(dir.Read("tarvo.vot"), "3\r\n0\r\n8\r\n12\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+  EXPECT_TRUE(TailSafe(dir.Read("tarvo.log"))) << Printable(dir.Read("tarvo.log"));
 }
 
 TEST(BallotRoad, CallerWithoutAnsiIsSentBack) {

@@ -157,6 +157,14 @@ const BrokenBallot kBroken[] = {
          },
      .expected = {"voters.dat:2: \"Eve\\x1b]52;c;eA==\\x07\" is already on line 1"},
      .user = ""},
+    {.fault = "a voter written raw and again with its controls blanked",
+     .breakIt =
+         [](const BallotDir& d) {
+           d.Write("tarvo.vot", Lines({"2", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+           d.Write("voters.dat", Lines({"Eve\x7fM", "Eve M"}));
+         },
+     .expected = {"voters.dat:2: \"Eve M\" is already on line 1"},
+     .user = ""},
     {.fault = "counts not matching the voters",
      .breakIt =
          [](const BallotDir& d) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/text.h"
 #include "display/ansi_console.h"
 
 namespace tarvo {
@@ -56,11 +57,15 @@ std::string JsonString(std::string_view pcText) {
          "\"";
 }
 
+// A spreadsheet takes a cell that begins with one of these as a formula
+// (quoted or not); an apostrophe in front makes it text.
 std::string CsvField(std::string_view pcText) {
-  return "\"" +
-         Convert(pcText,
+  const std::string text = BlankControls(pcText);
+  const bool formula =
+      !text.empty() && std::string_view("=+-@").find(text[0]) != std::string_view::npos;
+  return (formula ? "\"'" : "\"") +
+         Convert(text,
                  [](unsigned char c) -> std::string {
-                   if (IsControl(c)) return " ";
                    if (c == '"') return "\"\"";
                    return {};
                  }) +

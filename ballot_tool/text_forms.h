@@ -14,7 +14,9 @@ namespace tarvo {
 std::string TerminalText(std::string_view pcText, bool utf8);
 
 std::string JsonString(std::string_view pcText);  // quoted and escaped
-std::string CsvField(std::string_view pcText);    // quoted, "" for "; controls as blanks
-std::string HtmlText(std::string_view pcText);    // &, <, >, " escaped; controls as U+FFFD
+// Quoted, "" for ", controls as blanks, and an apostrophe in front of a text
+// that begins with =, +, - or @, so that no spreadsheet runs it as a formula.
+std::string CsvField(std::string_view pcText);
+std::string HtmlText(std::string_view pcText);  // &, <, >, " escaped; controls as U+FFFD
 
 }  // namespace tarvo

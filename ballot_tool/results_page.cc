@@ -39,13 +39,6 @@ std::string Style() {
   return css;
 }
 
-std::string CellText(const std::string& utf8) {
-  if (utf8 == "&") return "&amp;";
-  if (utf8 == "<") return "&lt;";
-  if (utf8 == ">") return "&gt;";
-  return utf8;
-}
-
 // The colours a cell is seen in (reverse video exchanges them).
 std::pair<int, int> Seen(const VtermScreen::Cell& cell) {
   if (cell.reverse) return {cell.bg, cell.fg & 7};
@@ -64,7 +57,7 @@ std::string Picture(const ScreenPicture& picture) {
       std::string text;
       int width = 0;
       for (; col <= picture.cols && Seen(picture.At(row, col)) == colours; ++col, ++width) {
-        text += CellText(picture.At(row, col).text);
+        text += HtmlUtf8Text(picture.At(row, col).text);
       }
       out += "<span class=\"f" + std::to_string(colours.first) + " b" +
              std::to_string(colours.second) + "\" style=\"width:" + std::to_string(width) +

@@ -73,20 +73,36 @@ std::string CsvField(std::string_view pcText) {
 }
 
 std::string HtmlText(std::string_view pcText) {
-  return Convert(pcText, [](unsigned char c) -> std::string {
-    switch (c) {
+  return HtmlUtf8Text(Convert(pcText, [](unsigned char) { return std::string(); }));
+}
+
+// No byte below 0x80 is part of a longer UTF-8 character, so each byte is
+// escaped on its own.
+std::string HtmlUtf8Text(std::string_view utf8) {
+  std::string out;
+  for (const char ch : utf8) {
+    switch (ch) {
       case '&':
-        return "&amp;";
+        out += "&amp;";
+        break;
       case '<':
-        return "&lt;";
+        out += "&lt;";
+        break;
       case '>':
-        return "&gt;";
+        out += "&gt;";
+        break;
       case '"':
-        return "&quot;";
+        out += "&quot;";
+        break;
       default:
-        return IsControl(c) ? "\xEF\xBF\xBD" : "";
+        if (IsControl(static_cast<unsigned char>(ch))) {
+          out += "\xEF\xBF\xBD";
+        } else {
+          out += ch;
+        }
     }
-  });
+  }
+  return out;
 }
 
 }  // namespace tarvo

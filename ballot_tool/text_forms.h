@@ -17,6 +17,7 @@ std::string JsonString(std::string_view pcText);  // quoted and escaped
 // Quoted, "" for ", controls as blanks, and an apostrophe in front of a text
 // that begins with =, +, - or @, so that no spreadsheet runs it as a formula.
 std::string CsvField(std::string_view pcText);
-std::string HtmlText(std::string_view pcText);  // &, <, >, " escaped; controls as U+FFFD
+std::string HtmlText(std::string_view pcText);    // &, <, >, " escaped; controls as U+FFFD
+std::string HtmlUtf8Text(std::string_view utf8);  // the same for text already in Unicode
 
 }  // namespace tarvo

@@ -46,6 +46,18 @@ bool IsFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
 }  // namespace
 
+// A byte from 128 up belongs to no sequence: the terminal is told the
+// sequence is off (CAN) and the byte is then taken as a PC letter, so it never
+// reaches the terminal raw, where two such bytes could make a character of
+// its own (an 8-bit CSI, a combining stroke on a '<').
+bool PcToUtf8Stream::EndsSequenceAsText(unsigned char c, std::string& out) {
+  constexpr char kCancel = '\x18';
+  if (c < 128) return false;
+  out.push_back(kCancel);
+  escape_ = Escape::kNone;
+  return true;
+}
+
 // Runs that pass as they are (text between the bytes that need a glyph, a
 // sequence up to its final byte) are appended whole.
 void PcToUtf8Stream::Append(std::string_view bytes, std::string& out) {
@@ -68,16 +80,16 @@ void PcToUtf8Stream::Append(std::string_view bytes, std::string& out) {
         ++at;
         break;
       case Escape::kEsc:
+        if (EndsSequenceAsText(byteAt(at), out)) break;
         escape_ = byteAt(at) == '[' ? Escape::kCsi : Escape::kNone;
         out.push_back(bytes[at++]);
         break;
       case Escape::kCsi:
-        while (at < bytes.size() && !IsFinalByte(byteAt(at))) ++at;
-        if (at < bytes.size()) {
-          escape_ = Escape::kNone;
-          ++at;
-        }
+        while (at < bytes.size() && !IsFinalByte(byteAt(at)) && byteAt(at) < 128) ++at;
         out.append(bytes.data() + from, at - from);
+        if (at == bytes.size() || EndsSequenceAsText(byteAt(at), out)) break;
+        escape_ = Escape::kNone;
+        out.push_back(bytes[at++]);
         break;
     }
   }

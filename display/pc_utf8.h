@@ -16,13 +16,15 @@ namespace tarvo {
 // The door's stream for a UTF-8 terminal. Outside escape sequences the bytes
 // 128-255, the arrows 24-26 and DEL become the Unicode forms of their PC
 // glyphs; every other byte (the controls, ESC and the bytes of its
-// sequences) goes as it is. A sequence split across calls is followed whole.
+// sequences) goes as it is. A sequence split across calls is followed whole;
+// a byte from 128 up inside one ends it (CAN) and is shown as its glyph.
 class PcToUtf8Stream {
  public:
   void Append(std::string_view bytes, std::string& out);
 
  private:
   enum class Escape : uint8_t { kNone, kEsc, kCsi };
+  bool EndsSequenceAsText(unsigned char c, std::string& out);
   Escape escape_ = Escape::kNone;
 };
 

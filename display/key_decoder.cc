@@ -145,24 +145,37 @@ std::string Extended(int scanCode) { return std::string{'\0', static_cast<char>(
 }  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes, int64_t nowMs) {
-  pending_.append(bytes);
+  if (taken_ > 0 && taken_ >= pending_.size() - taken_) {
+    pending_.erase(0, taken_);
+    taken_ = 0;
+  }
+  const size_t room = kMostHeld - Held().size();
+  pending_.append(bytes.substr(0, room));
   lastByteMs_ = nowMs;
 }
 
+void KeyDecoder::Take(size_t count) {
+  taken_ += count;
+  if (taken_ == pending_.size()) {
+    pending_.clear();
+    taken_ = 0;
+  }
+}
+
 std::string KeyDecoder::Next(std::optional<int64_t> nowMs) {
-  while (!pending_.empty()) {
-    const std::string_view bytes = pending_;
+  while (!Held().empty()) {
+    const std::string_view bytes = Held();
     if (StartsSequence(bytes)) {
       const size_t length = SequenceLength(bytes);
       if (length == 0) return Expired(nowMs) ? TakeByte() : std::string();
       const int scanCode = ScanCodeOf(Canonical(bytes.substr(0, length)));
-      pending_.erase(0, length);
+      Take(length);
       if (scanCode != 0) return Extended(scanCode);
       continue;  // a key the door has no use for gives nothing
     }
     const Match match = MatchKeyString(bytes, utf8_);
     if (match.scanCode != 0) {
-      pending_.erase(0, match.length);
+      Take(match.length);
       return Extended(match.scanCode);
     }
     if (match.prefix && !Expired(nowMs)) return {};
@@ -172,7 +185,7 @@ std::string KeyDecoder::Next(std::optional<int64_t> nowMs) {
 }
 
 std::optional<int64_t> KeyDecoder::MsUntilExpiry(int64_t nowMs) const {
-  if (pending_.empty()) return std::nullopt;
+  if (Held().empty()) return std::nullopt;
   return std::max<int64_t>(lastByteMs_ + kSequenceWaitMs - nowMs, 0);
 }
 
@@ -184,8 +197,8 @@ bool KeyDecoder::Expired(std::optional<int64_t> nowMs) const {
 // most terminals send DEL (127); a NUL (Ctrl-@) is no key, since NUL starts
 // an extended key's pair.
 std::string KeyDecoder::TakeByte() {
-  const char byte = pending_[0];
-  pending_.erase(0, 1);
+  const char byte = Held()[0];
+  Take(1);
   if (byte == '\0') return {};
   return std::string(1, byte == '\x7f' ? '\b' : byte);
 }

@@ -19,6 +19,9 @@ class KeyDecoder {
   // How long a prefix of a sequence (a lone ESC among them) waits for its next
   // byte before its bytes count as keys of their own.
   static constexpr int64_t kSequenceWaitMs = 100;
+  // The most bytes held for keys not yet taken: type-ahead past it is a
+  // flood, dropped as it comes, so memory stays flat whatever is sent.
+  static constexpr size_t kMostHeld = 4096;
 
   // utf8Terminal: the meta-bit forms of Alt-N and Alt-X come UTF-8 encoded
   // (U+00EE, U+00F8); otherwise as single bytes with bit 7 set.
@@ -40,9 +43,15 @@ class KeyDecoder {
   std::string Next(std::optional<int64_t> nowMs);
   bool Expired(std::optional<int64_t> nowMs) const;
   std::string TakeByte();
+  std::string_view Held() const { return std::string_view(pending_).substr(taken_); }
+  void Take(size_t count);
 
   bool utf8_;
+  // The bytes from taken_ on are held; those before it are gone, and are
+  // cut off the front only once they outnumber the rest, so taking a key
+  // never moves everything held.
   std::string pending_;
+  size_t taken_ = 0;
   int64_t lastByteMs_ = 0;
 };
 

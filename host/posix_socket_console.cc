@@ -35,6 +35,12 @@ constexpr size_t kMostWaiting = 8;
 constexpr size_t kShellBacklog = 256 * 1024;
 // How long a shell hung up by a departed operator has to end.
 constexpr int kShellHangupMs = 2000;
+// The most read from one client at a time: a peer that sends faster than the
+// door takes it is left waiting in its socket, never held in the door.
+constexpr size_t kReadAtOnce = 64 * 1024;
+// The operator's keys held for a shell that is not reading them; past it
+// they are dropped, as a terminal's full type-ahead drops them.
+constexpr size_t kShellTypeAhead = 64 * 1024;
 
 bool MayUse(const Peer& peer) { return peer.uid == 0 || peer.uid == geteuid(); }
 
@@ -206,13 +212,14 @@ void SocketConsole::Accept() {
   }
 }
 
-// For the operator: everything sent is taken. For a waiting client: its
-// hello is answered (it becomes the operator, or gets its answer and is
+// What the client has sent, up to kReadAtOnce (the rest is read on the next
+// call). For the operator: every whole frame is taken. For a waiting client:
+// its hello is answered (it becomes the operator, or gets its answer and is
 // closed), or it waits on for the rest.
 void SocketConsole::ReadFrom(Client& client, bool isOperator) {
   bool open = true;
   std::array<char, 4096> buffer{};
-  for (;;) {
+  for (size_t got = 0; got < kReadAtOnce; got += buffer.size()) {
     const IoResult r = ReadSome(client.fd, buffer.data(), buffer.size());
     if (r.wouldBlock()) break;
     if (!r.ok() || r.count == 0) {
@@ -290,7 +297,7 @@ void SocketConsole::Forget(Client& client) {
 void SocketConsole::TakeOperatorFrame(const Frame& frame) {
   if (frame.type == FrameType::kKeys) {
     if (shellMaster_ >= 0) {
-      toShell_ += frame.payload;
+      toShell_.append(std::string_view(frame.payload).substr(0, kShellTypeAhead - toShell_.size()));
     } else {
       decoder_.Feed(frame.payload, MonotonicMs());
     }

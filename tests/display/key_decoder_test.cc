@@ -1,5 +1,6 @@
 // Decoding the operator's terminal keys into scan codes: real sequences,
-// sequences split across reads, a lone ESC, and what broken ones leave.
+// sequences split across reads, a lone ESC, what broken ones leave, and a
+// flood held to a bound.
 #include "display/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,29 @@ TEST(KeyDecoder, OrdinaryBytesAndWhatIsLeftOfBrokenSequences) {
       {"8-bit meta forms are text on a UTF-8 terminal", "\xee", {"\xee"}, true},
   };
   for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes, c.utf8), c.keys) << c.what;
+}
+
+// An operator's flood (a paste of megabytes, a stuck key on a remote
+// console) is held only up to a bound: what comes past it is dropped, and the
+// decoder goes on with the next keys once the held ones are taken.
+TEST(KeyDecoder, HoldsABoundedTypeAheadAndDropsTheRest) {
+  KeyDecoder decoder(false);
+  const std::string flood(1 << 20, 'a');
+  decoder.Feed(flood, 0);
+  decoder.Feed(flood, 1);
+  size_t keys = 0;
+  for (std::string key = decoder.NextWhole(); !key.empty(); key = decoder.NextWhole()) {
+    EXPECT_EQ(key, "a");
+    ++keys;
+  }
+  EXPECT_EQ(keys, KeyDecoder::kMostHeld);
+  decoder.Feed("\x1b[A", 2);
+  EXPECT_EQ(decoder.NextWhole(), Extended(72));
+  // Bytes that make no key are taken in one call however many are held.
+  decoder.Feed(std::string(KeyDecoder::kMostHeld * 2, '\0'), 3);
+  EXPECT_EQ(decoder.NextWhole(), "");
+  decoder.Feed("q", 4);
+  EXPECT_EQ(decoder.NextWhole(), "q");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "display/clreol.h"
 #include "display/print_at.h"
 #include "door/error_report.h"
 #include "door/exit_door.h"
@@ -28,13 +29,18 @@ std::string Problem(const Fault& fault) {
 
 [[noreturn]] void Refuse(Session& s, const Fault& fault, const std::string& problem,
                          std::string_view apology) {
+  // Each on a line of its own, which may hold the screen the caller was on;
+  // the problem is for the operator only.
+  NewLines(s, 1);
+  ClrEol(s, s.cursorRow, 1, 0);
+  s.console.MoveCursor(s.cursorRow, 1);
   s.console.SetColor(12, 0);
-  s.console.Write("\r\n");
   s.console.WriteText(problem);
   s.console.Write("\r\n");
   LogFaultOrTell(s.console, s.clock, fault.number(), fault.location(), fault.detail(),
                  s.ErrorsApartFromCaller());
   NewLines(s, 1);
+  ClrEol(s, s.cursorRow, 1, 0);
   PrintAt(s, apology, {.fg = 12, .newLine = true, .centre = true});
   ExitDoor(s, Farewell::kSay, EndReason::kCallerDone);
 }

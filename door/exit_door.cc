@@ -9,6 +9,7 @@
 
 #include "base/fault.h"
 #include "base/text.h"
+#include "display/clreol.h"
 #include "display/print_at.h"
 #include "door/check_time.h"
 #include "door/putsys.h"
@@ -34,6 +35,8 @@ int CentringPad(std::string_view measure) {
 // for one without.
 void FarewellLine(Session& s, std::string_view measure, const std::string& text, int fg,
                   bool newLine) {
+  // The line it lands on may hold the screen the caller was on.
+  ClrEol(s, s.cursorRow, 1, 0);
   if (s.caller.AnsiDetected) {
     PrintAt(s, text, {.fg = fg, .newLine = newLine, .centre = true});
   } else {

@@ -6,12 +6,14 @@
 #include "base/day_clock.h"
 #include "base/fault.h"
 #include "display/clear_screen.h"
+#include "display/clreol.h"
 #include "display/print_at.h"
 
 namespace tarvo {
 
 void OperatorShell(Session& s) {
   NewLines(s, 1);
+  ClrEol(s, s.cursorRow, 1, 0);
   PrintAt(s, "Sysop has exited to DOS ...", {.fg = 12, .newLine = true});
   NewLines(s, 1);
   s.console.SetScrollRegion(1, 25);

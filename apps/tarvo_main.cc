@@ -9,6 +9,7 @@
 
 #include "ballot/program_start.h"
 #include "base/fault.h"
+#include "display/caller_screen_model.h"
 #include "display/pc_utf8.h"
 #include "display/time_left.h"
 #include "door/charset_line.h"
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
   tarvo::PollInputWait wait(line, console);
   tarvo::CharsetLine callerLine(line, caller);
   tarvo::Session s(caller, callerLine, console, clock, wait);
+  tarvo::CallerScreenModel callerScreen;
+  s.callerScreen = &callerScreen;
   // Shared with standard input or output, standard error may be the caller's
   // before the line is open; once it is, the line's own descriptors tell.
   s.errorsReachCaller = tarvo::SameEndpoint(STDERR_FILENO, STDIN_FILENO) ||

@@ -6,6 +6,7 @@
 
 #include "display/ansi_color.h"
 #include "display/operator_bars.h"
+#include "display/print_at.h"
 #include "display/status_line.h"
 
 namespace tarvo {
@@ -35,7 +36,7 @@ void ClearBothScreens(Session& s, int bg) {
   // ANSI.SYS homes the cursor on a clear, terminals of the xterm family do
   // not: the home is spelt out so the next page starts at the top for both.
   clearText += "\x1b[2J\x1b[H";
-  if (!caller.LocalMode) s.line.Send(caller.AnsiDetected ? std::string_view(clearText) : "\f");
+  SendToCaller(s, caller.AnsiDetected ? std::string_view(clearText) : "\f");
   if (!caller.LocalDisplay) return;
   s.console.MoveCursor(1, 1);
   s.console.Write(clearText + "\r\n");

@@ -28,7 +28,7 @@ void ClrEol(Session& s, int row, int col, int bg) {
   }
   if (caller.LocalMode || !caller.AnsiDetected) return;
   PrintAt(s, std::string_view(), {.fg = 0, .row = row, .col = col});
-  s.line.Send(eraseText);
+  SendToCaller(s, eraseText);
 }
 
 }  // namespace tarvo

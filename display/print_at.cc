@@ -266,10 +266,8 @@ void PrintAt(Session& s, std::string& text, const PrintStyle& style) {
     s.console.MoveCursor(s.cursorRow, s.cursorCol);
     out.WriteTo(s.console);
   }
-  if (!caller.LocalMode) {
-    if (style.bell) out.Own("\a");
-    s.line.Send(out.bytes());
-  }
+  if (style.bell) out.Own("\a");
+  SendToCaller(s, out.bytes());
 
   s.cursorCol = static_cast<int16_t>(
       std::min<size_t>(kScreenWidth, static_cast<size_t>(s.cursorCol) + visible.size()));
@@ -283,14 +281,19 @@ void PrintAt(Session& s, std::string_view text, const PrintStyle& style) {
   PrintAt(s, copy, style);
 }
 
+void SendToCaller(Session& s, std::string_view bytes) {
+  if (s.callerScreen) s.callerScreen->Feed(bytes);
+  if (!s.caller.LocalMode) s.line.Send(bytes);
+}
+
 void NewLines(Session& s, int count) {
   if (count < 1) return;
   CallerRecord& caller = s.caller;
   for (int n = 0; n < count; ++n) {
-    if (!caller.LocalMode) s.line.Send("\r\n");
+    SendToCaller(s, "\r\n");
     if (caller.LocalDisplay) s.console.Write("\r\n");
     if (++s.cursorRow > kTextBottomRow) {
-      if (!caller.LocalMode) s.line.Send("\r\n");
+      SendToCaller(s, "\r\n");
       s.cursorRow = kTextBottomRow;
     }
   }

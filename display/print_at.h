@@ -34,6 +34,10 @@ struct PrintStyle {
 void PrintAt(Session& s, std::string& text, const PrintStyle& style = {});
 void PrintAt(Session& s, std::string_view text, const PrintStyle& style = {});
 
+// The caller's side of every output: kept in the session's model of the
+// caller's screen, and sent unless the run is local.
+void SendToCaller(Session& s, std::string_view bytes);
+
 // Moves both screens to the start of the next line, count times.
 void NewLines(Session& s, int count);
 

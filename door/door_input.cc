@@ -16,6 +16,7 @@
 #include "door/check_time.h"
 #include "door/enter_after_full_field.h"
 #include "door/local_backspace.h"
+#include "door/operator_chat.h"
 #include "door/operator_commands.h"
 
 namespace tarvo {
@@ -128,7 +129,7 @@ void Backspace(Session& s) {
   const ScreenCell back = c.LocalDisplay ? LocalBackspace(s.console, from) : StepBack(from);
   s.cursorRow = back.row;
   s.cursorCol = back.col;
-  if (!c.LocalMode) s.line.Send("\b \b");
+  SendToCaller(s, "\b \b");
   s.inputText.pop_back();
   s.console.MoveCursor(s.cursorRow, s.cursorCol);
   s.console.ShowCursor(true);
@@ -149,6 +150,10 @@ bool WrapLastWord(Session& s, const InputField& field) {
 
 bool AcceptCharacter(Session& s, const Pass& pass, std::string_view key, const InputField& field) {
   s.lastKeyTime = pass.now;
+  if (s.inChat) {
+    TakeChatTurn(s,
+                 pass.localKey.empty() ? Session::ChatSide::kCaller : Session::ChatSide::kOperator);
+  }
   EchoLiteral(s, key, field);
   s.inputText.append(key);
   if (s.cursorCol >= kRightEdge && WrapLastWord(s, field)) return true;

@@ -9,6 +9,7 @@
 #include "base/time_text.h"
 #include "display/clear_screen.h"
 #include "display/print_at.h"
+#include "display/put_back.h"
 #include "display/status_line.h"
 #include "door/check_time.h"
 #include "door/door_input.h"
@@ -28,6 +29,7 @@ ClockReading ReadClock(Clock& clock) {
 
 void ChatLines(Session& s) {
   s.inChat = true;
+  s.chatSide = Session::ChatSide::kNobody;
   s.cursorRow = 3;
   s.cursorCol = 1;
   s.console.MoveCursor(s.cursorRow, s.cursorCol);
@@ -36,15 +38,25 @@ void ChatLines(Session& s) {
     s.console.MoveCursor(s.cursorRow, s.cursorCol);
     if (end == InputEnd::kChatEnded) break;
   }
-  // The input the chat interrupted goes on without its text.
-  s.inputText.clear();
 }
 
 }  // namespace
 
+void TakeChatTurn(Session& s, Session::ChatSide side) {
+  if (s.chatSide != side && s.cursorCol > 1) {
+    NewLines(s, 1);
+    s.inputText.clear();
+  }
+  s.chatSide = side;
+}
+
 void OperatorChat(Session& s) {
   CallerRecord& c = s.caller;
   s.lastKeyTime = SecondsOfDay(s.clock);
+  // The input the chat interrupted goes on with its text, as the screen put
+  // back shows it.
+  const std::string typed = s.inputText;
+  const CallerPicture before = TakePicture(s);
   const bool savedDisplay = c.LocalDisplay;
   c.LocalDisplay = true;
   ClearScreen(s, 0);
@@ -70,6 +82,8 @@ void OperatorChat(Session& s) {
     s.console.SetScrollRegion(1, 25);
     s.console.ClearScreen();
   }
+  PutBack(s, before, PutBackOn::kBothScreens);
+  s.inputText = typed;
 }
 
 }  // namespace tarvo

@@ -9,4 +9,8 @@ namespace tarvo {
 // Returns once the operator presses ESC.
 void OperatorChat(Session& s);
 
+// A character typed into a chat line: when the other side typed the line so
+// far, it is ended and this one starts the next.
+void TakeChatTurn(Session& s, Session::ChatSide side);
+
 }  // namespace tarvo

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/operator_bars.h"
+#include "display/put_back.h"
 #include "display/status_line.h"
 #include "door/exit_door.h"
 #include "door/help_line.h"
@@ -104,7 +105,7 @@ bool RunOperatorKey(Session& s) {
 }
 
 // Off: the screen is blanked and nothing of the call is written locally.
-// On: the bars come back; earlier output is not redrawn.
+// On: the bars come back, and the caller's screen as it stands now.
 void ToggleDisplay(Session& s) {
   Console& console = s.console;
   if (!s.caller.LocalDisplay) {
@@ -116,6 +117,7 @@ void ToggleDisplay(Session& s) {
     console.MoveCursor(1, 1);
     console.ShowCursor(true);
     StatusLine(s, StatusBar::kWhole);
+    PutBack(s, TakePicture(s), PutBackOn::kOperatorScreen);
     return;
   }
   s.caller.LocalDisplay = false;

@@ -115,7 +115,7 @@ Opening ReadOpening(Session& s, FileBlocks& file) {
 
 void ShowPiece(Session& s, std::string_view piece) {
   if (s.caller.LocalDisplay) s.console.Write(piece);
-  if (!s.caller.LocalMode) s.line.Send(piece);
+  SendToCaller(s, piece);
   HandleCarrierEvent(s);
 }
 
@@ -132,7 +132,7 @@ void ShowWhole(Session& s, FileBlocks& file) {
     }
   }
   if (s.caller.LocalDisplay) s.console.Write("\r\n");
-  if (!s.caller.LocalMode) s.line.Send(std::string(1, '\0'));
+  SendToCaller(s, std::string(1, '\0'));
   s.cursorRow = static_cast<int16_t>(text.Lines());
 }
 
@@ -153,7 +153,7 @@ void ShowLine(Session& s, TextStream& lines, TextStream::Piece first) {
     ended = next->endsLine;
   }
   if (s.caller.LocalDisplay) s.console.Write(piece + "\r\n");
-  if (!s.caller.LocalMode) s.line.Send(piece + std::string("\0\r\n", 3));
+  SendToCaller(s, piece + std::string("\0\r\n", 3));
   HandleCarrierEvent(s);
   ++s.cursorRow;
   s.cursorCol = 1;

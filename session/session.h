@@ -16,6 +16,7 @@
 #include "seams/console.h"
 #include "seams/input_wait.h"
 #include "seams/line.h"
+#include "session/caller_screen.h"
 
 namespace tarvo {
 
@@ -68,17 +69,24 @@ struct Session {
   int16_t cursorRow = 1;
   int16_t cursorCol = 1;
   bool literalNext = false;  // the next PrintAt shows colour codes as typed
-  bool helpShown = false;    // the help bar stands where the status bar was
+  // What the caller's screen shows, kept from what the door sends it; none
+  // when whoever made the session keeps no model.
+  CallerScreen* callerScreen = nullptr;
+  bool helpShown = false;  // the help bar stands where the status bar was
 
   // The input kernel. inputText is the line being typed, kept after the input
-  // ends; the chat's inputs, nested in the one the operator interrupted, share
-  // it, so that input goes on empty.
+  // ends; the inputs nested in the one the operator interrupted (the chat's,
+  // the shell's key to continue) share it, and it is given back after them.
   std::string inputText;
   int32_t lastKeyTime = 0;      // SecondsOfDay of the last key that counts as activity
   int16_t keyboardTimeout = 0;  // seconds without a key before the call ends
   int16_t lastKeyCode = 0;      // the last key looked at, as SetKeyCode makes it
   bool skipNewline = false;     // the next input that ends writes no line end
   bool inChat = false;          // the operator's chat runs
+  // Who typed the chat line's last character: the other side's text starts
+  // a line of its own.
+  enum class ChatSide : int8_t { kNobody, kCaller, kOperator };
+  ChatSide chatSide = ChatSide::kNobody;
 
   // A caller's byte read in an input pass that a local key won, or read after
   // a full field while looking for its Enter; the next pass takes it before

@@ -149,7 +149,8 @@ TEST_F(InputTest, F9SwitchesTheLocalDisplayOffAndOn) {
   EXPECT_EQ(DoorInput(s, {.fg = 10}).text, "abc");
   EXPECT_TRUE(c.LocalDisplay);
   const auto local = OperatorScreen();
-  EXPECT_EQ(local->Text(1, 1, 3), "  c");
+  // Switched on, the local screen shows the caller's as it stands.
+  EXPECT_EQ(local->Text(1, 1, 3), "abc");
   EXPECT_NE(local->RowText(24).find("JOHN SMITH"), std::string::npos);
   EXPECT_EQ(local->CellAt(25, 80).bg, 7);
   EXPECT_EQ(CallerScreen()->Text(1, 1, 3), "abc");
@@ -163,7 +164,7 @@ class ChatTest : public InputTest {
 
   // A chat of the given length, both sides typing a line, F10 pressed again
   // inside it, ended by the operator's ESC; then the caller's Enter ends the
-  // input that was waiting.
+  // input that was waiting. The screens as they stood at the ESC are kept.
   InputResult Chat(int minutes) {
     fake.console.Press("x");
     fake.console.PressExtended(kScanF10);
@@ -175,32 +176,46 @@ class ChatTest : public InputTest {
              },
              [&] { fake.console.PressExtended(kScanF10); },
              [&, minutes] {
+               callerInChat = CallerScreen();
+               localInChat = OperatorScreen();
                fake.clock.Advance(minutes * 60'000);
                fake.console.Press(kEsc);
              },
              [&] {
                EXPECT_FALSE(s.inChat);
-               EXPECT_EQ(s.inputText, "");
+               EXPECT_EQ(s.inputText, "x");
+               callerAfterChat = CallerScreen();
+               localAfterChat = OperatorScreen();
                fake.line.Type("\r");
              }});
     return DoorInput(s, {.fg = 10});
   }
+  std::unique_ptr<VtermScreen> callerInChat;
+  std::unique_ptr<VtermScreen> localInChat;
+  std::unique_ptr<VtermScreen> callerAfterChat;
+  std::unique_ptr<VtermScreen> localAfterChat;
 };
 
 TEST_F(ChatTest, BothSidesTypeAndSeeTheWholeChat) {
-  EXPECT_EQ(Chat(12), (InputResult{InputEnd::kLine, ""}));
+  EXPECT_EQ(Chat(12), (InputResult{InputEnd::kLine, "x"}));
   EXPECT_EQ(c.TimeAdjust, -12);
   EXPECT_FALSE(s.inChat);
-  const auto caller = CallerScreen();
-  const auto local = OperatorScreen();
-  for (const auto* screen : {caller.get(), local.get()}) {
+  ASSERT_TRUE(callerInChat && localInChat);
+  for (const auto* screen : {callerInChat.get(), localInChat.get()}) {
     EXPECT_EQ(screen->Text(1, 1, 26), "Sysop CHAT active at 10:00");
     EXPECT_EQ(screen->Text(3, 1, 3), "hi ");
     EXPECT_EQ(screen->Text(4, 1, 3), "yo ");
-    EXPECT_EQ(screen->Text(7, 1, 25), "Sysop CHAT ended at 10:12");
     EXPECT_EQ(screen->CellAt(3, 1).fg, 10);
   }
+  EXPECT_NE(fake.line.sent.find("Sysop CHAT ended at 10:12"), std::string::npos);
   EXPECT_EQ(fake.line.sent.find("CHAT active"), fake.line.sent.rfind("CHAT active"));
+  // Then both screens are as the chat found them: the operator's "x" typed.
+  ASSERT_TRUE(callerAfterChat && localAfterChat);
+  for (const auto* screen : {callerAfterChat.get(), localAfterChat.get()}) {
+    EXPECT_EQ(screen->RowText(1), "x" + std::string(79, ' '));
+    EXPECT_EQ(screen->CursorRow(), 1);
+    EXPECT_EQ(screen->CursorCol(), 2);
+  }
 }
 
 TEST_F(ChatTest, RefundCrossesMidnight) {
@@ -209,7 +224,7 @@ TEST_F(ChatTest, RefundCrossesMidnight) {
   fake.clock.SetTimeOfDay(23, 55, 1);
   Chat(12);
   EXPECT_EQ(c.TimeAdjust, -12);
-  EXPECT_EQ(CallerScreen()->Text(7, 1, 25), "Sysop CHAT ended at 00:07");
+  EXPECT_NE(fake.line.sent.find("Sysop CHAT ended at 00:07"), std::string::npos);
 }
 
 TEST_F(ChatTest, DisplayThatWasOffIsOffAgainAfterTheChat) {
@@ -233,17 +248,28 @@ TEST_F(ChatTest, TimeLimitRunsOnThroughAChat) {
   EXPECT_EQ(c.TimeAdjust, -5);
 }
 
+// The caller's first key after the shell only continues: the screen is put
+// back, and the input goes on with its text.
 TEST_F(InputTest, F5RunsTheShellAndTellsTheCaller) {
   fake.line.Type("ab");
-  fake.console.PressExtended(kScanF5);
-  AtWaits({[&] { fake.line.Type("\r"); }});
-  EXPECT_EQ(DoorInput(s, {.fg = 10}).text, "ab");
+  AtWaits({[&] { fake.console.PressExtended(kScanF5); },
+           [&] {
+             const auto caller = CallerScreen();
+             EXPECT_EQ(caller->Text(3, 25, 29), "I'm back. Thanks for waiting!");
+             EXPECT_EQ(caller->Text(5, 28, 23), "Press ENTER to continue");
+             EXPECT_EQ(OperatorScreen()->Text(3, 25, 29), "I'm back. Thanks for waiting!");
+             fake.line.Type("\r");
+           },
+           [&] {
+             for (const auto& screen : {CallerScreen(), OperatorScreen()}) {
+               EXPECT_EQ(screen->RowText(1), "ab" + std::string(78, ' '));
+               EXPECT_EQ(screen->CursorCol(), 3);
+             }
+             fake.line.Type("c\r");
+           }});
+  EXPECT_EQ(DoorInput(s, {.fg = 10}).text, "abc");
   EXPECT_EQ(fake.console.shells, 1);
   EXPECT_NE(fake.line.sent.find("Sysop has exited to DOS ..."), std::string::npos);
-  const auto caller = CallerScreen();
-  EXPECT_EQ(caller->Text(3, 25, 29), "I'm back. Thanks for waiting!");
-  EXPECT_EQ(caller->Text(5, 28, 23), "Press ENTER to continue");
-  EXPECT_EQ(OperatorScreen()->Text(3, 25, 29), "I'm back. Thanks for waiting!");
 }
 
 TEST_F(InputTest, ShellThatCannotStartIsAKernelFault) {

@@ -123,6 +123,7 @@ TEST(SocketConsole, AttachedHalfWayTheOperatorSeesTheScreenUsesTheKeysAndLeaves)
         "fifteen minutes more on the bar"));
     EXPECT_EQ(door.callerBytes().size(), callerHad) << "the time keys reached the caller";
 
+    const std::string menu = door.caller().Dump();
     op.Types(xterm::kF10);
     ASSERT_TRUE(door.WaitForCaller("Sysop CHAT active at 10:00"));
     ASSERT_TRUE(op.WaitForScreen(door, "Sysop CHAT active at 10:00"));
@@ -131,11 +132,15 @@ TEST(SocketConsole, AttachedHalfWayTheOperatorSeesTheScreenUsesTheKeysAndLeaves)
     op.Types("hi caller\r");
     ASSERT_TRUE(door.WaitForCaller("hi caller"));
     op.Types("\x1b");
-    ASSERT_TRUE(door.WaitForCaller("Sysop CHAT ended at 10:00"));
-    ASSERT_TRUE(op.WaitForScreen(door, "Sysop CHAT ended at 10:00"));
-    // The line's end has been sent too: the door waits at the menu again.
-    ASSERT_TRUE(
-        door.WaitFor([&] { return door.caller().CursorCol() == 1; }, "the chat's last line end"));
+    // The chat's end is told, then the menu is put back on both screens.
+    ASSERT_TRUE(door.WaitFor(
+        [&] {
+          op.Pump();
+          return door.caller().Dump() == menu &&
+                 op.screen().RowText(18) == door.caller().RowText(18);
+        },
+        "the menu put back"));
+    EXPECT_NE(door.callerBytes().find("Sysop CHAT ended at 10:00"), std::string::npos);
     ExpectTextWindowAsTheCallers(op, door);
 
     const size_t beforeDetach = door.callerBytes().size();
@@ -148,7 +153,7 @@ TEST(SocketConsole, AttachedHalfWayTheOperatorSeesTheScreenUsesTheKeysAndLeaves)
 
   const size_t beforeAttach = door.callerBytes().size();
   ConsoleClient again({socket});
-  ASSERT_TRUE(again.WaitForScreen(door, "Sysop CHAT ended at 10:00"));
+  ASSERT_TRUE(again.WaitForScreen(door, "Redraw/Quit/Vote/View"));
   ASSERT_TRUE(again.WaitForScreen(door, "HOME=Help"));
   ExpectTextWindowAsTheCallers(again, door);
   ExpectStatusBar(again, " 75");
@@ -187,7 +192,8 @@ TEST(SocketConsole, TheShellRunsInTheAttachedTerminal) {
   EXPECT_EQ(op.screen().Dump().find("in-the-42-shell"), std::string::npos)
       << "the shell's screen was not drawn over";
   EXPECT_EQ(door.callerBytes().find("in-the-42-shell"), std::string::npos);
-  door.CallerTypes("q\r");
+  // The first key continues; the menu takes the next.
+  door.CallerTypes("\rq\r");
   ASSERT_TRUE(door.WaitForCaller("reloads."));
   EXPECT_EQ(door.Exit(), 0);
 }

@@ -68,7 +68,7 @@ TEST(OperatorChat, BothSidesTypeAndTheMinutesAreGivenBack) {
   // F10 is complete at its last byte, so the ESC after it is a key of its own.
   door.OperatorTypes(xterm::kF10);
   door.OperatorTypes("\x1b");
-  ASSERT_TRUE(door.WaitForCaller("Sysop CHAT ended at 10:12"));
+  ASSERT_TRUE(WaitForCallerSince(door, 0, "Sysop CHAT ended at 10:12"));
   EXPECT_EQ(door.callerBytes().find("CHAT active"), door.callerBytes().rfind("CHAT active"));
   EXPECT_TRUE(door.WaitFor([&] { return door.console().Text(25, 71, 3) == " 60"; },
                            "sixty minutes left on the status bar"));
@@ -77,6 +77,36 @@ TEST(OperatorChat, BothSidesTypeAndTheMinutesAreGivenBack) {
   ASSERT_TRUE(door.WaitForCaller("reloads."));
   EXPECT_EQ(door.Exit(), 0);
   EXPECT_NE(dir.Read("DOOR.SYS").find("\r\n60\r\n"), std::string::npos);
+}
+
+// Each side's text starts a line of its own, and once the chat ends the
+// caller's screen is the menu exactly as it stood, its half-typed answer
+// still in the field and still the answer.
+TEST(OperatorChat, TheScreenIsPutBackAndEachSideTypesOnItsOwnLine) {
+  BallotDir dir;
+  DoorRun run = MenuRun(dir);
+  DoorProcess door(run);
+  ASSERT_TRUE(ReachMenu(door));
+  door.CallerTypes("1");
+  ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(kAnswerRow, kAnswerCol, 1) == "1"; },
+                           "the answer's first digit"));
+  const std::string menu = Look(door.caller());
+
+  door.OperatorTypes(xterm::kF10);
+  ASSERT_TRUE(door.WaitForCaller("Sysop CHAT active at 10:00"));
+  door.CallerTypes("hi");
+  ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(3, 1, 3) == "hi "; }, "the caller's"));
+  door.OperatorTypes("yo");
+  ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(4, 1, 3) == "yo "; }, "the sysop's"));
+  EXPECT_EQ(door.caller().Text(3, 1, 5), "hi   ");
+  EXPECT_EQ(door.console().Text(4, 1, 3), "yo ");
+
+  door.OperatorTypes("\x1b");
+  ASSERT_TRUE(door.WaitFor([&] { return Look(door.caller()) == menu; }, "the menu put back"));
+  EXPECT_TRUE(door.WaitFor([&] { return door.console().Text(kAnswerRow, kAnswerCol, 1) == "1"; },
+                           "the menu put back locally"));
+  door.CallerTypes("\r");
+  EXPECT_TRUE(door.WaitForCaller("Press <ENTER> to Continue"));
 }
 
 }  // namespace

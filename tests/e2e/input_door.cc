@@ -42,6 +42,22 @@ bool WaitForAnswerField(DoorProcess& door, VtermScreen& screen) {
       "the menu waiting on its answer");
 }
 
+std::string Look(const VtermScreen& screen) {
+  std::string look;
+  for (int row = 1; row <= screen.rows(); ++row) {
+    for (int col = 1; col <= screen.cols(); ++col) {
+      const VtermScreen::Cell cell = screen.CellAt(row, col);
+      look += cell.text;
+      // A blank shows its background only.
+      look += cell.text == " " ? ' ' : static_cast<char>('a' + cell.fg);
+      look += static_cast<char>('a' + cell.bg);
+      look += cell.blink ? '*' : ' ';
+    }
+    look += '\n';
+  }
+  return look + std::to_string(screen.CursorRow()) + "," + std::to_string(screen.CursorCol());
+}
+
 bool SentSince(DoorProcess& door, size_t from, std::string_view text) {
   return door.callerBytes().find(text, from) != std::string::npos;
 }

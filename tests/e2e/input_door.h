@@ -41,6 +41,10 @@ bool ReachMenu(DoorProcess& door, bool atTheConsole = false);
 // The menu is drawn whole on the screen and its answer's field waits.
 bool WaitForAnswerField(DoorProcess& door, VtermScreen& screen);
 
+// Every cell of the screen as it shows (its character and colours, a blank's
+// background) and the cursor, to tell whether a screen is back as it was.
+std::string Look(const VtermScreen& screen);
+
 // Whether the caller was sent text after the given offset into callerBytes.
 bool SentSince(DoorProcess& door, size_t from, std::string_view text);
 // Waits until the caller is sent text after the given offset.

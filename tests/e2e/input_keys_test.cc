@@ -270,7 +270,10 @@ TEST_F(OperatorKeys, F9SwitchesTheDisplayOffAndOn) {
   EXPECT_TRUE(door.WaitForConsole("ANSI Screen Description"));
 }
 
+// After the shell the caller's first key continues: the menu is back on the
+// caller's screen exactly as it stood, and its answer still waits.
 TEST_F(OperatorKeys, F5RunsTheShellWhileTheCallerWaits) {
+  const std::string menu = Look(door.caller());
   door.OperatorTypes(xterm::kF5);
   ASSERT_TRUE(door.WaitForCaller("Sysop has exited to DOS ..."));
   // Typed once the shell shows its prompt, as an operator does.
@@ -281,7 +284,9 @@ TEST_F(OperatorKeys, F5RunsTheShellWhileTheCallerWaits) {
   ASSERT_TRUE(door.WaitForCaller("I'm back. Thanks for waiting!"));
   EXPECT_TRUE(door.WaitForCaller("Press ENTER to continue"));
   EXPECT_TRUE(door.WaitForConsole("I'm back. Thanks for waiting!"));
-  // The menu's answer is still waiting.
+  door.CallerTypes("\r");
+  ASSERT_TRUE(door.WaitFor([&] { return Look(door.caller()) == menu; }, "the menu put back"));
+  EXPECT_TRUE(door.WaitForConsole("Redraw/Quit/Vote/View"));
   door.CallerTypes("q\r");
   EXPECT_TRUE(door.WaitForCaller("reloads."));
 }

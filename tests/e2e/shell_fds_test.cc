@@ -42,7 +42,8 @@ TEST_P(ShellDescriptors, AreTheConsolesTerminalAndNothingElse) {
         << "descriptor " << number << " is " << target;
   }
   EXPECT_EQ(numbers, (std::vector<std::string>{"0", "1", "2"})) << dir.Read("fds");
-  door.CallerTypes("q\r");
+  // The first key continues; the menu takes the next.
+  door.CallerTypes("\rq\r");
   ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
   EXPECT_EQ(door.Exit(), 0);
 }

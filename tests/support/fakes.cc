@@ -188,7 +188,10 @@ void FakeInputWait::Wait(int timeoutMs) {
   }
 }
 
-FakeSession::FakeSession() { session.errors = &errors; }
+FakeSession::FakeSession() {
+  session.errors = &errors;
+  session.callerScreen = &callerScreen;
+}
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "display/ansi_console.h"
+#include "display/caller_screen_model.h"
 #include "dropfile/caller_record.h"
 #include "seams/clock.h"
 #include "seams/input_wait.h"
@@ -139,6 +140,8 @@ struct FakeSession {
   FakeClock clock;
   FakeInputWait wait{clock};
   Session session{caller, line, console, clock, wait};
+  // The door's model of the caller's screen, as the program keeps it.
+  CallerScreenModel callerScreen;
   // What the door wrote on standard error.
   std::ostringstream errors;
 };

@@ -158,7 +158,7 @@ bool AcceptCharacter(Session& s, const Pass& pass, std::string_view key, const I
   s.inputText.append(key);
   if (s.cursorCol >= kRightEdge && WrapLastWord(s, field)) return true;
   if (field.maxLength > 0 && s.inputText.size() >= static_cast<size_t>(field.maxLength)) {
-    TakeEnterAfterFullField(s, !pass.localKey.empty());
+    NoteFullField(s, !pass.localKey.empty());
     Finish(s);
     return true;
   }
@@ -168,6 +168,7 @@ bool AcceptCharacter(Session& s, const Pass& pass, std::string_view key, const I
 // True when the key ended the input.
 bool Edit(Session& s, const Pass& pass, const InputField& field) {
   const std::string& key = pass.localKey.empty() ? pass.modemKey : pass.localKey;
+  if (IsEnterOfFullField(s, key, !pass.localKey.empty())) return false;
   if (key == "\b") {
     s.lastKeyTime = pass.now;
     Backspace(s);
@@ -253,6 +254,7 @@ InputResult DoorInput(Session& s, const InputField& field) {
   // lastKeyTime runs on from the last key: a prompt asked again is no key,
   // or an idle caller at a re-asked prompt would never time out.
   const int32_t start = SecondsOfDay(s.clock);
+  TakeWaitingEnter(s);
   for (;;) {
     if (const std::optional<InputEnd> end = OnePass(s, start, field)) {
       if (*end != InputEnd::kLine) return {*end, {}};

@@ -1,45 +1,68 @@
-// The Enter after a full field is looked for briefly, in the typist's pause,
-// and anything else read meanwhile is kept for the next input, so no key is
-// lost or given to the wrong prompt.
+// The look-out for the Enter after a full field is a deadline in the session,
+// so no input waits for it: the screen the answer opens is sent at once, and
+// the inputs after it drop the Enter while it still belongs to the answer.
 #include "door/enter_after_full_field.h"
 
 #include <string>
+#include <utility>
 
 #include "base/day_clock.h"
 
 namespace tarvo {
 namespace {
 
-// Long enough for the Enter of a caller typing at speed, short enough that a
-// caller who meant the two keys alone does not feel the wait.
-constexpr int kTypistPauseMs = 400;
+// Long enough for the Enter of a caller who types the answer and then
+// reaches for Enter, short enough that one who waits for the screen and
+// presses Enter for it is not ignored.
+constexpr int64_t kEnterBelongsMs = 1000;
 
-// The next key from one side, as a text ("" when none).
-std::string NextKey(Session& s, bool local) {
-  if (local) return s.console.PollKey();
-  const unsigned char byte = s.line.Read();
-  return byte == 0 ? std::string() : std::string(1, static_cast<char>(byte));
+bool LookingOut(const Session& s) { return s.fullFieldEnterUntilMs >= 0; }
+
+void DropEnter(Session& s) {
+  s.lastKeyTime = SecondsOfDay(s.clock);
+  s.fullFieldEnterUntilMs = -1;
 }
 
 }  // namespace
 
-void TakeEnterAfterFullField(Session& s, bool local) {
-  if (local ? !s.keptLocalKey.empty() : s.caller.LocalMode || s.keptModemByte != 0) return;
-  std::string key = NextKey(s, local);
-  if (key.empty()) {
-    s.wait.Wait(kTypistPauseMs);
-    key = NextKey(s, local);
+void NoteFullField(Session& s, bool local) {
+  s.fullFieldLocal = local;
+  s.fullFieldEnterUntilMs = s.clock.SteadyMs() + kEnterBelongsMs;
+}
+
+void TakeWaitingEnter(Session& s) {
+  if (!LookingOut(s)) return;
+  std::string key;
+  if (s.fullFieldLocal) {
+    key = s.keptLocalKey.empty() ? s.console.PollKey() : std::exchange(s.keptLocalKey, {});
+  } else if (!s.caller.LocalMode) {
+    unsigned char byte = s.keptModemByte;
+    if (byte == 0 && s.line.Available()) byte = s.line.Read();
+    s.keptModemByte = 0;
+    if (byte != 0) key.assign(1, static_cast<char>(byte));
   }
   if (key == "\r") {
-    s.lastKeyTime = SecondsOfDay(s.clock);
-    key = NextKey(s, local);
-    if (key == "\n") key.clear();
+    DropEnter(s);
+    return;
   }
-  if (local) {
-    s.keptLocalKey = key;
-  } else {
-    s.keptModemByte = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+  if (!key.empty()) {
+    s.fullFieldEnterUntilMs = -1;
+    if (s.fullFieldLocal) {
+      s.keptLocalKey = key;
+    } else {
+      s.keptModemByte = static_cast<unsigned char>(key[0]);
+    }
   }
+}
+
+bool IsEnterOfFullField(Session& s, std::string_view key, bool local) {
+  if (!LookingOut(s) || key.empty() || local != s.fullFieldLocal) return false;
+  if (key == "\r" && s.clock.SteadyMs() <= s.fullFieldEnterUntilMs) {
+    DropEnter(s);
+    return true;
+  }
+  s.fullFieldEnterUntilMs = -1;
+  return false;
 }
 
 }  // namespace tarvo

@@ -88,12 +88,17 @@ struct Session {
   enum class ChatSide : int8_t { kNobody, kCaller, kOperator };
   ChatSide chatSide = ChatSide::kNobody;
 
-  // A caller's byte read in an input pass that a local key won, or read after
-  // a full field while looking for its Enter; the next pass takes it before
+  // A caller's byte read in an input pass that a local key won, or read as an
+  // input began while looking for the Enter after a full field; the next pass takes it before
   // reading the line again, so no typed byte is lost.
   unsigned char keptModemByte = 0;
-  // The operator's key read after a full field while looking for its Enter.
+  // The operator's key read as an input began while looking for the Enter
+  // after a full field.
   std::string keptLocalKey;
+  // A field filled itself: the Enter after it, from the same side, belongs to
+  // that answer until this SteadyMs (-1: none looked for).
+  int64_t fullFieldEnterUntilMs = -1;
+  bool fullFieldLocal = false;
 };
 
 }  // namespace tarvo

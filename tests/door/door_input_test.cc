@@ -304,12 +304,14 @@ TEST_F(InputTest, TimeLimitIsAbsoluteAndCrossesMidnight) {
 }
 
 // Two answers in a row at a two-key field: the bytes typed at once, those
-// that arrive while the door waits for the first answer's Enter, and those
-// that come after that wait.
+// typed while the screen the first answer opened is sent (which takes
+// sendMs), and those that come laterMs after the field filled.
 struct FullFieldCase {
   const char* name;
   std::string typed;
-  std::string typedInThePause = {};
+  int64_t sendMs = 0;
+  std::string typedWhileSent = {};
+  int64_t laterMs = 0;
   std::string typedLater = {};
   std::string first;
   std::string second;
@@ -323,8 +325,17 @@ class EnterAfterAFullField : public InputTest,
 TEST_P(EnterAfterAFullField, BelongsToThatAnswer) {
   const FullFieldCase& tc = GetParam();
   fake.line.Type(tc.typed);
-  AtWaits({[&] { fake.line.Type(tc.typedInThePause); }, [&] { fake.line.Type(tc.typedLater); }});
   EXPECT_EQ(DoorInput(s, {.maxLength = 2, .fg = 10}).text, tc.first);
+  const int64_t filled = fake.clock.SteadyMs();
+  fake.clock.Advance(tc.sendMs);
+  fake.line.Type(tc.typedWhileSent);
+  bool typedLater = false;
+  fake.wait.onWait = [&] {
+    if (!typedLater && fake.clock.SteadyMs() - filled >= tc.laterMs) {
+      fake.line.Type(tc.typedLater);
+      typedLater = true;
+    }
+  };
   EXPECT_EQ(DoorInput(s, {.maxLength = 2, .fg = 10}).text, tc.second);
   EXPECT_EQ(CallerLineEnds(), 2);
 }
@@ -336,7 +347,22 @@ INSTANTIATE_TEST_SUITE_P(
         FullFieldCase{.name = "CrLfRightAfter", .typed = "10\r\n5\r", .first = "10", .second = "5"},
         FullFieldCase{.name = "EnterInTheTypistsPause",
                       .typed = "10",
-                      .typedInThePause = "\r5\r",
+                      .laterMs = 300,
+                      .typedLater = "\r5\r",
+                      .first = "10",
+                      .second = "5"},
+        FullFieldCase{.name = "EnterWithinASecond",
+                      .typed = "10",
+                      .laterMs = 900,
+                      .typedLater = "\r5\r",
+                      .first = "10",
+                      .second = "5"},
+        FullFieldCase{.name = "EnterWhileALongScreenIsSent",
+                      .typed = "10",
+                      .sendMs = 3000,
+                      .typedWhileSent = "\r",
+                      .laterMs = 3100,
+                      .typedLater = "5\r",
                       .first = "10",
                       .second = "5"},
         FullFieldCase{
@@ -347,8 +373,16 @@ INSTANTIATE_TEST_SUITE_P(
                       .typed = "1\r\r",
                       .first = "1",
                       .second = ""},
-        FullFieldCase{.name = "EnterAfterThePauseIsANewAnswer",
+        FullFieldCase{.name = "EnterAfterASecondIsANewAnswer",
                       .typed = "10",
+                      .laterMs = 1100,
+                      .typedLater = "\r",
+                      .first = "10",
+                      .second = ""},
+        FullFieldCase{.name = "EnterAfterTheScreenAndASecondIsANewAnswer",
+                      .typed = "10",
+                      .sendMs = 3000,
+                      .laterMs = 3100,
                       .typedLater = "\r",
                       .first = "10",
                       .second = ""}),

@@ -21,6 +21,8 @@ constexpr int kMenuColumn = 5;
 constexpr int kPromptRow = 18;
 constexpr int kFieldColumn = 48;
 constexpr const char* kFieldWipe = "        ";
+// How long the closing screen stays when the caller presses no key.
+constexpr int32_t kClosingScreenSeconds = 3;
 
 constexpr std::array<const char*, 10> kLabels = {
     "      1.] ", "      2.] ", "      3.] ", "      4.] ", "      5.] ",
@@ -93,6 +95,10 @@ void ViewScreen(Session& s, Ballot& ballot, int screen) {
 void QuitBallot(Session& s) {
   ClearScreen(s, 0);
   ShowScreenFile(s, "tarvo1.dat");
+  // The closing screen stays to be seen: until a key, or a few seconds.
+  s.skipNewline = true;
+  DoorInput(s, {.maxLength = 1, .timeLimit = kClosingScreenSeconds});
+  s.skipNewline = false;
   ClearScreen(s, 0);
   ExitDoor(s, Farewell::kSay, EndReason::kCallerDone);
 }

@@ -27,7 +27,9 @@ namespace {
 
 using testing::FakeSession;
 using testing::MakeTempDir;
+using testing::Outcome;
 using testing::ReadFileBytes;
+using testing::RunCaught;
 using testing::ScopedChdir;
 using testing::WriteFile;
 
@@ -230,6 +232,49 @@ TEST_F(BallotRun, NamesDifferingInCaseAreTwoVoters) {
   RunMenuWith("v\r1\r");
   EXPECT_EQ(ReadFileBytes("voters.dat"), "JOHN SMITH\r\nJohn Smith\r\n");
 }
+
+struct ClosingCase {
+  const char* name;
+  const char* keys;  // after the Q and its Enter
+  bool hangUp;       // the caller hangs up while the closing screen shows
+  int64_t leastMs;   // how long the closing screen stays, at least
+  int64_t mostMs;    // and at most
+  friend void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ClosingScreen : public BallotRun, public ::testing::WithParamInterface<ClosingCase> {};
+
+// On Q the closing screen stays until the caller presses a key or three
+// seconds pass; then the farewell, unless the caller has hung up meanwhile.
+TEST_P(ClosingScreen, StaysUntilAKeyOrThreeSeconds) {
+  const ClosingCase& c = GetParam();
+  fake_.caller.DropFileKind = kChainTxt;  // writes nothing back, at once
+  fake_.wait.onWait = [&] {
+    if (c.hangUp && fake_.line.sent.find("CLOSING") != std::string::npos) {
+      fake_.line.SignalHangUp();
+    }
+  };
+  fake_.line.Type(std::string("q\r") + c.keys);
+  Ballot ballot = LoadBallot(fake_.session);
+  const int64_t start = fake_.clock.SteadyMs();
+  const Outcome outcome = RunCaught(fake_, [&] { RunMenu(fake_.session, ballot); });
+  const int64_t shownMs = fake_.clock.SteadyMs() - start;
+  EXPECT_GE(shownMs, c.leastMs);
+  EXPECT_LE(shownMs, c.mostMs);
+  const std::string& sent = fake_.line.sent;
+  const size_t closing = sent.find("CLOSING");
+  ASSERT_NE(closing, std::string::npos);
+  EXPECT_EQ(sent.find("Thank you for using", closing) != std::string::npos, !c.hangUp);
+  EXPECT_EQ(outcome.reason, c.hangUp ? EndReason::kCarrierLost : EndReason::kCallerDone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quit, ClosingScreen,
+    ::testing::Values(
+        ClosingCase{.name = "NoKey", .keys = "", .hangUp = false, .leastMs = 3000, .mostMs = 4100},
+        ClosingCase{.name = "AKey", .keys = "x", .hangUp = false, .leastMs = 0, .mostMs = 100},
+        ClosingCase{.name = "HangUp", .keys = "", .hangUp = true, .leastMs = 0, .mostMs = 100}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PauseCase {
   const char* name;

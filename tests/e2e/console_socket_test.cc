@@ -160,7 +160,8 @@ TEST(SocketConsole, AttachedHalfWayTheOperatorSeesTheScreenUsesTheKeysAndLeaves)
   EXPECT_EQ(door.callerBytes().size(), beforeAttach) << "the second attach reached the caller";
 
   // The chat took no minutes: the caller leaves with the fifteen given.
-  door.CallerTypes("q\r");
+  // The clock stands still here: a key passes the closing screen.
+  door.CallerTypes("q\r\r");
   ASSERT_TRUE(door.WaitForCaller("reloads."));
   EXPECT_EQ(again.Exit(door), 0);
   EXPECT_NE(again.bytes().find("the door has ended"), std::string::npos) << again.bytes();
@@ -193,7 +194,8 @@ TEST(SocketConsole, TheShellRunsInTheAttachedTerminal) {
       << "the shell's screen was not drawn over";
   EXPECT_EQ(door.callerBytes().find("in-the-42-shell"), std::string::npos);
   // The first key continues; the menu takes the next.
-  door.CallerTypes("\rq\r");
+  // The clock stands still here: a key passes the closing screen.
+  door.CallerTypes("\rq\r\r");
   ASSERT_TRUE(door.WaitForCaller("reloads."));
   EXPECT_EQ(door.Exit(), 0);
 }
@@ -325,7 +327,8 @@ TEST(SocketConsole, AKilledDoorsSocketDoesNotStopTheNextAndALiveOneIsRefused) {
                               ": another door is listening there; running without a local console";
   EXPECT_NE(second.errorBytes().find(refusal), std::string::npos) << second.errorBytes();
   EXPECT_NE(twin.dir.Read("SORREL.ERR").find(refusal), std::string::npos);
-  second.CallerTypes("q\r");
+  // The clock stands still here: a key passes the closing screen.
+  second.CallerTypes("q\r\r");
   ASSERT_TRUE(second.WaitForCaller("reloads."));
   EXPECT_EQ(second.Exit(), 0);
   EXPECT_TRUE(Exists(socket)) << "the second door removed the first one's socket";

@@ -73,7 +73,8 @@ TEST(OperatorChat, BothSidesTypeAndTheMinutesAreGivenBack) {
   EXPECT_TRUE(door.WaitFor([&] { return door.console().Text(25, 71, 3) == " 60"; },
                            "sixty minutes left on the status bar"));
 
-  door.CallerTypes("q\r");
+  // The clock stands still here: a key passes the closing screen.
+  door.CallerTypes("q\r\r");
   ASSERT_TRUE(door.WaitForCaller("reloads."));
   EXPECT_EQ(door.Exit(), 0);
   EXPECT_NE(dir.Read("DOOR.SYS").find("\r\n60\r\n"), std::string::npos);

@@ -22,9 +22,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/key_decoder.h"
 #include "console/screen_model.h"
 #include "display/ansi_console.h"
-#include "display/key_decoder.h"
 #include "door/line_choice.h"
 
 namespace tarvo {

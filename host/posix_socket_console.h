@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/key_decoder.h"
 #include "console/console_protocol.h"
 #include "console/screen_model.h"
 #include "display/ansi_console.h"
-#include "display/key_decoder.h"
 #include "host/posix_console.h"
 #include "host/posix_console_socket.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/key_decoder.h"
+#include "base/key_decoder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // against it. Bytes that may begin a sequence are held until they end one,
 // show they are none, or wait too long, so a key split across reads still
 // decodes as one.
-#include "display/key_decoder.h"
+#include "base/key_decoder.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // Decoding the operator's terminal keys into scan codes: real sequences,
 // sequences split across reads, a lone ESC, what broken ones leave, and a
 // flood held to a bound.
-#include "display/key_decoder.h"
+#include "base/key_decoder.h"
 
 #include <gtest/gtest.h>
 

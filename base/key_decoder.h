@@ -1,4 +1,4 @@
-// The local keyboard's decoder: turns the bytes a terminal sends for its keys
+// A terminal's key decoder: turns the bytes a terminal sends for its keys
 // into the PC form the door reads, one character or NUL plus the PC scan code
 // of an extended key. Covers xterm, VT220, rxvt and the Linux console (CSI and
 // SS3 forms, with modifier parameters, which are dropped: Ctrl-Up is Up), and

@@ -5,6 +5,7 @@
 // platform's wait, so a waiting door costs no CPU.
 #include "door/door_input.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "base/day_clock.h"
 #include "display/print_at.h"
 #include "display/status_line.h"
+#include "door/caller_keys.h"
 #include "door/check_time.h"
 #include "door/enter_after_full_field.h"
 #include "door/local_backspace.h"
@@ -64,35 +66,39 @@ bool IgnoredByte(unsigned char byte, bool highBytes) {
   return (byte > 127 && !highBytes) || (byte < 32 && byte != '\b' && byte != '\r');
 }
 
-// The byte a local key won last pass, else one byte from the line; a NUL
-// byte cannot be told from none and counts as nothing. DEL is what most
-// terminal programs send for the Backspace key, so it is one.
-// A run of ignored bytes already waiting is taken in this one pass, up to the
-// first byte that counts, which is kept for the next pass: a pass for each
+bool IgnoredKey(const std::string& key, bool highBytes) {
+  return !key.empty() && IgnoredByte(static_cast<unsigned char>(key[0]), highBytes);
+}
+
+// The key a local key won last pass, else the caller's next key from the
+// line (a NUL byte cannot be told from none and counts as nothing; DEL, what
+// most terminal programs send for the Backspace key, is one).
+// A run of ignored keys already waiting is taken in this one pass, up to the
+// first key that counts, which is kept for the next pass: a pass for each
 // would end the same (nothing echoed or typed, the last one's key code kept),
 // and a flood of them would cost a pass a byte. At most a receive buffer's
 // worth goes in one pass, so the time checks still run while it lasts.
 std::string TakeModemKey(Session& s) {
   if (s.caller.LocalMode) return {};
-  unsigned char byte = s.keptModemByte;
-  s.keptModemByte = 0;
-  if (byte == 0) byte = s.line.Read();
   const bool highBytes = TypesHighBytes(s.caller);
-  for (int taken = 1; IgnoredByte(byte, highBytes) && taken < kMostBytesAPass && s.line.Available();
-       ++taken) {
-    const unsigned char next = s.line.Read();
-    if (!IgnoredByte(next, highBytes)) {
-      s.keptModemByte = next;
+  int budget = kMostBytesAPass;
+  std::string key = s.keptModemByte != 0
+                        ? std::string(1, static_cast<char>(std::exchange(s.keptModemByte, 0)))
+                        : NextCallerKey(s, budget);
+  while (IgnoredKey(key, highBytes) && budget > 0) {
+    std::string next = NextCallerKey(s, budget);
+    if (next.empty()) break;
+    if (!IgnoredKey(next, highBytes)) {
+      s.keptModemByte = static_cast<unsigned char>(next[0]);
       break;
     }
-    byte = next;
+    key = std::move(next);
   }
-  if (byte == 0) return {};
-  if (byte == 127) byte = '\b';
-  return std::string(1, static_cast<char>(byte));
+  return key;
 }
 
-// The caller's cursor keys arrive as the bare scan-code bytes H, P, K, M.
+// The caller's cursor keys arrive as the bare scan-code bytes H, P, K, M, or
+// as sequences that NextCallerKey turns into them.
 std::optional<InputEnd> CursorKey(int16_t code) {
   switch (code) {
     case 72:
@@ -187,8 +193,10 @@ bool Edit(Session& s, const Pass& pass, const InputField& field) {
 // The time checks and the status refresh go by whole seconds: an idle pass
 // sleeps until the next one begins (a key, the operator, a signal or a held
 // ESC ends the wait sooner), so one pass falls in every second.
-int IdleWaitMs(Clock& clock) {
-  return static_cast<int>(clock.MsToNextSecond().value_or(kIdleWaitMs));
+int IdleWaitMs(Session& s) {
+  int64_t ms = s.clock.MsToNextSecond().value_or(kIdleWaitMs);
+  if (const std::optional<int64_t> held = MsUntilCallerKey(s)) ms = std::min(ms, *held);
+  return static_cast<int>(ms);
 }
 
 bool TimeLimitPassed(Session& s, int32_t start, int32_t timeLimit) {
@@ -236,7 +244,7 @@ std::optional<InputEnd> OnePass(Session& s, int32_t start, const InputField& fie
 
   // Read afresh: an operator command (chat, shell) may have taken minutes.
   if (TimeLimitPassed(s, start, field.timeLimit)) return InputEnd::kTimeLimit;
-  if (pass.modemKey.empty() && pass.localKey.empty()) s.wait.Wait(IdleWaitMs(s.clock));
+  if (pass.modemKey.empty() && pass.localKey.empty()) s.wait.Wait(IdleWaitMs(s));
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/day_clock.h"
+#include "door/caller_keys.h"
 
 namespace tarvo {
 namespace {
@@ -15,6 +16,8 @@ namespace {
 // reaches for Enter, short enough that one who waits for the screen and
 // presses Enter for it is not ignored.
 constexpr int64_t kEnterBelongsMs = 1000;
+// Enough of the line to take one key, a cursor key's sequence included.
+constexpr int kLongestKeyBytes = 16;
 
 bool LookingOut(const Session& s) { return s.fullFieldEnterUntilMs >= 0; }
 
@@ -36,10 +39,10 @@ void TakeWaitingEnter(Session& s) {
   if (s.fullFieldLocal) {
     key = s.keptLocalKey.empty() ? s.console.PollKey() : std::exchange(s.keptLocalKey, {});
   } else if (!s.caller.LocalMode) {
-    unsigned char byte = s.keptModemByte;
-    if (byte == 0 && s.line.Available()) byte = s.line.Read();
+    int budget = kLongestKeyBytes;
+    key = s.keptModemByte != 0 ? std::string(1, static_cast<char>(s.keptModemByte))
+                               : NextCallerKey(s, budget);
     s.keptModemByte = 0;
-    if (byte != 0) key.assign(1, static_cast<char>(byte));
   }
   if (key == "\r") {
     DropEnter(s);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/files.h"
+#include "base/key_decoder.h"
 #include "base/text_reader.h"
 #include "dropfile/caller_record.h"
 #include "seams/clock.h"
@@ -92,6 +93,10 @@ struct Session {
   // input began while looking for the Enter after a full field; the next pass takes it before
   // reading the line again, so no typed byte is lost.
   unsigned char keptModemByte = 0;
+  // The caller's bytes read as a terminal's keys: the start of a sequence is
+  // held here until the sequence is whole. Decoded as a UTF-8 terminal's, so
+  // that no single byte above DEL is ever taken for Alt with the meta bit.
+  KeyDecoder callerKeys{true};
   // The operator's key read as an input began while looking for the Enter
   // after a full field.
   std::string keptLocalKey;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/day_clock.h"
+#include "base/key_decoder.h"
 #include "door/charset_line.h"
 #include "door/input_fixture.h"
 #include "support/dropfile_fixture.h"
@@ -63,6 +64,19 @@ const InputCase kCases[] = {
      [](Session& s) { s.skipNewline = true; }},
     {"CallersHIsTheUpKey", "Hx", {}, 0, 0, InputEnd::kCursorUp, 1, ""},
     {"CallersCursorBytes", "K", {}, 0, 0, InputEnd::kCursorLeft, 1, ""},
+    // Today's terminals send their cursor keys as CSI or SS3 sequences.
+    {"CallersCsiUpIsTheUpKey", "\x1b[Ax", {}, 0, 0, InputEnd::kCursorUp, 1, ""},
+    {"CallersSs3DownIsTheDownKey", "\x1bOB", {}, 0, 0, InputEnd::kCursorDown, 1, ""},
+    {"CallersCtrlRightIsTheRightKey", "\x1b[1;5C", {}, 0, 0, InputEnd::kCursorRight, 1, ""},
+    {"CallersCsiLeftIsTheLeftKey", "\x1b[D", {}, 0, 0, InputEnd::kCursorLeft, 1, ""},
+    {"CallersOtherSequencesAreIgnoredWhole",
+     "\x1b[15~a\x1bOPb\x1b[11;2~\x1b[Hc\r",
+     {},
+     0,
+     0,
+     "abc",
+     1,
+     "abc"},
     {"OperatorsHIsALetter", "", {"H", "\r"}, 0, 0, "H", 1, "H"},
     {"BackspaceOnEmptyTextDoesNothing", "\b\r", {}, 0, 0, "", 1, ""},
     {"BackspaceErasesOnBothSides", "ab\bc\r", {}, 0, 0, "ac", 1, "ac"},
@@ -242,6 +256,36 @@ TEST_F(InputTest, IgnoredBytesAreTakenInRunsAndChangeNothing) {
         << tc.name;
     EXPECT_LT(fake.clock.readings, 200) << tc.name << ": a pass a byte";
   }
+}
+
+// A caller's sequence split across reads is still one key, while an ESC that
+// stands alone for longer than a terminal's key takes is a key of its own
+// (and ignored), so what follows it is typed. A caller's function keys never
+// reach the operator's commands.
+TEST_F(InputTest, CallersSequencesAreTakenWholeAndNeverOperatorKeys) {
+  fake.line.Type("\x1b[");
+  AtWaits({[&] { fake.line.Type("B"); }});
+  EXPECT_EQ(DoorInput(s, {.fg = 10}).end, InputEnd::kCursorDown);
+
+  // The idle wait comes back when the lone ESC has waited long enough.
+  fake.clock.tellsMsToNextSecond = true;
+  fake.wait.timeouts.clear();
+  fake.line.Type("\x1b");
+  int waits = 0;
+  fake.wait.onWait = [&] {
+    if (++waits == 2) fake.line.Type("[A\r");
+  };
+  EXPECT_EQ(DoorInput(s, {.fg = 10}).text, "[A");
+  ASSERT_FALSE(fake.wait.timeouts.empty());
+  EXPECT_LE(fake.wait.timeouts.front(), KeyDecoder::kSequenceWaitMs);
+  fake.clock.tellsMsToNextSecond = false;
+
+  fake.wait.onWait = nullptr;
+  fake.line.Type("\x1b[15~\x1b[21~\x1b[A");
+  EXPECT_EQ(DoorInput(s, {.fg = 10}).end, InputEnd::kCursorUp);
+  EXPECT_EQ(fake.console.shells, 0);
+  EXPECT_FALSE(s.inChat);
+  EXPECT_EQ(c.TimeAdjust, 0);
 }
 
 // Eleven idle seconds: each idle pass sleeps in the wait, but briefly, so

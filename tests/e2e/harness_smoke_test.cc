@@ -121,8 +121,8 @@ TEST_P(HarnessHostStyle, TheCallerGetsNoConsoleAndTheLineIsLeftAsFound) {
   ASSERT_TRUE(door.WaitForCaller("Press <ENTER> to Continue"));
   EXPECT_EQ(door.caller().RowText(24), std::string(80, ' ')) << door.Describe();
   // F8 from the caller's terminal is no operator key: no farewell, the door
-  // goes on (its bytes answer the two prompts as typed keys).
-  door.CallerTypes("\x1b[19~");
+  // goes on (the caller's two Enters answer the two prompts).
+  door.CallerTypes("\x1b[19~\r\r");
   EXPECT_TRUE(door.WaitForCaller("Enter your selection"));
   EXPECT_EQ(door.caller().Dump().find("Thank you"), std::string::npos) << door.Describe();
   EXPECT_TRUE(door.running());

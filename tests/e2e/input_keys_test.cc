@@ -40,6 +40,8 @@ const MenuCase kMenuCases[] = {
      "2",
      "", "\b \b", "2 "},
     {"CallersEscIsNothing", "\x1B", "", "", ""},
+    {"CallersCursorKeySequenceIsTheUpKey", "\x1b[A", "", "ANSI Screen Description", ""},
+    {"CallersFunctionKeySequencesAreNothing", "\x1b[15~\x1bOP\x1b[1;2Q", "", "", ""},
     {"OperatorsEscOutsideAChatIsNothing", "", "\x1B", "", ""},
 };
 

@@ -141,7 +141,8 @@ TEST(ConsoleFlood, KeepsTheDoorAtItsIdleSize) {
     ASSERT_TRUE(op.Send(door, EncodeFrame(FrameType::kHello, EncodeHello(Hello{}))));
     ASSERT_TRUE(op.Flood(door, "\x01"));
   }
-  door.CallerTypes("q\r");
+  // The clock stands still here: a key passes the closing screen.
+  door.CallerTypes("q\r\r");
   ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
   EXPECT_EQ(door.Exit(), 0);
   // The sanitizer's own shadow memory says nothing about the door's.

@@ -400,7 +400,8 @@ TEST_P(NotASocketAtThePath, IsNamedForWhatItIsAndLeftAlone) {
                                   "; running without a local console"),
             std::string::npos)
       << run.errorBytes();
-  run.CallerTypes("q\r");
+  // The clock stands still here: a key passes the closing screen.
+  run.CallerTypes("q\r\r");
   ASSERT_TRUE(run.WaitForCaller("reloads."));
   EXPECT_EQ(run.Exit(), 0);
   struct stat after {};
@@ -431,7 +432,8 @@ TEST(SocketConsole, AListenerThatNeverAnswersDoesNotHoldTheDoorUp) {
   EXPECT_TRUE(AtTheMenu(door));
   EXPECT_NE(door.errorBytes().find(path + ": another door is listening there"), std::string::npos)
       << door.errorBytes();
-  door.CallerTypes("q\r");
+  // The clock stands still here: a key passes the closing screen.
+  door.CallerTypes("q\r\r");
   ASSERT_TRUE(door.WaitForCaller("reloads."));
   EXPECT_EQ(door.Exit(), 0);
   close(queued);
@@ -451,7 +453,8 @@ TEST(SocketConsole, AMissingFolderIsNamedAsSuch) {
                            " does not exist; running without a local console";
   EXPECT_NE(door.errorBytes().find(told), std::string::npos) << door.errorBytes();
   EXPECT_NE(node.dir.Read("SORREL.ERR").find(told), std::string::npos);
-  door.CallerTypes("q\r");
+  // The clock stands still here: a key passes the closing screen.
+  door.CallerTypes("q\r\r");
   ASSERT_TRUE(door.WaitForCaller("reloads."));
   EXPECT_EQ(door.Exit(), 0);
 }

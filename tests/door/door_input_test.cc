@@ -288,6 +288,14 @@ TEST_F(InputTest, CallersSequencesAreTakenWholeAndNeverOperatorKeys) {
   EXPECT_EQ(c.TimeAdjust, 0);
 }
 
+// A UTF-8 caller's PC letters above DEL are typed as they come, those that
+// a terminal of the PC set would send for Alt with the meta bit among them.
+TEST_F(InputTest, AUtf8CallersPcLettersAreNoAltKeys) {
+  c.Charset = CallerCharset::kUtf8;
+  fake.line.Type("\xF8\xEE\xCE\xD8\r");
+  EXPECT_EQ(DoorInput(s, {.fg = 10}).text, "\xF8\xEE\xCE\xD8");
+}
+
 // Eleven idle seconds: each idle pass sleeps in the wait, but briefly, so
 // that every second of the status refresh still gets its passes.
 TEST_F(InputTest, IdlePassesSleepBriefly) {

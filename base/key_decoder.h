@@ -38,6 +38,8 @@ class KeyDecoder {
   std::string Next(int64_t nowMs) { return Next(std::optional<int64_t>(nowMs)); }
   // Milliseconds until Next gives up a held prefix's bytes, while one is held.
   std::optional<int64_t> MsUntilExpiry(int64_t nowMs) const;
+  // Bytes are held for a key not yet taken.
+  bool Holding() const { return !Held().empty(); }
 
  private:
   std::string Next(std::optional<int64_t> nowMs);

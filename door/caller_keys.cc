@@ -25,7 +25,7 @@ bool IsCursorScanCode(unsigned char scanCode) {
 
 std::string NextCallerKey(Session& s, int& budget) {
   KeyDecoder& keys = s.callerKeys;
-  // Read once: the bytes of one call arrived together.
+  // Read once, and only for a sequence: the bytes of one call arrived together.
   std::optional<int64_t> nowMs;
   const auto now = [&] {
     if (!nowMs) nowMs = s.clock.SteadyMs();
@@ -38,11 +38,11 @@ std::string NextCallerKey(Session& s, int& budget) {
       const char byte = static_cast<char>(s.line.Read());
       // Only a sequence goes through the decoder: a byte outside one is the
       // caller's own (a UTF-8 caller's PC letters above DEL included).
-      if (byte != kEsc && !keys.MsUntilExpiry(now())) return PlainKey(byte);
+      if (byte != kEsc && !keys.Holding()) return PlainKey(byte);
       keys.Feed(std::string_view(&byte, 1), now());
       continue;
     }
-    if (key.empty()) key = keys.Next(now());
+    if (key.empty() && keys.Holding()) key = keys.Next(now());
     if (key.size() != 2) return key;
     if (IsCursorScanCode(static_cast<unsigned char>(key[1]))) return std::string(1, key[1]);
   }

@@ -104,7 +104,16 @@ TEST(CallerCharset, Utf8CallerSeesEveryScreenAsOnAPc) {
     ASSERT_TRUE(step("\r", menu, "the menu after screen " + number));
   }
   ASSERT_TRUE(step(
-      "q\r", [](DoorProcess& door) { return Shows(door, "reloads."); },
+      // The farewell ends with its line end.
+      "q\r",
+      [](DoorProcess& door) {
+        return door.WaitFor(
+            [&] {
+              return door.caller().Dump().find("reloads.") != std::string::npos &&
+                     door.caller().CursorCol() == 1;
+            },
+            "the farewell's line end");
+      },
       "the closing screen and the farewell"));
   EXPECT_EQ(pc.Exit(), 0);
   EXPECT_EQ(utf8.Exit(), 0);

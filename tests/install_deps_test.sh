@@ -13,7 +13,8 @@ for p in cmake make g++ pkg-config libvterm-dev libicu-dev; do
   grep -qx "$p" <<<"$build" || fail "tools/install-deps leaves out $p"
   grep -qx "$p" <<<"$all" || fail "tools/install-deps --test leaves out $p"
 done
-for p in clang libgtest-dev libgmock-dev libbenchmark-dev libpng-dev chromium faketime strace socat; do
+for p in clang libgtest-dev libgmock-dev libbenchmark-dev libpng-dev chromium faketime strace socat \
+  dpkg-dev file lintian; do
   if grep -qx "$p" <<<"$build"; then fail "tools/install-deps installs $p, which only the tests need"; fi
   grep -qx "$p" <<<"$all" || fail "tools/install-deps --test leaves out $p"
 done

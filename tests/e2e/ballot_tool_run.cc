@@ -23,7 +23,8 @@ std::string Quoted(const std::string& word) {
 
 ToolRun RunBallotTool(const std::vector<std::string>& args, const std::string& locale) {
   const std::string dir = MakeTempDir();
-  std::string command = "env -u LC_ALL -u LC_CTYPE LANG=" + Quoted(locale) + " " TARVO_BALLOT_EXE;
+  std::string command = "env -u LC_ALL -u LC_CTYPE LANG=" + Quoted(locale) + " " +
+                        ProgramPath("tarvo-ballot", TARVO_BALLOT_EXE);
   for (const std::string& arg : args) command += " " + Quoted(arg);
   command += " >" + dir + "/out 2>" + dir + "/err";
   const int status = std::system(command.c_str());

@@ -234,7 +234,7 @@ const BrokenBallot kBroken[] = {
 };
 
 TEST(BallotCheck, TheExampleBallotIsUsable) {
-  const std::string examples = TARVO_SOURCE_DIR "/examples/ballot";
+  const std::string examples = ExamplesPath() + "/ballot";
   const ToolRun run = RunBallotTool({"check", examples});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_EQ(run.out, examples + ": the ballot is usable\n");

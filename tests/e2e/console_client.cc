@@ -28,7 +28,7 @@ void GiveSocketConsole(DoorRun& run, const std::string& folder) {
 ConsoleClient::ConsoleClient(std::vector<std::string> args, uid_t uid, int rows, int cols) {
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
   ioctl(pty_.master, TIOCSWINSZ, &size);
-  args.insert(args.begin(), TARVO_CONSOLE_EXE);
+  args.insert(args.begin(), ProgramPath("tarvo-console", TARVO_CONSOLE_EXE));
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -47,7 +47,8 @@ InspectorRun Inspect(const std::string& args, const std::string& fakeTime = "",
     command += "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + testing::FakeTimeLibrary() +
                " FAKETIME='" + fakeTime + "' FAKETIME_NO_CACHE=1 ";
   }
-  command += std::string(TARVO_DROPFILE_EXE) + " " + args + " >" + dir + "/out 2>" + dir + "/err";
+  command += testing::ProgramPath("tarvo-dropfile", TARVO_DROPFILE_EXE) + " " + args + " >" + dir +
+             "/out 2>" + dir + "/err";
   int status = std::system(command.c_str());
   InspectorRun run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

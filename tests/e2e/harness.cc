@@ -683,8 +683,23 @@ constexpr std::array<std::string_view, 52> kDoorSys = {
 
 }  // namespace
 
+std::string InstalledRoot() {
+  const char* root = getenv("TARVO_INSTALLED_ROOT");
+  return root != nullptr ? root : "";
+}
+
+std::string ProgramPath(std::string_view name, std::string_view built) {
+  const std::string root = InstalledRoot();
+  return root.empty() ? std::string(built) : root + "/usr/bin/" + std::string(name);
+}
+
+std::string ExamplesPath() {
+  const std::string root = InstalledRoot();
+  return root.empty() ? TARVO_SOURCE_DIR "/examples" : root + "/usr/share/doc/tarvo/examples";
+}
+
 BallotDir::BallotDir(const DoorSysCaller& caller) : path_(MakeTempDir()) {
-  std::filesystem::copy(TARVO_SOURCE_DIR "/examples/ballot", path_,
+  std::filesystem::copy(ExamplesPath() + "/ballot", path_,
                         std::filesystem::copy_options::recursive);
   // Votes already cast, so that a count on the menu shows the tally was read.
   Write("tarvo.vot", "3\r\n0\r\n7\r\n12\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");

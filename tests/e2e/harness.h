@@ -103,6 +103,16 @@ bool ReapChild(pid_t& pid, int& status, bool block, long* peakKb = nullptr);
 // libfaketime's preload library, or empty when it is not installed.
 std::string FakeTimeLibrary();
 
+// With TARVO_INSTALLED_ROOT set to a folder where a package was unpacked,
+// the tests run the programs and the examples installed there
+// (ROOT/usr/bin, ROOT/usr/share/doc/tarvo/examples) in place of the build's
+// and the source tree's. The root, or "" for the build.
+std::string InstalledRoot();
+// The program called name: ROOT/usr/bin/name, or built, the build's.
+std::string ProgramPath(std::string_view name, std::string_view built);
+// The folder with the example ballot and configuration.
+std::string ExamplesPath();
+
 struct DoorRun {
   std::string workDir;            // the door's working directory
   std::vector<std::string> args;  // after the program name
@@ -148,7 +158,7 @@ struct DoorRun {
   // they are. Otherwise it is a PC's: each byte shows as its PC glyph (as a
   // host that translates the door's bytes for a UTF-8 terminal shows them).
   bool callerUtf8 = false;
-  std::string exe = TARVO_EXE;
+  std::string exe = ProgramPath("tarvo", TARVO_EXE);
 };
 
 class DoorProcess {

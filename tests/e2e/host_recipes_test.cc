@@ -1,6 +1,7 @@
 // The README's host recipes, run as written: each wrapper is taken from the
-// README, with a test node's folders in place of /bbs/doors/tarvo and
-// /run/tarvo and the built door in place of /usr/local/bin/tarvo, and started
+// README (or as a package installs it), with a test node's folders in place
+// of /bbs/doors/tarvo and /run/tarvo and the built door in place of
+// /usr/local/bin/tarvo (or the installed one), and started
 // the way its host starts it, with the drop file that host wrote (read from
 // ../shared/dropfiles, copied to where the host writes it, since the door
 // writes it back).
@@ -38,19 +39,28 @@ struct RecipeCase {
 
 void PrintTo(const RecipeCase& c, std::ostream* os) { *os << c.name; }
 
-// The README's script that begins with "# /bbs/doors/tarvo/NAME ".
-std::string WrapperFromReadme(std::string_view name) {
-  const std::string readme = ReadFileBytes(TARVO_SOURCE_DIR "/README.md");
-  const size_t marker = readme.find("# /bbs/doors/tarvo/" + std::string(name) + " ");
-  if (marker == std::string::npos) return {};
-  const size_t begin = readme.rfind("```sh\n", marker) + 6;
-  return readme.substr(begin, readme.find("```", marker) - begin);
-}
-
 void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
   for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
     text.replace(at, from.size(), to);
   }
+}
+
+// The README's script that begins with "# /bbs/doors/tarvo/NAME ", with the
+// built door in it; or the one installed with the examples, with the
+// installed door.
+std::string Wrapper(std::string_view name) {
+  if (!InstalledRoot().empty()) {
+    std::string script = ReadFileBytes(ExamplesPath() + "/" + std::string(name));
+    ReplaceAll(script, "/usr/bin/tarvo", ProgramPath("tarvo", TARVO_EXE));
+    return script;
+  }
+  const std::string readme = ReadFileBytes(TARVO_SOURCE_DIR "/README.md");
+  const size_t marker = readme.find("# /bbs/doors/tarvo/" + std::string(name) + " ");
+  if (marker == std::string::npos) return {};
+  const size_t begin = readme.rfind("```sh\n", marker) + 6;
+  std::string script = readme.substr(begin, readme.find("```", marker) - begin);
+  ReplaceAll(script, "/usr/local/bin/tarvo", TARVO_EXE);
+  return script;
 }
 
 // A host's folder with the door installed as the README says: the
@@ -60,13 +70,12 @@ class RecipeHost {
   explicit RecipeHost(const RecipeCase& c) : root_(MakeTempDir()) {
     const std::string doors = root_ + "/doors/tarvo";
     fs::create_directories(doors);
-    fs::copy(TARVO_SOURCE_DIR "/examples/ballot", doors + "/ballot", fs::copy_options::recursive);
+    fs::copy(ExamplesPath() + "/ballot", doors + "/ballot", fs::copy_options::recursive);
     fs::create_directory(root_ + "/run");
-    std::string script = WrapperFromReadme(c.wrapper);
-    EXPECT_NE(script, "") << "README has no wrapper " << c.wrapper;
+    std::string script = Wrapper(c.wrapper);
+    EXPECT_NE(script, "") << "no wrapper " << c.wrapper;
     ReplaceAll(script, "/bbs/doors/tarvo", doors);
     ReplaceAll(script, "/run/tarvo/", root_ + "/run/");
-    ReplaceAll(script, "/usr/local/bin/tarvo", TARVO_EXE);
     wrapper_ = WriteFile(doors, c.wrapper, script);
     chmod(wrapper_.c_str(), 0755);
     const fs::path lands = root_ + "/" + c.landsAt;

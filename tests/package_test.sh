@@ -82,7 +82,7 @@ lintian --fail-on error --no-tag-display-limit "$deb" >"$scratch/lintian" 2>&1 |
   fail "lintian found errors"
 }
 installing=$(sed -n '/^## Installing/,/^## /p' "$source_dir/README.md")
-for tag in $(sed -nE 's/^W: tarvo: ([^ ]+).*/\1/p' "$scratch/lintian" | sort -u); do
+sed -nE 's/^W: tarvo: ([^ ]+).*/\1/p' "$scratch/lintian" | sort -u | while read -r tag; do
   grep -q -- "$tag" <<<"$installing" || fail "lintian warns $tag, which the README's Installing does not explain"
 done
 

@@ -169,8 +169,13 @@ void LogEntry(Session& s) {
   WriteLogLine(s, s.caller.UserName + " entered door at " + HhMmSs(t) + " on " + MmDdYyyy(t));
 }
 
+// Opened anew rather than through the entry's descriptor: a new poll begun
+// during the call has moved that log to its archive, and the vote counts in
+// the new poll.
 void LogVote(Session& s, const std::string& answer) {
-  WriteLogLine(s, s.caller.UserName + " voted for screen #" + answer);
+  BallotFolder().Append(kLogFile,
+                        BlankControls(s.caller.UserName + " voted for screen #" + answer) + "\r\n",
+                        7, FaultModule::kKernel);
 }
 
 }  // namespace tarvo

@@ -4,6 +4,7 @@
 #include "ballot/vote.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "ballot/ballot_lock.h"
@@ -56,8 +57,7 @@ std::array<double, 10> CountsWithVote(double chosen) {
 
 // Records the vote under the ballot lock; false when this caller's vote was
 // recorded meanwhile (on another node).
-bool RecordVote(Session& s, const std::string& answer) {
-  BallotLock lock(SetAsideLogged(s));
+bool RecordVote(Session& s, BallotLock& lock, const std::string& answer) {
   if (HasVoted(s.caller.UserName)) return false;
   lock.Record({.voterLine = BlankControls(s.caller.UserName),
                .tallyText = TallyFileText(CountsWithVote(NumericValue(answer)))});
@@ -77,17 +77,24 @@ void CastVote(Session& s, Ballot& ballot) {
     return;
   }
   const std::string answer = AskFavourite(s, ballot);
+  std::optional<BallotLock> lock;
   bool recorded = false;
   try {
-    recorded = RecordVote(s, answer);
+    lock.emplace(SetAsideLogged(s));
+    recorded = RecordVote(s, *lock, answer);
   } catch (const Fault& fault) {
+    lock.reset();
     RefuseUncountedVote(s, fault);
   }
   if (!recorded) {
+    lock.reset();
     Refuse(s, ballot);
     return;
   }
+  // Still under the lock, so a new poll cannot begin between the vote and
+  // its line in the log.
   LogVote(s, answer);
+  lock.reset();
   VoteText(s, "  Thank you for Voting!" + std::string(33, ' '), kPromptRow, 5);
   WaitSecondsInCall(s, 3);
   LoadTallies(ballot);

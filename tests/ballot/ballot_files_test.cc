@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -184,6 +185,20 @@ TEST_F(BallotFilesTest, LogLinesForEntryAndVote) {
   fake_.session.doorLog.reset();
   EXPECT_EQ(ReadFileBytes("tarvo.log"),
             "ANN LEE entered door at 14:05:09 on 07-03-1995\r\nANN LEE voted for screen #03\r\n");
+}
+
+// A new poll may begin while a caller is in the door: the vote then belongs
+// to the new poll's log, not to the archived one the entry went to.
+TEST_F(BallotFilesTest, AVoteIsLoggedInTheLogAsItStandsWhenCast) {
+  fake_.caller.UserName = "ANN LEE";
+  fake_.clock.Set(1995, 7, 3, 14, 5, 9);
+  LogEntry(fake_.session);
+  std::filesystem::create_directory("archive");
+  std::filesystem::rename("tarvo.log", "archive/tarvo.log");
+  LogVote(fake_.session, "3");
+  fake_.session.doorLog.reset();
+  EXPECT_EQ(ReadFileBytes("archive/tarvo.log"), "ANN LEE entered door at 14:05:09 on 07-03-1995\r\n");
+  EXPECT_EQ(ReadFileBytes("tarvo.log"), "ANN LEE voted for screen #3\r\n");
 }
 
 // A name or an answer from outside cannot play on the terminal of a sysop

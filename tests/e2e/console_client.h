@@ -32,6 +32,8 @@ class ConsoleClient {
   ConsoleClient& operator=(const ConsoleClient&) = delete;
 
   void Types(std::string_view bytes);
+  // As much of bytes as the client's terminal takes now; the bytes taken.
+  size_t TypesSome(std::string_view bytes) { return WriteWithoutWaiting(pty_.master, bytes); }
   // The operator closes the terminal (its master side goes).
   void HangUp() { pty_.CloseMaster(); }
   // Reads what the client has written so far; never waits.

@@ -56,7 +56,9 @@ std::vector<std::string> ChildEnvironment(const DoorRun& run, const std::string&
     if (!Steers(*e)) env.emplace_back(*e);
   }
   SetVar(env, "LANG", "C.UTF-8");
-  if (run.handedFds.empty()) SetVar(env, "DOOR_COM1", run.lineOnStdio ? "stdio" : linePath);
+  if (run.handedFds.empty()) {
+    SetVar(env, run.lineVariable, run.lineOnStdio ? "stdio" : linePath);
+  }
   // The operator's pseudo-terminal is the door's own terminal, which is its
   // console only when named so.
   if (!run.lineOnStdio) SetVar(env, "DOOR_CONSOLE", "tty");
@@ -195,6 +197,18 @@ std::string HostNegotiation() {
 }
 
 }  // namespace
+
+size_t WriteWithoutWaiting(int fd, std::string_view bytes) {
+  if (fd < 0 || bytes.empty()) return 0;
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  ssize_t n;
+  do {
+    n = write(fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  fcntl(fd, F_SETFL, flags);
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
 
 std::string FakeTimeLibrary() {
   glob_t found{};
@@ -394,6 +408,15 @@ void DoorProcess::CallerTypes(std::string_view bytes) {
 void DoorProcess::OperatorTypes(std::string_view bytes) {
   ASSERT_TRUE(!lineOnStdio_ || consoleBeside_) << "this host-style run has no console";
   WriteAll(consolePty_.master, bytes);
+}
+
+size_t DoorProcess::CallerTypesSome(std::string_view bytes) {
+  return WriteWithoutWaiting(callerOut_, bytes);
+}
+
+size_t DoorProcess::OperatorTypesSome(std::string_view bytes) {
+  if (lineOnStdio_ && !consoleBeside_) return 0;
+  return WriteWithoutWaiting(consolePty_.master, bytes);
 }
 
 void DoorProcess::HangUp() {

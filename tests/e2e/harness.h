@@ -112,6 +112,8 @@ std::string InstalledRoot();
 std::string ProgramPath(std::string_view name, std::string_view built);
 // The folder with the example ballot and configuration.
 std::string ExamplesPath();
+// Writes what fd takes at once, without waiting for room; the bytes taken.
+size_t WriteWithoutWaiting(int fd, std::string_view bytes);
 
 struct DoorRun {
   std::string workDir;            // the door's working directory
@@ -140,6 +142,9 @@ struct DoorRun {
   int connectBackListener = -1;
   // Left out of the door's environment (the harness's own DOOR_COM1 too).
   std::vector<std::string> unset;
+  // The variable that names the line's pseudo-terminal (or stdio): DOOR_LINE
+  // names it whatever port the drop file says.
+  std::string lineVariable = "DOOR_COM1";
   // DOOR_CONSOLE names the line's pseudo-terminal by its path.
   bool consoleOnLinePath = false;
   // With lineOnStdio: a sysop watches the node on the console
@@ -171,6 +176,10 @@ class DoorProcess {
 
   void CallerTypes(std::string_view bytes);
   void OperatorTypes(std::string_view bytes);
+  // As much of bytes as the line or the console takes now, for a caller or
+  // an operator who types faster than the door reads; the bytes taken.
+  size_t CallerTypesSome(std::string_view bytes);
+  size_t OperatorTypesSome(std::string_view bytes);
   // The caller's end of the line closes (the modem hangs up): the line's
   // pseudo-terminal master, the door's standard input pipe, or the caller's
   // socket (shut down both ways). A telnet caller hangs up with Quit.
@@ -183,6 +192,12 @@ class DoorProcess {
   // The caller's end is read no more (a host that has stopped reading a
   // caller who is gone): the door's output backs up.
   void StopReadingCaller() { callerRead_ = false; }
+  // The console's terminal is read no more, then again: a stalled sysop's
+  // window.
+  void StopReadingConsole() { consoleRead_ = false; }
+  void StartReadingConsole() { consoleRead_ = true; }
+  // The console's terminal closes (its master side goes).
+  void HangUpConsole() { consolePty_.CloseMaster(); }
   // Bytes the door has sent to the caller that are not read yet.
   size_t CallerUnread() const;
   // The operator's terminal is read no more (a screen nobody looks at), or

@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 
+#include "base/text.h"
 #include "e2e/console_client.h"
 #include "e2e/harness.h"
 #include "e2e/host_road.h"
@@ -79,6 +80,9 @@ class Call {
            door_->console().Dump().find(text) != std::string::npos;
   }
   std::string SocketPath() const;
+  // What stood around the ending, for telling one fault from another: where
+  // the caller was, the input left unread, a stalled console.
+  std::string Circumstances() const;
   void CheckAfter(bool killed);
   void CheckClients();
   void CheckNoProcessLeft();
@@ -99,6 +103,7 @@ class Call {
   Clock::time_point start_;
   Clock::time_point consoleStalledUntil_{};
   bool consoleHungUp_ = false;
+  size_t endBacklog_ = 0;  // the caller's bytes not yet taken when the ending came
   bool callerGone_ = false;
   bool quiet_ = false;     // the idle ending: nobody types
   bool quitting_ = false;  // the caller's way out
@@ -182,6 +187,17 @@ std::string Call::SocketPath() const {
     if (entry->path().extension() == ".sock") return entry->path().string();
   }
   return "";
+}
+
+std::string Call::Circumstances() const {
+  std::string text = "; the caller's cursor row read \"" +
+                     Trim(door_->caller().RowText(door_->caller().CursorRow())) + "\"";
+  text += "; " + std::to_string(endBacklog_) + " bytes of the caller's waiting unsent";
+  if (consoleStalledUntil_ != Clock::time_point{}) text += "; the console's terminal unread";
+  for (const Client& c : clients_) {
+    if (c.stalledUntil != Clock::time_point{}) text += "; a console client stalled";
+  }
+  return text;
 }
 
 void Call::Pause(milliseconds d) {
@@ -290,6 +306,7 @@ void Call::ListNodes() {
 }
 
 void Call::MakeEnding() {
+  endBacklog_ = callerBacklog_.size();
   switch (plan_.ending) {
     case Ending::kHangUp:
       callerGone_ = true;
@@ -355,19 +372,22 @@ CallResult Call::Run() {
     Pause(milliseconds(Between(random_, 5, 120)));
   }
   if (fired && immediate) {
+    // Whatever stalled stays stalled: the door must end all the same.
+    const auto giveUp = firedAt + kGoneAtLast;
     door_->WaitFor(
         [&] {
           for (Client& c : clients_) c.client->Pump();
-          return Ended();
+          return Ended() || Clock::now() >= giveUp;
         },
-        std::string("the door to end after the ") + std::string(Name(plan_.ending)), kGoneAtLast);
+        "the door to end", kGoneAtLast + kGoneAtLast);
     const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - firedAt);
     if (!Ended()) {
       ADD_FAILURE() << "the door did not end within " << kGoneAtLast.count() << " ms of the "
-                    << Name(plan_.ending);
+                    << Name(plan_.ending) << Circumstances() << "\n"
+                    << door_->Describe();
     } else if (took > kGoneWithin && plan_.ending != Ending::kSigkill) {
       ADD_FAILURE() << "the door ended " << took.count() << " ms after the " << Name(plan_.ending)
-                    << " (at most " << kGoneWithin.count() << " ms)\n"
+                    << " (at most " << kGoneWithin.count() << " ms)" << Circumstances() << "\n"
                     << door_->Describe();
     }
   }

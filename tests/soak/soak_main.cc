@@ -200,7 +200,13 @@ void PrintTable(const std::string& title, const std::vector<Outcome>& outcomes,
 int Soak(const Options& options) {
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   signal(SIGPIPE, SIG_IGN);
-  const std::string root = testing::MakeTempDir();
+  // Not one of the harness's temporary folders, which go when the program
+  // ends: a failing run's logs stay.
+  std::string root = (fs::temp_directory_path() / "tarvo-soak-XXXXXX").string();
+  if (mkdtemp(root.data()) == nullptr) {
+    std::perror("tarvo_soak: mkdtemp");
+    return 2;
+  }
   SharedBallots ballots(options.replay ? 1 : kBallots);
   const bool alone = options.replay.has_value();
   if (!alone)

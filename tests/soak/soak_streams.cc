@@ -77,11 +77,16 @@ std::string Telnet(Random& random) {
   }
 }
 
+// A flood of bytes that lead nowhere (every Enter of a flood of them would
+// redraw the menu once, and keep the door busy long after the flood).
 std::string Flood(Random& random) {
   const size_t size = static_cast<size_t>(Between(random, 1000, 20000));
-  if (Chance(random, 50)) return std::string(size, "\r1v q"[Between(random, 0, 4)]);
+  if (Chance(random, 50)) return std::string(size, "x \xb0\0"[Between(random, 0, 3)]);
   std::string bytes;
-  for (size_t i = 0; i < size; ++i) bytes += static_cast<char>(Between(random, 0, 255));
+  for (size_t i = 0; i < size; ++i) {
+    const char c = static_cast<char>(Between(random, 0, 255));
+    bytes += c == '\r' || c == '\n' ? 'x' : c;
+  }
   return bytes;
 }
 
@@ -89,7 +94,7 @@ std::string Keys(Random& random) {
   static constexpr std::array<std::string_view, 14> kKeys = {
       "\r", "\r", "\r", "v\r", "V", "r\r", "1\r", "3\r", "10\r", "7", "\b", "\x7f", " ", "n"};
   std::string keys(kKeys[static_cast<size_t>(Between(random, 0, kKeys.size() - 1))]);
-  if (Chance(random, 3)) keys = "q\r";
+  if (Between(random, 0, 999) < 5) keys = "q\r";
   return keys;
 }
 
@@ -116,11 +121,11 @@ std::string OperatorChunk(Random& random) {
   const int pick = Between(random, 0, 99);
   if (pick < 45)
     return std::string(kKeys[static_cast<size_t>(Between(random, 0, kKeys.size() - 1))]);
-  if (pick < 47) return "\x1b[19~";  // F8: the caller goes back to the BBS
   if (pick < 70) return Printable(random, 20);
   if (pick < 80) return Controls(random);
   if (pick < 92) return Escape(random);
   if (pick < 96) return CursorReport(random);
+  if (Between(random, 0, 99) < 5) return "\x1b[19~";  // F8: the caller goes back to the BBS
   return std::string("\x1b") + "\x1b";
 }
 

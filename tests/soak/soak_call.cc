@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,7 +41,7 @@ using testing::DoorRun;
 constexpr milliseconds kGoneWithin{1000};
 constexpr milliseconds kGoneAtLast{15000};
 // Most of the caller's input that waits unread in the soak's own buffer.
-constexpr size_t kMostBacklog = 256 * 1024;
+constexpr size_t kMostBacklog = 16 * 1024;
 
 bool OnStdio(LineKind line) { return line == LineKind::kStdioPty || line == LineKind::kStdioPipes; }
 
@@ -105,6 +107,7 @@ class Call {
   bool consoleHungUp_ = false;
   size_t endBacklog_ = 0;  // the caller's bytes not yet taken when the ending came
   bool callerGone_ = false;
+  bool local_ = false;     // the drop file makes it a local run: the caller is at the console
   bool quiet_ = false;     // the idle ending: nobody types
   bool quitting_ = false;  // the caller's way out
 };
@@ -119,7 +122,8 @@ DoorRun Call::Prepare() {
   DoorRun run;
   run.workDir = ballotDir_;
   run.args = {callDir_ + "/tarvo.cfg"};
-  run.env.emplace_back("SHELL", "/bin/cat");
+  // The operator's shell (F5) copies the console's keys until Ctrl-D.
+  run.env.emplace_back("SHELL", "/usr/bin/tee");
   if (plan_.clockRate > 1)
     run.fakeTime = "@2026-01-05 10:00:00 x" + std::to_string(plan_.clockRate);
   switch (plan_.line) {
@@ -189,11 +193,28 @@ std::string Call::SocketPath() const {
   return "";
 }
 
+// The last bytes of a stream, control bytes as \xNN.
+std::string Tail(const std::string& bytes, size_t most) {
+  std::string text;
+  for (const char c : bytes.substr(bytes.size() > most ? bytes.size() - most : 0)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f) {
+      text += c;
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      text += std::string("\\x") + kHex[u >> 4] + kHex[u & 15];
+    }
+  }
+  return text;
+}
+
 std::string Call::Circumstances() const {
   std::string text = "; the caller's cursor row read \"" +
                      Trim(door_->caller().RowText(door_->caller().CursorRow())) + "\"";
   text += "; " + std::to_string(endBacklog_) + " bytes of the caller's waiting unsent";
   if (consoleStalledUntil_ != Clock::time_point{}) text += "; the console's terminal unread";
+  text += "\n  the caller was sent last: " + Tail(door_->callerBytes(), 200);
+  text += "\n  the console was sent last: " + Tail(door_->consoleBytes(), 200);
   for (const Client& c : clients_) {
     if (c.stalledUntil != Clock::time_point{}) text += "; a console client stalled";
   }
@@ -243,8 +264,7 @@ void Call::Flush() {
 
 void Call::Step() {
   const int pick = Between(random_, 0, 99);
-  const bool local = plan_.line == LineKind::kLocal;
-  std::string& callerSide = local ? operatorBacklog_ : callerBacklog_;
+  std::string& callerSide = local_ ? operatorBacklog_ : callerBacklog_;
   if (quitting_) {
     callerSide += Chance(random_, 50) ? "\r" : "q\r";
     if (Chance(random_, 10)) operatorBacklog_ += "\x1b";  // out of a chat
@@ -312,9 +332,14 @@ void Call::MakeEnding() {
       callerGone_ = true;
       if (plan_.line == LineKind::kTelnet) {
         telnet_->Quit();
-      } else if (plan_.line == LineKind::kLocal) {
+      } else if (local_ &&
+                 (plan_.console == ConsoleKind::kTty || plan_.console == ConsoleKind::kPath)) {
         door_->HangUpConsole();
         consoleHungUp_ = true;
+      } else if (local_) {
+        // A local caller at a socket console has no terminal of the door's
+        // to close: the host hangs up with SIGHUP.
+        door_->Signal(SIGHUP);
       } else {
         door_->HangUp();
       }
@@ -340,6 +365,8 @@ CallResult Call::Run() {
   CallResult result;
   DoorRun run = Prepare();
   const int readableBefore = DropFileToolExit(dropPath_);
+  local_ = plan_.line == LineKind::kLocal ||
+           (plan_.line == LineKind::kDropFileSays && ReadsAsLocal(dropPath_));
   start_ = Clock::now();
   door_ = std::make_unique<DoorProcess>(run);
   const bool immediate = plan_.ending == Ending::kHangUp || plan_.ending == Ending::kSigterm ||
@@ -364,7 +391,7 @@ CallResult Call::Run() {
       ADD_FAILURE() << "the door still runs " << Elapsed().count() << " ms into a call that "
                     << (plan_.ending == Ending::kTimeUsedUp ? "had used its time"
                                                             : "should have ended")
-                    << "\n"
+                    << Circumstances() << "\n"
                     << door_->Describe();
       break;
     }
@@ -494,6 +521,20 @@ int DropFileToolExit(const std::string& path) {
       "' >/dev/null 2>&1 </dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool ReadsAsLocal(const std::string& path) {
+  const std::string command = "env -u DOOR_CONSOLE -u DOOR_LINE -u LD_PRELOAD " TARVO_DROPFILE_EXE
+                              " '" +
+                              path + "' 2>/dev/null </dev/null";
+  FILE* out = popen(command.c_str(), "r");
+  if (out == nullptr) return false;
+  std::string text;
+  std::array<char, 4096> buffer{};
+  for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), out)) > 0;)
+    text.append(buffer.data(), n);
+  pclose(out);
+  return text.find("Line: none, a local run") != std::string::npos;
 }
 
 CallResult RunCall(const Plan& plan, const std::string& ballotDir, const std::string& callDir) {

@@ -25,5 +25,7 @@ CallResult RunCall(const Plan& plan, const std::string& ballotDir, const std::st
 // The exit code of tarvo-dropfile on the file (run as a host running the door
 // on standard input would).
 int DropFileToolExit(const std::string& path);
+// tarvo-dropfile says the file makes a local run.
+bool ReadsAsLocal(const std::string& path);
 
 }  // namespace tarvo::soak

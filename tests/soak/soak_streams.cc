@@ -77,10 +77,11 @@ std::string Telnet(Random& random) {
   }
 }
 
-// A flood of bytes that lead nowhere (every Enter of a flood of them would
-// redraw the menu once, and keep the door busy long after the flood).
+// A flood of bytes that lead nowhere, enough to fill the line's buffers. Each
+// wrong answer at the menu draws it again, so a larger one would keep the
+// door busy for minutes after it (as it should).
 std::string Flood(Random& random) {
-  const size_t size = static_cast<size_t>(Between(random, 1000, 20000));
+  const size_t size = static_cast<size_t>(Between(random, 1000, 4000));
   if (Chance(random, 50)) return std::string(size, "x \xb0\0"[Between(random, 0, 3)]);
   std::string bytes;
   for (size_t i = 0; i < size; ++i) {
@@ -108,12 +109,12 @@ std::string CallerChunk(Random& random) {
   if (pick < 80) return Escape(random);
   if (pick < 85) return CursorReport(random);
   if (pick < 93) return Telnet(random);
-  if (pick < 96) return std::string(static_cast<size_t>(Between(random, 1, 8)), '\0');
+  if (pick < 98) return std::string(static_cast<size_t>(Between(random, 1, 8)), '\0');
   return Flood(random);
 }
 
 std::string OperatorChunk(Random& random) {
-  // F5's shell is the soak's SHELL (cat): Ctrl-D ends it.
+  // F5's shell is the soak's SHELL (tee): Ctrl-D ends it.
   static constexpr std::array<std::string_view, 19> kKeys = {
       "\x1b[A",       "\x1b[B",   "\x1b[C",   "\x1b[D",  "\x1b[H", "\x1bOR", "\x1bOS",
       "\x1b[18~",     "\x1b[20~", "\x1b[21~", "\x1b",    "\x1bn",  "\x1bx",  "\x1b[1~",

@@ -122,8 +122,9 @@ DoorRun Call::Prepare() {
   DoorRun run;
   run.workDir = ballotDir_;
   run.args = {callDir_ + "/tarvo.cfg"};
-  // The operator's shell (F5) copies the console's keys until Ctrl-D.
-  run.env.emplace_back("SHELL", "/usr/bin/tee");
+  // The operator's shell (F5) is the tests' stand-in, which leaves at once:
+  // a real one would take the operator's random keys as commands.
+  run.env.emplace_back("SHELL", TARVO_LIST_FDS_EXE);
   if (plan_.clockRate > 1)
     run.fakeTime = "@2026-01-05 10:00:00 x" + std::to_string(plan_.clockRate);
   switch (plan_.line) {

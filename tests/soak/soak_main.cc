@@ -24,6 +24,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "soak/soak_ballots.h"
@@ -46,7 +47,9 @@ struct Options {
   std::optional<uint64_t> replay;
   double minutes = 0;
   uint64_t first = 1;
-  int jobs = 8;
+  // Calls at once: by default four for every five cores, so that a door's
+  // one-second bounds hold on a loaded machine.
+  int jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) * 4 / 5);
 };
 
 const char kUsage[] =

@@ -114,11 +114,10 @@ std::string CallerChunk(Random& random) {
 }
 
 std::string OperatorChunk(Random& random) {
-  // F5's shell is the soak's SHELL (tee): Ctrl-D ends it.
   static constexpr std::array<std::string_view, 19> kKeys = {
-      "\x1b[A",       "\x1b[B",   "\x1b[C",   "\x1b[D",  "\x1b[H", "\x1bOR", "\x1bOS",
-      "\x1b[18~",     "\x1b[20~", "\x1b[21~", "\x1b",    "\x1bn",  "\x1bx",  "\x1b[1~",
-      "\x1b[15~\x04", "\x1b[11~", "\xee",     "\x1b[5~", "\x1b[6~"};
+      "\x1b[A",   "\x1b[B",   "\x1b[C",   "\x1b[D",  "\x1b[H", "\x1bOR", "\x1bOS",
+      "\x1b[18~", "\x1b[20~", "\x1b[21~", "\x1b",    "\x1bn",  "\x1bx",  "\x1b[1~",
+      "\x1b[15~", "\x1b[11~", "\xee",     "\x1b[5~", "\x1b[6~"};
   const int pick = Between(random, 0, 99);
   if (pick < 45)
     return std::string(kKeys[static_cast<size_t>(Between(random, 0, kKeys.size() - 1))]);

@@ -268,11 +268,23 @@ void Call::Step() {
   std::string& callerSide = local_ ? operatorBacklog_ : callerBacklog_;
   if (quitting_) {
     callerSide += Chance(random_, 50) ? "\r" : "q\r";
+    // A local caller at a socket console needs a client to type through.
+    if (local_ && plan_.console == ConsoleKind::kSocket && clients_.empty() &&
+        !SocketPath().empty()) {
+      clients_.push_back({std::make_unique<ConsoleClient>(std::vector<std::string>{SocketPath()})});
+    }
     if (Chance(random_, 10)) operatorBacklog_ += "\x1b";  // out of a chat
   } else if (pick < 45) {
     if (callerSide.size() < kMostBacklog) callerSide += CallerChunk(random_);
   } else if (pick < 62) {
-    operatorBacklog_ += OperatorChunk(random_);
+    std::string keys = OperatorChunk(random_);
+    // Up gives the caller five minutes more, which would keep the time
+    // limit away for good.
+    for (size_t at;
+         plan_.ending == Ending::kTimeUsedUp && (at = keys.find("\x1b[A")) != std::string::npos;) {
+      keys[at + 2] = 'B';
+    }
+    operatorBacklog_ += keys;
   } else if (pick < 74) {
     if (plan_.console == ConsoleKind::kSocket) ClientEvent();
   } else if (pick < 76 && !consoleHungUp_ && consoleStalledUntil_ == Clock::time_point{} &&
@@ -355,7 +367,10 @@ void Call::MakeEnding() {
       quiet_ = true;
       return;
     case Ending::kCallerQuits:
+      quiet_ = false;
       quitting_ = true;
+      // IAC SE: a telnet subnegotiation left open would take the keys.
+      (local_ ? operatorBacklog_ : callerBacklog_) += "\xff\xf0";
       return;
     case Ending::kTimeUsedUp:
       return;
@@ -382,6 +397,9 @@ CallResult Call::Run() {
   bool fired = false;
   Clock::time_point firedAt;
   while (!Ended()) {
+    if (!fired && plan_.quietBefore.count() > 0 && Elapsed() >= plan_.endAt - plan_.quietBefore) {
+      quiet_ = true;
+    }
     if (!fired && plan_.ending != Ending::kTimeUsedUp && Elapsed() >= plan_.endAt) {
       MakeEnding();
       fired = true;

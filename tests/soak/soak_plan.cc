@@ -80,7 +80,10 @@ Plan DrawPlan(uint64_t seed, int ballots) {
   if (plan.ending == Ending::kIdle) {
     plan.clockRate = 40;
   } else if (plan.ending == Ending::kTimeUsedUp) {
-    plan.clockRate = 20;
+    // Not faster: the minutes left are looked at in a second divisible by
+    // 30, which a door busy redrawing for the caller can miss at a faster
+    // clock.
+    plan.clockRate = 5;
   } else {
     plan.clockRate = Chance(random, 50) ? 1 : 10;
   }
@@ -88,8 +91,14 @@ Plan DrawPlan(uint64_t seed, int ballots) {
   // opening screens), the rest anywhere in the first seconds.
   plan.endAt =
       milliseconds(Chance(random, 30) ? Between(random, 0, 1500) : Between(random, 1500, 9000));
-  if (OnStdio(plan.line) && plan.console == ConsoleKind::kLinePath)
+  if (OnStdio(plan.line) && plan.console == ConsoleKind::kLinePath) {
     plan.console = ConsoleKind::kTty;
+  }
+  // Some hang-ups and signals come while the door waits on a quiet caller
+  // (at ten times the clock, past the idle re-opening at 50 seconds).
+  if (plan.ending != Ending::kIdle && plan.ending != Ending::kTimeUsedUp && Chance(random, 30)) {
+    plan.quietBefore = milliseconds(Between(random, 0, static_cast<int>(plan.endAt.count())));
+  }
   return plan;
 }
 
@@ -158,8 +167,12 @@ std::string_view Name(Ending ending) {
 std::string Describe(const Plan& plan) {
   return std::string(Name(plan.line)) + ", console " + std::string(Name(plan.console)) + ", " +
          plan.drop.label + " (" + plan.drop.name + "), " + std::string(Name(plan.ending)) + " at " +
-         std::to_string(plan.endAt.count()) + " ms, clock x" + std::to_string(plan.clockRate) +
-         ", ballot " + std::to_string(plan.ballot + 1);
+         std::to_string(plan.endAt.count()) + " ms" +
+         (plan.quietBefore.count() > 0
+              ? " after " + std::to_string(plan.quietBefore.count()) + " ms of quiet"
+              : std::string()) +
+         ", clock x" + std::to_string(plan.clockRate) + ", ballot " +
+         std::to_string(plan.ballot + 1);
 }
 
 }  // namespace tarvo::soak

@@ -60,7 +60,9 @@ struct Plan {
   Ending ending = Ending::kHangUp;
   int clockRate = 1;      // 1: real time; otherwise libfaketime's speed-up
   milliseconds endAt{0};  // when the ending is made, from the door's start
-  int ballot = 0;         // which of the shared ballots
+  // Nobody types for this long before the ending: an ending in a wait.
+  milliseconds quietBefore{0};
+  int ballot = 0;  // which of the shared ballots
 };
 
 Plan DrawPlan(uint64_t seed, int ballots);

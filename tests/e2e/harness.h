@@ -192,10 +192,6 @@ class DoorProcess {
   // The caller's end is read no more (a host that has stopped reading a
   // caller who is gone): the door's output backs up.
   void StopReadingCaller() { callerRead_ = false; }
-  // The console's terminal is read no more, then again: a stalled sysop's
-  // window.
-  void StopReadingConsole() { consoleRead_ = false; }
-  void StartReadingConsole() { consoleRead_ = true; }
   // The console's terminal closes (its master side goes).
   void HangUpConsole() { consolePty_.CloseMaster(); }
   // Bytes the door has sent to the caller that are not read yet.

@@ -104,6 +104,7 @@ class Call {
   std::string operatorBacklog_;
   Clock::time_point start_;
   Clock::time_point consoleStalledUntil_{};
+  bool consoleHeld_ = false;  // the stall is output held (XOFF), not a reader gone
   bool consoleHungUp_ = false;
   size_t endBacklog_ = 0;  // the caller's bytes not yet taken when the ending came
   bool callerGone_ = false;
@@ -213,7 +214,9 @@ std::string Call::Circumstances() const {
   std::string text = "; the caller's cursor row read \"" +
                      Trim(door_->caller().RowText(door_->caller().CursorRow())) + "\"";
   text += "; " + std::to_string(endBacklog_) + " bytes of the caller's waiting unsent";
-  if (consoleStalledUntil_ != Clock::time_point{}) text += "; the console's terminal unread";
+  if (consoleStalledUntil_ != Clock::time_point{}) {
+    text += consoleHeld_ ? "; the console's output held" : "; the console's terminal unread";
+  }
   text += "\n  the caller was sent last: " + Tail(door_->callerBytes(), 200);
   text += "\n  the console was sent last: " + Tail(door_->consoleBytes(), 200);
   for (const Client& c : clients_) {
@@ -228,7 +231,11 @@ void Call::Pause(milliseconds d) {
       [&] {
         const auto now = Clock::now();
         if (consoleStalledUntil_ != Clock::time_point{} && now >= consoleStalledUntil_) {
-          door_->StartReadingConsole();
+          if (consoleHeld_) {
+            door_->HoldConsoleOutput(false);
+          } else {
+            door_->ReadConsoleAgain();
+          }
           consoleStalledUntil_ = {};
         }
         for (Client& c : clients_) {
@@ -289,8 +296,13 @@ void Call::Step() {
     if (plan_.console == ConsoleKind::kSocket) ClientEvent();
   } else if (pick < 76 && !consoleHungUp_ && consoleStalledUntil_ == Clock::time_point{} &&
              (plan_.console == ConsoleKind::kTty || plan_.console == ConsoleKind::kPath)) {
-    // The sysop's window stops reading for a while.
-    door_->StopReadingConsole();
+    // The sysop's window stops reading, or its output is held as XOFF holds it.
+    consoleHeld_ = Chance(random_, 50);
+    if (consoleHeld_) {
+      door_->HoldConsoleOutput(true);
+    } else {
+      door_->StopReadingConsole();
+    }
     consoleStalledUntil_ = Clock::now() + milliseconds(Between(random_, 300, 5000));
   }
   Flush();

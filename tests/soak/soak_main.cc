@@ -146,6 +146,8 @@ void SendSanitizerReportsTo(const std::string& callDir) {
 [[noreturn]] void RunChild(const Plan& plan, const std::string& ballotDir,
                            const std::string& callDir) {
   prctl(PR_SET_CHILD_SUBREAPER, 1);
+  // The C library's own last words (a heap found broken) go to the log too.
+  setenv("LIBC_FATAL_STDERR_", "1", 1);
   FailureCollector& collector = InstallCollector();
   std::cerr << "seed " << plan.seed << ": " << Describe(plan) << std::endl;
   SendSanitizerReportsTo(callDir);

@@ -110,7 +110,8 @@ const VTermScreenCallbacks kCallbacks = {
 
 }  // namespace
 
-ScreenModel::ScreenModel(int rows, int cols) : rows_(rows), cols_(cols), dirty_(rows) {
+ScreenModel::ScreenModel(int rows, int cols)
+    : rows_(rows), cols_(cols), shownRows_(rows), dirty_(rows) {
   vt_ = vterm_new(rows, cols);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
@@ -124,10 +125,13 @@ void ScreenModel::Resize(int rows, int cols) {
   // The damage that libvterm reports on the way is of the new size.
   rows_ = rows;
   cols_ = cols;
+  shownRows_ = rows;
   dirty_.assign(rows, Span{});
   vterm_set_size(vt_, rows, cols);
   vterm_screen_flush_damage(screen_);
 }
+
+void ScreenModel::ShowRows(int rows) { shownRows_ = std::clamp(rows, 1, rows_); }
 
 void ScreenModel::Feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
@@ -166,7 +170,7 @@ void ScreenModel::DrawRow(std::string& out, int row, int startCol, int endCol,
 void ScreenModel::DrawCursor(std::string& out) const {
   VTermPos pos;
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-  out += "\x1b[0m" + CursorTo(pos.row + 1, pos.col + 1);
+  out += "\x1b[0m" + CursorTo(std::min(pos.row + 1, shownRows_), pos.col + 1);
   out += cursorVisible_ ? "\x1b[?25h" : "\x1b[?25l";
 }
 
@@ -174,7 +178,9 @@ std::string ScreenModel::DrawRows(bool utf8Terminal) {
   std::string out;
   for (int row = 0; row < rows_; ++row) {
     const Span span = dirty_[row];
-    if (span.start < span.end) DrawRow(out, row, span.start, span.end, utf8Terminal);
+    if (row < shownRows_ && span.start < span.end) {
+      DrawRow(out, row, span.start, span.end, utf8Terminal);
+    }
     dirty_[row] = Span{};
   }
   if (bells_ > 0) out += "\a";
@@ -185,8 +191,8 @@ std::string ScreenModel::DrawRows(bool utf8Terminal) {
 }
 
 std::string ScreenModel::DrawChanges(bool utf8Terminal) {
-  const bool changed =
-      std::any_of(dirty_.begin(), dirty_.end(), [](const Span& s) { return s.start < s.end; });
+  const bool changed = std::any_of(dirty_.begin(), dirty_.begin() + shownRows_,
+                                   [](const Span& s) { return s.start < s.end; });
   if (!changed && !cursorMoved_ && bells_ == 0) return {};
   return DrawRows(utf8Terminal);
 }

@@ -30,8 +30,13 @@ class ScreenModel {
   ScreenModel& operator=(const ScreenModel&) = delete;
 
   void Feed(std::string_view bytes);
-  // The screen is of this size from now on; DrawAll draws it anew.
+  // The screen is of this size from now on, every row of it shown; DrawAll
+  // draws it anew.
   void Resize(int rows, int cols);
+  // Only the first rows are drawn: a terminal of 24 rows shows the door's
+  // text window and the first bar row. The rows under them are kept, and
+  // the cursor is drawn no lower than the last row shown.
+  void ShowRows(int rows);
 
   // The bytes that bring a terminal showing the last drawing up to date:
   // the cells changed since, the bells rung, the cursor. Empty when nothing
@@ -55,6 +60,7 @@ class ScreenModel {
 
   int rows_;
   int cols_;
+  int shownRows_;
   VTerm* vt_;
   VTermScreen* screen_;
   // Per row, the columns [start, end) changed since the last drawing.

@@ -220,11 +220,17 @@ std::pair<int, int> WindowSize() {
   return {size.ws_row, size.ws_col};
 }
 
+// The smallest terminal that shows the door's text window and a bar row
+// under it: the usual 80x24.
+constexpr int kLeastRows = ScreenModel::kRows - 1;
+
 // The model is never smaller than the door's screen, so a terminal shrunk
 // for a moment does not lose the door's rows; a larger one shows the
 // shell's screen at its own size.
-std::pair<int, int> ModelSize(std::pair<int, int> window) {
-  return {std::max(window.first, ScreenModel::kRows), std::max(window.second, ScreenModel::kCols)};
+void FitModel(ScreenModel& model, std::pair<int, int> window) {
+  model.Resize(std::max(window.first, ScreenModel::kRows),
+               std::max(window.second, ScreenModel::kCols));
+  model.ShowRows(window.first);
 }
 
 enum class AttachEnd { kDetached, kDoorEnded, kDoorGone, kTerminalGone, kSignalled };
@@ -263,8 +269,7 @@ AttachEnd Follow(int fd, FrameReader& reader, ScreenModel& model, bool utf8) {
     }
     if (resized) {
       const auto [rows, cols] = WindowSize();
-      const auto [modelRows, modelCols] = ModelSize({rows, cols});
-      model.Resize(modelRows, modelCols);
+      FitModel(model, {rows, cols});
       Send(fd, FrameType::kResize, EncodeSize(rows, cols));
     }
     if (fds[0].revents != 0) {
@@ -330,9 +335,10 @@ int AttachConsole(const std::string& path) {
     return 1;
   }
   const auto [rows, cols] = WindowSize();
-  if (rows < ScreenModel::kRows || cols < ScreenModel::kCols) {
+  if (rows < kLeastRows || cols < ScreenModel::kCols) {
     Say("the terminal has " + std::to_string(rows) + " rows and " + std::to_string(cols) +
-        " columns; the operator's screen needs 25 rows and 80 columns");
+        " columns; the operator's console needs " + std::to_string(kLeastRows) + " rows and " +
+        std::to_string(ScreenModel::kCols) + " columns");
     return 1;
   }
   CatchSignals();
@@ -359,8 +365,8 @@ int AttachConsole(const std::string& path) {
     }
     return 1;
   }
-  const auto [modelRows, modelCols] = ModelSize({rows, cols});
-  ScreenModel model(modelRows, modelCols);
+  ScreenModel model;
+  FitModel(model, {rows, cols});
   model.Feed(first.payload);
   std::optional<AttachEnd> end = TakeFrames(reader, model);
   {

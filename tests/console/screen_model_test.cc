@@ -153,6 +153,35 @@ TEST(ScreenModel, AModelOfAnySizeIsDrawnWhole) {
   EXPECT_EQ(larger.Text(30, 95, 6), "corner");
 }
 
+// A terminal of 24 rows shows the door's rows 1 to 24 and nothing of row 25:
+// a row drawn there would scroll the whole screen up by one.
+TEST(ScreenModel, ATerminalShowingFewerRowsGetsOnlyThoseRows) {
+  const std::string bars =
+      "\x1b[1;25r\x1b[24;1Hstatus row\x1b[25;1Hsecond row\x1b[1;23r\x1b[23;1Hlast text";
+  ScreenModel model;
+  model.ShowRows(24);
+  model.Feed("\x1b[1;1Htop");
+  VtermScreen changes(24, 80);
+  changes.Feed(model.DrawChanges(true));
+  model.Feed(bars);
+  changes.Feed(model.DrawChanges(true));
+  VtermScreen all(24, 80);
+  all.Feed(model.DrawAll(true));
+  for (VtermScreen* drawn : {&changes, &all}) {
+    EXPECT_EQ(drawn->Text(1, 1, 3), "top");
+    EXPECT_EQ(drawn->Text(23, 1, 9), "last text");
+    EXPECT_EQ(drawn->Text(24, 1, 10), "status row");
+    EXPECT_EQ(drawn->Dump().find("second row"), std::string::npos);
+  }
+  EXPECT_EQ(all.CursorRow(), 23);
+  // Only row 25 changed, and the cursor stands there: drawn on the last row.
+  model.Feed("\x1b[1;25r\x1b[25;1Hother");
+  EXPECT_EQ(model.DrawChanges(true).find("other"), std::string::npos);
+  all.Feed(model.DrawAll(true));
+  EXPECT_EQ(all.CursorRow(), 24);
+  EXPECT_EQ(all.Text(1, 1, 3), "top") << "the screen scrolled";
+}
+
 TEST(ScreenModel, BellsRingOnceWithTheNextDrawingButNotForALateOperator) {
   ScreenModel model;
   model.Feed("\a\a");

@@ -25,7 +25,8 @@ void GiveSocketConsole(DoorRun& run, const std::string& folder) {
   run.env.emplace_back("DOOR_CONSOLE", "socket:" + folder + "/");
 }
 
-ConsoleClient::ConsoleClient(std::vector<std::string> args, uid_t uid, int rows, int cols) {
+ConsoleClient::ConsoleClient(std::vector<std::string> args, uid_t uid, int rows, int cols)
+    : screen_(rows, cols) {
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
   ioctl(pty_.master, TIOCSWINSZ, &size);
   args.insert(args.begin(), ProgramPath("tarvo-console", TARVO_CONSOLE_EXE));

@@ -1,5 +1,5 @@
 // tarvo-console as an operator runs it, on a pseudo-terminal of its own
-// (80x25) rendered by libvterm, as the door's user or as another user. The
+// (80x25 unless asked) rendered by libvterm, as the door's user or as another user. The
 // test types on its terminal and reads its screen; its waits go through the
 // door's, with the client's terminal read on each turn.
 #pragma once

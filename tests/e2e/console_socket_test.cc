@@ -229,15 +229,72 @@ TEST(SocketConsole, ClosingTheTerminalDetachesAndTheNodeIsFreeAgain) {
   EXPECT_EQ(door.callerBytes().size(), callerHad);
 }
 
-TEST(SocketConsole, ATerminalTooSmallForTheScreenIsToldSoAndLeftAsItWas) {
+// An 80x24 terminal, the usual default, shows the caller's rows and the bar
+// row under them; HOME changes that row as it does on the local console.
+TEST(SocketConsole, An80By24TerminalShowsTheCallersRowsAndOneBarRow) {
+  SocketNode node;
+  node.clock.Set("10:00:01");  // off the half-minute refresh, which takes the help bar away
+  const std::string folder = MakeTempDir();
+  DoorProcess door(node.Run(folder));
+  ASSERT_TRUE(AtTheMenu(door));
+  ConsoleClient op({SocketOf(folder, 1)}, 0, 24, 80);
+  ASSERT_TRUE(op.WaitForScreen(door, "1 (38400) Demo Caller"));
+  ASSERT_TRUE(door.WaitFor(
+      [&] {
+        op.Pump();
+        return op.screen().CursorRow() == kAnswerRow && op.screen().CursorCol() == kAnswerCol;
+      },
+      "the cursor in the answer's field"));
+  ExpectTextWindowAsTheCallers(op, door);
+  EXPECT_EQ(op.screen().Text(24, 75, 5), "10:00");
+  EXPECT_EQ(op.screen().CellAt(24, 1).bg, 4);
+
+  op.Types(xterm::kHome);
+  ASSERT_TRUE(op.WaitForScreen(door, "= Add Time"));
+  ExpectTextWindowAsTheCallers(op, door);
+  op.Types(xterm::kHome);
+  ASSERT_TRUE(op.WaitForScreen(door, "1 (38400) Demo Caller"));
+  EXPECT_EQ(op.screen().RowText(24).find("Add Time"), std::string::npos);
+  ExpectTextWindowAsTheCallers(op, door);
+
+  // The shell gets the terminal's own size.
+  op.Types(xterm::kF5);
+  ASSERT_TRUE(op.WaitForScreen(door, kShellPrompt));
+  op.Types("stty size\r");
+  ASSERT_TRUE(op.WaitForScreen(door, "24 80"));
+  op.Types("exit\r");
+  ASSERT_TRUE(door.WaitForCaller("I'm back. Thanks for waiting!"));
+  // A key after the shell, the menu's answer, a key past the closing screen.
+  door.CallerTypes("\rq\r\r");
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(op.Exit(door), 0);
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+struct SmallTerminal {
+  const char* name;
+  int rows;
+  int cols;
+};
+
+const SmallTerminal kSmallTerminals[] = {
+    {.name = "TooFewRows", .rows = 23, .cols = 80},
+    {.name = "TooFewColumns", .rows = 25, .cols = 79},
+};
+
+class TooSmallTerminal : public ::testing::TestWithParam<SmallTerminal> {};
+
+TEST_P(TooSmallTerminal, IsToldSoAndLeftAsItWas) {
   SocketNode node;
   const std::string folder = MakeTempDir();
   DoorProcess door(node.Run(folder));
   ASSERT_TRUE(AtTheMenu(door));
-  ConsoleClient small({SocketOf(folder, 1)}, 0, 24, 80);
+  const SmallTerminal& t = GetParam();
+  ConsoleClient small({SocketOf(folder, 1)}, 0, t.rows, t.cols);
   EXPECT_EQ(small.Exit(door), 1);
-  EXPECT_NE(small.bytes().find("the terminal has 24 rows and 80 columns; the operator's screen "
-                               "needs 25 rows and 80 columns"),
+  EXPECT_NE(small.bytes().find("the terminal has " + std::to_string(t.rows) + " rows and " +
+                               std::to_string(t.cols) +
+                               " columns; the operator's console needs 24 rows and 80 columns"),
             std::string::npos)
       << small.bytes();
   EXPECT_TRUE(SameSettings(small.Settings(), small.atStart()));
@@ -245,6 +302,9 @@ TEST(SocketConsole, ATerminalTooSmallForTheScreenIsToldSoAndLeftAsItWas) {
   ConsoleClient op({SocketOf(folder, 1)});
   EXPECT_TRUE(op.WaitForScreen(door, "HOME=Help"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallTerminal, ::testing::ValuesIn(kSmallTerminals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Refused attaches say why and leave the operator who is attached, and the
 // caller, as they were.

@@ -59,6 +59,7 @@ class NoLine : public Line {
   bool TakeCarrierEvent() override { return false; }
   void Drain(int64_t) override {}
   void Linger(int64_t) override {}
+  std::string Name() const override { return {}; }
 };
 
 class SleepingWait : public InputWait {

@@ -31,6 +31,7 @@ class CountingLine : public tarvo::Line {
   bool TakeCarrierEvent() override { return false; }
   void Drain(int64_t) override {}
   void Linger(int64_t) override {}
+  std::string Name() const override { return {}; }
   size_t bytes_ = 0;
 };
 

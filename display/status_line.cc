@@ -70,10 +70,21 @@ void DrawClocks(Console& console, const CallerRecord& caller, const LocalTime& n
   WriteAt(console, 25, 75, Padded(HhMm(now), 6));
 }
 
+// A run the host's DOOR_LINE made remote may have a drop file that says
+// LOCAL: the bar then shows the speed the file gives, or what the line is.
+std::string SpeedShown(const Session& s) {
+  const CallerRecord& c = s.caller;
+  if (c.LocalMode || c.ConnectSpeed != "LOCAL") return c.ConnectSpeed;
+  const bool given = !c.GivenSpeed.empty() && c.GivenSpeed != "LOCAL" && c.GivenSpeed != "0";
+  return given ? c.GivenSpeed : s.line.Name();
+}
+
 // Row 24 up to the clocks: node, speed and name, the door's title.
-void DrawCallerRow(Console& console, const CallerRecord& caller) {
+void DrawCallerRow(Session& s) {
+  Console& console = s.console;
+  const CallerRecord& caller = s.caller;
   const int column = 1 + WriteNodeField(console, caller);
-  std::string who = "(" + caller.ConnectSpeed;
+  std::string who = "(" + SpeedShown(s);
   if (!caller.LocalMode && caller.ErrorCorrected) who += "E";
   who += ") " + caller.UserName;
   console.SetColor(0, 7);
@@ -130,7 +141,7 @@ StatusBar StatusLine(Session& s, StatusBar part) {
   if (part == StatusBar::kClocksOnly) {
     s.console.SetColor(0, 7);
   } else {
-    DrawCallerRow(s.console, caller);
+    DrawCallerRow(s);
     DrawRecordRow(s.console, caller);
   }
   DrawClocks(s.console, caller, now);

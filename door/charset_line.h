@@ -36,6 +36,7 @@ class CharsetLine : public Line {
   void Linger(int64_t ms) override { line_.Linger(ms); }
   int InputFd() const override { return line_.InputFd(); }
   bool HasPortToReopen() const override { return line_.HasPortToReopen(); }
+  std::string Name() const override { return line_.Name(); }
 
  private:
   bool Utf8() const { return caller_.Charset == CallerCharset::kUtf8; }

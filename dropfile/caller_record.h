@@ -75,6 +75,9 @@ struct CallerRecord {
   int16_t DropFileKind = kNoDropFile;
   bool LocalMode = false;
   std::string ConnectSpeed;
+  // The speed as the file gives it, before a local port makes ConnectSpeed
+  // LOCAL: shown for a run that the host's DOOR_LINE makes remote.
+  std::string GivenSpeed;
   std::string DteSpeed;
   int16_t ComPort = 0;
   int16_t NodeNumber = 0;

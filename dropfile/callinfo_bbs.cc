@@ -69,6 +69,7 @@ void TakeCallinfoBytes(CallerRecord& c, std::string_view bytes) {
   ReadLineFields(c, lines, kLines);
   ReadLineFields(c.callinfo, lines, kCarried);
   c.ConnectSpeed = SpeedOfCode(lines[1]);
+  c.GivenSpeed = c.ConnectSpeed;
   c.MinutesRemaining = NumberInt16(lines[4]);
   c.ColorMode = c.GraphicsText == "COLOR";
   c.LogonTime = Trim(c.callinfo.Line11.substr(0, 5));

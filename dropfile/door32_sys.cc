@@ -56,6 +56,7 @@ DropFileReading ReadDoor32Sys(CallerRecord c, std::string_view bytes, const Loca
   c.AnsiDetected = emulation == kAnsi || emulation == kRip || emulation == kMaxGraphics;
   c.NodeNumber = std::max<int16_t>(NumberInt16(lines[10]), 1);
 
+  c.GivenSpeed = lines[2];
   if (c.Door32CommType == kCommLocal) {
     c.ConnectSpeed = "LOCAL";
     c.ComPort = 0;

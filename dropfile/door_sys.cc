@@ -153,6 +153,7 @@ void TakeDoorSysBytes(CallerRecord& c, std::string_view bytes) {
   ReadLineFields(c, lines, kSameBothWays);
   for (const FlagLine& entry : kFlags) c.*entry.flag = lines[entry.line - 1] == "Y";
   c.ConnectSpeed = c.DoorSysSpeedText;
+  c.GivenSpeed = c.DoorSysSpeedText;
   c.ComPort = PortOf(c.ComPortText);
   if (c.ComPort == 0) c.ConnectSpeed = "LOCAL";
   c.LastCallDate = LastCallDateOf(lines[kLastCallDateLine - 1]);

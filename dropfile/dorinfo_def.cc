@@ -57,6 +57,7 @@ void TakeDorinfoBytes(CallerRecord& c, std::string_view bytes) {
   ReadLineFields(c, lines, kLines);
   ReadLineFields(c.dorinfo, lines, kCarried);
   c.ConnectSpeed = SpeedOfLine(c.dorinfo.SpeedLine);
+  c.GivenSpeed = c.ConnectSpeed;
   SetPort(c);
   c.UserName = c.FirstName + " " + c.LastName;
   c.ColorMode = c.GraphicsText != "0";

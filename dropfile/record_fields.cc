@@ -26,6 +26,7 @@ constexpr NamedRecordField kFields[] = {
     TARVO_FIELD(DropFileKind),
     TARVO_FIELD(LocalMode),
     TARVO_FIELD(ConnectSpeed),
+    TARVO_FIELD(GivenSpeed),
     TARVO_FIELD(DteSpeed),
     TARVO_FIELD(ComPort),
     TARVO_FIELD(NodeNumber),

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +70,21 @@ termios RawSettings(termios t, int handshake) {
   int type = 0;
   socklen_t length = sizeof type;
   return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
+}
+
+// Pseudo-terminal slaves have these device numbers on Linux (136 to 143).
+constexpr unsigned kFirstPtyMajor = 136;
+constexpr unsigned kPtyMajors = 8;
+
+// What the descriptor is, for the status bar: a host's standard input and
+// output may be a socket, a pseudo-terminal or pipes.
+std::string NameOf(const LineTarget& target, int fd, bool telnet) {
+  if (IsSocket(fd)) return telnet ? "TELNET" : "SOCKET";
+  struct stat st {};
+  if (::isatty(fd) && ::fstat(fd, &st) == 0) {
+    return major(st.st_rdev) - kFirstPtyMajor < kPtyMajors ? "PTY" : "SERIAL";
+  }
+  return target.kind == LineKind::kStdio ? "STDIO" : "PIPE";
 }
 
 void SetNoDelay(int fd, int on) { ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on); }
@@ -140,6 +156,7 @@ void PosixLine::OpenTarget(const LineTarget& target, int handshake) {
   outSocket_ = IsSocket(outFd_);
   inSocket_ = IsSocket(inFd_);
   telnet_ = inSocket_ && !target.raw;
+  name_ = NameOf(target, inFd_, telnet_);
 }
 
 void PosixLine::Hold(int handshake) {
@@ -454,6 +471,8 @@ void PosixLine::Linger(int64_t ms) {
     if (!PauseWatchingTheCaller(std::min<int64_t>(kSendPollSliceMs, ms - waited))) return;
   }
 }
+
+std::string PosixLine::Name() const { return name_; }
 
 int PosixLine::InputFd() const { return open_ ? inFd_ : -1; }
 

@@ -105,6 +105,7 @@ class PosixLine : public Line {
   bool TakeCarrierEvent() override;
   void Drain(int64_t boundMs) override;
   void Linger(int64_t ms) override;
+  std::string Name() const override;
   int InputFd() const override;
   bool HasPortToReopen() const override { return ownsFd_ && modemLines_; }
 
@@ -185,6 +186,7 @@ class PosixLine : public Line {
   int inFd_ = -1;
   int outFd_ = -1;
   std::vector<Endpoint> found_;
+  std::string name_;  // what the line is: TELNET, PTY, STDIO ...
 
   std::string buffer_;
   size_t head_ = 0;

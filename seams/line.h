@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tarvo {
@@ -43,6 +44,10 @@ class Line {
   // stays on the caller's screen before the BBS takes the line back; ends at
   // once when the caller is gone or a hang-up signal came.
   virtual void Linger(int64_t ms) = 0;
+
+  // What the open line is, in one word for the status bar of a caller whose
+  // drop file gives no speed: TELNET, SOCKET, PTY, SERIAL, STDIO or PIPE.
+  virtual std::string Name() const = 0;
 
   // A descriptor that becomes readable when a byte may be waiting, or -1.
   virtual int InputFd() const { return -1; }

@@ -75,6 +75,42 @@ TEST(StatusLine, LocalCallerNeverShowsTheErrorCorrection) {
   EXPECT_EQ(b.Draw().Text(24, 1, 19), "7 (LOCAL) JOHN DOE ");
 }
 
+// A host that names the line itself (DOOR_LINE) makes every run remote, also
+// one whose drop file says local: the bar then shows the speed the file gives
+// or, when it gives none, what the line is, never "LOCAL".
+struct RemoteSpeedCase {
+  const char* name;
+  const char* givenSpeed;
+  const char* lineName;
+  const char* shown;
+};
+
+const RemoteSpeedCase kRemoteSpeeds[] = {
+    {.name = "FileGivesASpeed", .givenSpeed = "38400", .lineName = "TELNET", .shown = "(38400) "},
+    {.name = "FileGivesNone", .givenSpeed = "", .lineName = "TELNET", .shown = "(TELNET) "},
+    {.name = "FileGivesLocal", .givenSpeed = "LOCAL", .lineName = "PTY", .shown = "(PTY) "},
+    {.name = "FileGivesZero", .givenSpeed = "0", .lineName = "PTY", .shown = "(PTY) "},
+    {.name = "OnStandardIo", .givenSpeed = "", .lineName = "STDIO", .shown = "(STDIO) "},
+};
+
+class RemoteByTheHost : public ::testing::TestWithParam<RemoteSpeedCase> {};
+
+TEST_P(RemoteByTheHost, ShowsTheFilesSpeedOrTheLine) {
+  const RemoteSpeedCase& c = GetParam();
+  Bars b;
+  b.f.caller.ConnectSpeed = "LOCAL";
+  b.f.caller.GivenSpeed = c.givenSpeed;
+  b.f.caller.LocalMode = false;
+  b.f.caller.ErrorCorrected = false;
+  b.f.line.name = c.lineName;
+  const std::string expected = std::string("7 ") + c.shown + "JOHN DOE";
+  EXPECT_EQ(b.Draw().Text(24, 1, static_cast<int>(expected.size())), expected);
+  EXPECT_EQ(b.f.caller.ConnectSpeed, "LOCAL") << "the record, and so the write-back, changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, RemoteByTheHost, ::testing::ValuesIn(kRemoteSpeeds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(StatusLine, NumberFormats) {
   const std::pair<int, const char*> timesOn[] = {{5, " 5 "},      {42, "42"},        {100, "100"},
                                                  {1234, "1,234"}, {12345, "12,345"}, {-3, "-3 "}};

@@ -60,6 +60,7 @@ TEST_P(Door32Line, FromCommTypeAndHandle) {
   EXPECT_EQ(fake.caller.ConnectSpeed, p.connectSpeed);
   EXPECT_EQ(fake.caller.ComPort, p.comPort);
   EXPECT_EQ(fake.caller.LocalMode, std::string(p.connectSpeed) == "LOCAL");
+  EXPECT_EQ(fake.caller.GivenSpeed, "38400") << "the file's own speed, a local run's too";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -132,6 +132,7 @@ TEST_F(DoorSysTest, LineEdgeCases) {
        [](const CallerRecord& r) {
          EXPECT_EQ(r.ComPort, 0);
          EXPECT_TRUE(r.LocalMode);
+         EXPECT_EQ(r.GivenSpeed, "2400");
        }},
       {"com2: in lower case is local",
        {{1, "com2:"}},

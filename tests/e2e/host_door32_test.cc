@@ -39,6 +39,28 @@ TEST_P(Door32LocalHost, CommTypeZeroIsTheOperatorAlone) {
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, Door32LocalHost, ::testing::ValuesIn(kLineEnds), LineEndName);
 
+// A host that runs every door on standard input and output and writes comm
+// type 0 for its telnet callers names the line with DOOR_LINE: the caller is
+// served there, and the operator's bar shows the file's speed, not LOCAL.
+TEST(Door32StdioHost, CommTypeZeroUnderDoorLineIsARemoteCallAtTheFilesSpeed) {
+  BallotDir dir;
+  WriteDoor32Sys(dir, 0, 0, "\r\n");
+  DoorRun run = FastRun(dir);
+  std::optional<SocketLine> socket;
+  GiveLine(run, HostLine::kStdioPty, socket, 0);
+  run.env.emplace_back("DOOR_LINE", "stdio");
+  run.consoleBesideStdio = true;
+  DoorProcess door(run);
+  ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
+  EXPECT_TRUE(
+      door.WaitFor([&] { return door.console().Text(24, 1, 22) == "1 (38400) Demo Caller "; },
+                   "the file's speed on the bar"))
+      << door.console().RowText(24);
+  door.CallerTypes("q\r");
+  ASSERT_TRUE(door.WaitForCaller("Thank you for using"));
+  EXPECT_EQ(door.Exit(), 0);
+}
+
 struct Door32Line {
   const char* name;
   int commType;

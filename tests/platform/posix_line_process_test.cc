@@ -136,6 +136,7 @@ TEST(PosixLineStdio, CookedPtyGivesKeysOneByOneWithoutEchoAndEnterAsCr) {
       t.Open();
       c.Check(hookedIn == STDIN_FILENO && hookedOut == STDOUT_FILENO,
               "hook gets standard input and output");
+      c.Check(t.line.Name() == "PTY", "named a pseudo-terminal");
       WriteFully(pty.master, "a");
       c.Check(TakeFromLine(t, 1) == "a", "a key arrives without Enter");
       c.Check(!ReadableWithin(pty.master, 50), "no echo from the line discipline");
@@ -161,6 +162,7 @@ TEST(PosixLineStdio, PipesCarryBytesAndEndOfFileIsLossOfCarrier) {
     close(fromDoor[1]);
     LineUnderTest t(EnvWith({{"DOOR_LINE", "stdio"}}));
     t.Open();
+    c.Check(t.line.Name() == "STDIO", "named standard input and output");
     WriteFully(toDoor[1], "x\r\n");
     c.Check(TakeFromLine(t, 3) == "x\r\n", "bytes as they are");
     t.line.Send("y\xff");
@@ -178,6 +180,7 @@ TEST(PosixLineSocket, TelnetCommandsStrippedAnd255Doubled) {
   {
     LineUnderTest t(EnvWith({{"DOOR_SOCKET_FD", std::to_string(sv[0])}}));
     t.Open();
+    EXPECT_EQ(t.line.Name(), "TELNET");
     WriteFully(sv[1],
                "\xff\xfb\x01\xff\xfa\x18\x00xterm\xff\xf0"
                "a\xff\xff"
@@ -229,6 +232,7 @@ TEST(PosixLineSocket, RawSocketBytesUnchanged) {
   {
     LineUnderTest t(EnvWith({{"DOOR_COM1", "fd:" + std::to_string(sv[0]) + ",raw"}}));
     t.Open();
+    EXPECT_EQ(t.line.Name(), "SOCKET");
     const std::string bytes = "\xff\xfb\x01\r\n\xff";
     WriteFully(sv[1], bytes);
     EXPECT_EQ(TakeFromLine(t, bytes.size()), bytes);

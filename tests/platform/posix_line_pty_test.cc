@@ -190,6 +190,7 @@ TEST(PosixLinePty, DescriptorLineIsNeverClosedAndReopeningDropsNothing) {
   {
     LineUnderTest t(DescriptorLine(pty));
     t.Open();
+    EXPECT_EQ(t.line.Name(), "PTY");
     WriteFully(pty.master, "a");
     EXPECT_EQ(TakeFromLine(t, 1), "a");
     t.line.Close();

@@ -60,6 +60,7 @@ class FakeLine : public Line {
   void Drain(int64_t boundMs) override;
   void Linger(int64_t ms) override;
   bool HasPortToReopen() const override { return hasPort; }
+  std::string Name() const override { return name; }
 
   void Type(std::string_view bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
   void DropCarrier() { carrier = false; }
@@ -68,6 +69,7 @@ class FakeLine : public Line {
 
   std::deque<char> incoming;
   std::string sent;
+  std::string name = "TELNET";
   bool open = false;
   bool carrier = true;
   bool hungUp = false;

@@ -131,7 +131,8 @@ void PrintPlan(const CallerRecord& c) {
   std::cout << "Line: " << plan.line << '\n'
             << "Console: " << plan.console << '\n'
             << "Charset: " << plan.charset << '\n'
-            << "Refusal: " << (plan.refusal.empty() ? "none" : plan.refusal) << '\n';
+            << "Refusal: " << (plan.refusal.empty() ? "none" : plan.refusal) << '\n'
+            << "Warning: " << (plan.warning.empty() ? "none" : plan.warning) << '\n';
   std::cout.flush();
 }
 

@@ -59,16 +59,27 @@ void DecideLocalMode(CallerRecord& c) {
   if (HostNamesLine()) c.LocalMode = false;
 }
 
+constexpr int16_t kLocalRunStep = 8;
+
 // A local run is the operator's alone, and nobody could type without a
 // console. Under a host that runs the door on standard input and output with
 // a drop file that reads as local, the door's own terminal is the caller's:
 // refused at once, before anything is drawn, with the way to fix it.
 [[noreturn]] void RefuseLocalRunWithoutConsole(Session& s) {
-  constexpr int16_t kLocalRunStep = 8;
   const std::string why = LocalRunRefusal(s.caller);
   LogFault(s.clock, kDeviceUnavailable, kLocalRunStep, why);
   *s.errors << "tarvo: " << why << std::endl;
   throw ProgramEnd{EndReason::kStartRefused};
+}
+
+// With the console on a socket the run goes on (the sysop may be about to
+// attach), but a host that forgot DOOR_LINE is told at once, not left to a
+// caller staring at a blank screen.
+void WarnOfLocalRunOnSocket(Session& s) {
+  const std::string why = LocalRunWarning(s.caller);
+  if (why.empty()) return;
+  LogFault(s.clock, kDeviceUnavailable, kLocalRunStep, why);
+  *s.errors << "tarvo: " << why << std::endl;
 }
 
 void OpenLineAndArm(Session& s) {
@@ -167,6 +178,7 @@ void DoorStart(Session& s) {
   s.console.OpenForNode(s.caller.NodeNumber);
   DecideLocalMode(s.caller);
   if (s.caller.LocalMode && !s.console.Present()) RefuseLocalRunWithoutConsole(s);
+  WarnOfLocalRunOnSocket(s);
   if (!s.caller.LocalMode) OpenLineAndArm(s);
   ClearScreen(s, 0);
   // With the display on, ClearScreen's status line has brought the time

@@ -76,6 +76,16 @@ std::string LocalRunRefusal(const CallerRecord& c) {
          "on standard I/O, DOOR_LINE=fd:N for a handed socket, or DOOR_CONSOLE=tty for a local run";
 }
 
+std::string LocalRunWarning(const CallerRecord& c, const EnvLookup& env) {
+  if (!c.LocalMode || HostNamesLine(env) || ChooseConsole(env).kind != ConsoleKind::kSocket) {
+    return {};
+  }
+  return "the drop file says this is a local run (" + LocalRunEvidence(c) +
+         ") and its only console is a socket: no caller is served, the run waits for an operator "
+         "to attach with tarvo-console; set DOOR_LINE=stdio for a host that runs the door on "
+         "standard I/O or DOOR_LINE=fd:N for a handed socket";
+}
+
 RunPlan PlanRun(const CallerRecord& c, const EnvLookup& env, const SocketPathCheck& socketProblem) {
   RunPlan plan;
   const ConsoleTarget console = ChooseConsole(env);
@@ -85,6 +95,7 @@ RunPlan PlanRun(const CallerRecord& c, const EnvLookup& env, const SocketPathChe
     plan.line = "none, a local run (" + LocalRunEvidence(c) + ")";
     plan.charset = "the console's, UTF-8 when its locale is (a local run)";
     if (!NamesConsole(console) || !consoleProblem.empty()) plan.refusal = LocalRunRefusal(c);
+    if (plan.refusal.empty()) plan.warning = LocalRunWarning(c, env);
     return plan;
   }
   plan.charset = CharsetText(ChooseCharset(env));

@@ -17,6 +17,7 @@ struct RunPlan {
   std::string console;  // "tty, the door's controlling terminal (DOOR_CONSOLE=tty)"
   std::string charset;  // "utf-8 (DOOR_CHARSET=utf-8)", "found out by the ANSI test (...)"
   std::string refusal;  // empty when the door runs
+  std::string warning;  // empty when nothing looks amiss
 };
 
 // Why the door could not listen at a console socket's path ("" when nothing
@@ -30,5 +31,9 @@ RunPlan PlanRun(const CallerRecord& c, const EnvLookup& env = ProcessEnv,
 
 // Why a local run with no usable console is refused, and the fix.
 std::string LocalRunRefusal(const CallerRecord& c);
+
+// A local run whose only console is a socket runs, but no caller is served:
+// why, and the fix; empty for any other run.
+std::string LocalRunWarning(const CallerRecord& c, const EnvLookup& env = ProcessEnv);
 
 }  // namespace tarvo

@@ -182,6 +182,32 @@ TEST(DoorStart, LocalRunWithAConsoleGoesOn) {
   EXPECT_NE(fake.console.output, "");
 }
 
+// A host on standard input and output that forgot DOOR_LINE, with the
+// console on a socket: the run goes on as the operator's (someone may attach),
+// but the sysop is told at once why a caller would see nothing.
+TEST(DoorStart, LocalRunWhoseOnlyConsoleIsASocketSaysSoWithTheFix) {
+  const std::string dir = MakeTempDir();
+  ScopedChdir inDir(dir);
+  ScopedEnv console("DOOR_CONSOLE", "socket:/run/tarvo/");
+  FakeSession fake;
+  DoorSysSetup caller;
+  caller.port = "COM0:";
+  fake.session.commandLine = WriteDoorSetup(dir, caller);
+  DoorStart(fake.session);
+  EXPECT_TRUE(fake.caller.LocalMode);
+  const std::string errors = fake.errors.str();
+  EXPECT_TRUE(errors.starts_with("tarvo: ")) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  const std::string log = ReadFileBytes(dir + "/SORREL.ERR");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  for (const std::string& part :
+       {std::string("local run"), std::string("DOOR.SYS line 1 \"COM0:\""),
+        std::string("DOOR_LINE=stdio")}) {
+    EXPECT_NE(errors.find(part), std::string::npos) << part << " in " << errors;
+    EXPECT_NE(log.find(part), std::string::npos) << part << " in " << log;
+  }
+}
+
 TEST(DoorStart, HostNamedLineMakesALocalPortRemote) {
   ScopedEnv line("DOOR_LINE", "stdio");
   FakeSession fake;

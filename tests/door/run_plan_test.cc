@@ -25,6 +25,7 @@ struct PlanCase {
   std::string refusal = {};  // a part of the refusal; empty: none
   // What the host finds keeping the door from a console socket's path.
   std::string socketProblem = {};
+  std::string warning = {};  // a part of the warning; empty: none
 };
 
 void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
@@ -63,6 +64,11 @@ TEST_P(RunPlanTest, SaysWhatTheDoorWillDo) {
   } else {
     EXPECT_NE(plan.refusal.find(c.refusal), std::string::npos) << plan.refusal;
   }
+  if (c.warning.empty()) {
+    EXPECT_EQ(plan.warning, "");
+  } else {
+    EXPECT_NE(plan.warning.find(c.warning), std::string::npos) << plan.warning;
+  }
 }
 
 const PlanCase kPlans[] = {
@@ -98,6 +104,14 @@ const PlanCase kPlans[] = {
      .console = "none, DOOR_CONSOLE=tyy: expected a terminal's path, tty, socket:PATH or none",
      .charset = "the console's, UTF-8 when its locale is (a local run)",
      .refusal = "DOOR_CONSOLE=tty for a local run"},
+    {.name = "LocalRunWhoseOnlyConsoleIsASocketIsWarnedOf",
+     .env = {{"DOOR_CONSOLE", "socket:/run/tarvo/"}},
+     .kind = kDoor32Sys,
+     .comPort = 0,
+     .line = "none, a local run (DOOR32.SYS line 1 \"0\")",
+     .console = "socket /run/tarvo/ (DOOR_CONSOLE=socket:/run/tarvo/)",
+     .charset = "the console's, UTF-8 when its locale is (a local run)",
+     .warning = "DOOR32.SYS line 1 \"0\") and its only console is a socket"},
     {.name = "WwivDoor32HandsASocketThatOnlyDoorLineNames",
      .env = {{"DOOR_LINE", "fd:5"}, {"DOOR_CONSOLE", "none"}},
      .kind = kDoor32Sys,

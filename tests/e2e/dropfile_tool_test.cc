@@ -106,11 +106,13 @@ TEST(DropfileInspector, SaysWhatTheDoorWouldDoAndPrintsNoControlBytes) {
       "EVE\x1b]52;c;SGk=\a\x9b"
       "2J";
   const std::string path = WriteFile(MakeTempDir(), "DOOR.SYS", CrLfLines(lines));
+  const std::string sockets = MakeTempDir();
   struct Environment {
-    const char* variables;
-    const char* line;
-    const char* console;
-    const char* refusal;
+    std::string variables;
+    std::string line;
+    std::string console;
+    std::string refusal;
+    std::string warning = "Warning: none";
   } const kEnvironments[] = {
       {"", "Line: none, a local run (DOOR.SYS line 1 \"COM1\")",
        "Console: none (DOOR_CONSOLE unset)", "Refusal: the drop file says this is a local run"},
@@ -118,12 +120,19 @@ TEST(DropfileInspector, SaysWhatTheDoorWouldDoAndPrintsNoControlBytes) {
        "Console: tty, the door's controlling terminal (DOOR_CONSOLE=tty)", "Refusal: none"},
       {"DOOR_LINE=stdio", "Line: stdio (DOOR_LINE)", "Console: none (DOOR_CONSOLE unset)",
        "Refusal: none"},
+      // A stdio host's wrapper that forgot DOOR_LINE: nobody refuses, but the
+      // caller would wait at a blank screen for an operator.
+      {"DOOR_CONSOLE=socket:" + sockets + "/", "Line: none, a local run (DOOR.SYS line 1 \"COM1\")",
+       "Console: socket " + sockets + "/ (DOOR_CONSOLE=socket:" + sockets + "/)", "Refusal: none",
+       "Warning: the drop file says this is a local run (DOOR.SYS line 1 \"COM1\") and its only "
+       "console is a socket"},
   };
   for (const Environment& e : kEnvironments) {
     const InspectorRun run = Inspect(path, "", e.variables);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* line : {e.line, e.console}) EXPECT_TRUE(Shows(run, line)) << run.out;
+    for (const std::string& line : {e.line, e.console}) EXPECT_TRUE(Shows(run, line)) << run.out;
     EXPECT_NE(run.out.find(std::string("\n") + e.refusal), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::string("\n") + e.warning), std::string::npos) << run.out;
     EXPECT_TRUE(Shows(run, "UserName: EVE\\x1b]52;c;SGk=\\x07\\x9b2J")) << run.out;
     EXPECT_EQ(run.out.find_first_not_of(
                   "\n !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"

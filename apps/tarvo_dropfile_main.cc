@@ -2,7 +2,8 @@
 // field of the caller record that the reader set, defaults included, then
 // what the door would do with it in this environment (the line, the console,
 // a refusal), so a sysop can check that a BBS's drop file is understood
-// before putting the door on line. With --rewrite it then writes the file
+// before putting the door on line; the exit code is non-zero whenever the
+// door would not run. With --rewrite it then writes the file
 // back as the door would at its exit now. Nothing of the file reaches the
 // terminal as a control: texts are printed with such bytes as \xNN, the
 // binary PCBoard records in hex.
@@ -25,7 +26,9 @@
 #include "door/run_plan.h"
 #include "dropfile/record_fields.h"
 #include "host/posix_clock.h"
+#include "host/posix_console.h"
 #include "host/posix_console_socket.h"
+#include "host/posix_inherited_fds.h"
 #include "seams/input_wait.h"
 #include "seams/line.h"
 #include "session/session.h"
@@ -111,29 +114,44 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
+// A field as the sysop reads it: the kind by name beside its number.
+std::string FieldText(const CallerRecord& c, const NamedRecordField& entry) {
+  const std::string value = RecordFieldText(c, entry);
+  if (IsBinaryRecord(entry.name)) return Hex(value);
+  if (entry.name == std::string_view("DropFileKind")) {
+    return value + " (" + DropFileKindName(c.DropFileKind) + ")";
+  }
+  return Printable(value);
+}
+
 // The fields the reader set (read over marks), and those it derived from
-// them (different from a fresh record's).
+// them (different from a fresh record's). The upper-cased copy of the path
+// that the kind is told by is left out: the path shows as given.
 void PrintFields(const CallerRecord& read, const CallerRecord& readOverMarks) {
   const CallerRecord defaults;
   for (const NamedRecordField& entry : CallerRecordFields()) {
+    if (entry.name == std::string_view("DropFilePath")) continue;
     const std::string value = RecordFieldText(read, entry);
     if (value != RecordFieldText(readOverMarks, entry) &&
         value == RecordFieldText(defaults, entry)) {
       continue;
     }
-    std::cout << entry.name << ": " << (IsBinaryRecord(entry.name) ? Hex(value) : Printable(value))
-              << '\n';
+    std::cout << entry.name << ": " << FieldText(read, entry) << '\n';
   }
 }
 
-void PrintPlan(const CallerRecord& c) {
-  const RunPlan plan = PlanRun(c, ProcessEnv, SocketFolderProblem);
+// What the door would do here, asking the host what the door's start-up
+// asks it; true when the door would run.
+bool PrintPlan(const CallerRecord& c) {
+  const HostLooks looks{.handed = InheritedDescriptor, .consoleProblem = ConsoleTerminalProblem};
+  const RunPlan plan = PlanRun(c, ProcessEnv, SocketFolderProblem, looks);
   std::cout << "Line: " << plan.line << '\n'
             << "Console: " << plan.console << '\n'
             << "Charset: " << plan.charset << '\n'
             << "Refusal: " << (plan.refusal.empty() ? "none" : plan.refusal) << '\n'
             << "Warning: " << (plan.warning.empty() ? "none" : plan.warning) << '\n';
   std::cout.flush();
+  return plan.refusal.empty();
 }
 
 // The time figures as the door's exit would find them, the door started now.
@@ -159,13 +177,21 @@ int Inspect(const std::string& path, bool rewrite) {
       Session marked(overMarks, line, console, clock, wait);
       GetSys(marked);
     }
+    DecideLocalMode(overMarks);
     GetSys(s);
+    DecideLocalMode(caller);
     PrintFields(caller, overMarks);
-    PrintPlan(caller);
+    // A door that would not run writes nothing back.
+    if (!PrintPlan(caller)) return 1;
     if (rewrite) WriteBack(s);
     return 0;
   } catch (const ProgramEnd&) {
-    return 1;  // the reader or the configuration check has told the operator why
+    // The reader or the configuration check has told the operator why; the
+    // door's own list of names predates DOOR32.SYS.
+    if (DropFileKindForPath(caller.DropFilePath) == kNoDropFile) {
+      std::cerr << "tarvo-dropfile: the door reads " << DropFileKindNames() << '\n';
+    }
+    return 1;
   } catch (const Fault& fault) {
     std::cerr << ErrorText(fault.number()) << " (error " << fault.number() << " in line "
               << fault.location() << ")";
@@ -179,6 +205,8 @@ int Inspect(const std::string& path, bool rewrite) {
 }  // namespace tarvo
 
 int main(int argc, char** argv) {
+  // Before anything is opened: the descriptors a host would hand the door.
+  tarvo::NoteInheritedDescriptors();
   bool rewrite = argc == 3 && std::string_view(argv[1]) == "--rewrite";
   if (argc != 2 + (rewrite ? 1 : 0) || std::string_view(argv[argc - 1]).starts_with("-")) {
     std::cerr << "usage: tarvo-dropfile [--rewrite] PATH\n";

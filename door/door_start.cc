@@ -53,12 +53,6 @@ void StartBookkeeping(Session& s) {
   s.lastKeyTime = SecondsOfDay(s.clock);
 }
 
-// A host that names the caller's line itself runs every caller remote, even
-// one whose drop file says the port is local.
-void DecideLocalMode(CallerRecord& c) {
-  if (HostNamesLine()) c.LocalMode = false;
-}
-
 constexpr int16_t kLocalRunStep = 8;
 
 // A local run is the operator's alone, and nobody could type without a
@@ -82,8 +76,17 @@ void WarnOfLocalRunOnSocket(Session& s) {
   *s.errors << "tarvo: " << why << std::endl;
 }
 
+// A host with no local screen finds why the line is unusable on standard
+// error as well as in the report.
 void OpenLineAndArm(Session& s) {
-  OpenCallerLine(s);
+  try {
+    OpenCallerLine(s);
+  } catch (const Fault& fault) {
+    if (std::ostream* errors = s.ErrorsApartFromCaller()) {
+      *errors << "tarvo: " << Printable(fault.detail()) << std::endl;
+    }
+    throw;
+  }
   s.portOpened = true;
   s.carrierEventArmed = true;
 }

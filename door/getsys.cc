@@ -146,6 +146,23 @@ int16_t DropFileKindForPath(std::string_view path) {
   return reader == nullptr ? int16_t{kNoDropFile} : reader->kind;
 }
 
+std::string DropFileKindName(int16_t kind) {
+  for (const KindReader& reader : kReaders) {
+    if (reader.kind == kind)
+      return reader.ending.empty() ? "DORINFOx.DEF" : std::string(reader.ending);
+  }
+  return {};
+}
+
+std::string DropFileKindNames() {
+  std::string names;
+  for (const KindReader& reader : kReaders) {
+    if (!names.empty()) names += ", ";
+    names += DropFileKindName(reader.kind);
+  }
+  return names;
+}
+
 // A beep and the text on the operator's screen, then the wait, which the
 // operator's key cuts short, and so does a caller who hangs up.
 void EndWithRefusal(Session& s, const DropFileRefusal& refusal) {

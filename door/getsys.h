@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "dropfile/drop_file_reading.h"
@@ -19,6 +20,11 @@ void GetSys(Session& s);
 // The kind whose reader GetSys runs for this upper-cased path, or kNoDropFile
 // for a name it does not know.
 int16_t DropFileKindForPath(std::string_view path);
+
+// The name a kind's file goes by ("DOOR32.SYS", "DORINFOx.DEF"), empty for
+// kNoDropFile; and every such name, in the order the door tries them.
+std::string DropFileKindName(int16_t kind);
+std::string DropFileKindNames();
 
 // The refusal on the operator's screen, its wait, and the end of the program.
 [[noreturn]] void EndWithRefusal(Session& s, const DropFileRefusal& refusal);

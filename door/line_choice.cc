@@ -94,4 +94,8 @@ LineTarget ChooseLine(int port, const CallerRecord& caller, const EnvLookup& env
 
 bool HostNamesLine(const EnvLookup& env) { return env("DOOR_LINE").has_value(); }
 
+std::string DescriptorNotHanded(const std::string& source, int fd) {
+  return source + ": descriptor " + std::to_string(fd) + " was not open when the door started";
+}
+
 }  // namespace tarvo

@@ -45,4 +45,8 @@ LineTarget ChooseLine(int port, const CallerRecord& caller, const EnvLookup& env
 // drop file says local port 0.
 bool HostNamesLine(const EnvLookup& env = ProcessEnv);
 
+// Why a descriptor named for the line is not the caller's: the program was
+// not started with it open.
+std::string DescriptorNotHanded(const std::string& source, int fd);
+
 }  // namespace tarvo

@@ -2,6 +2,8 @@
 // and the console's), never worked out a second time.
 #include "door/run_plan.h"
 
+#include <vector>
+
 #include "console/node_socket_path.h"
 #include "door/charset_choice.h"
 #include "door/console_choice.h"
@@ -10,6 +12,14 @@
 
 namespace tarvo {
 namespace {
+
+// The descriptors the line would be, when the program must have been
+// started with them.
+std::vector<int> HandedDescriptors(const LineTarget& t) {
+  if (t.kind == LineKind::kDescriptor) return {t.fd};
+  if (t.kind == LineKind::kStdio) return {0, 1};
+  return {};
+}
 
 std::string LineText(const LineTarget& t) {
   const std::string raw = t.raw ? ",raw" : "";
@@ -86,10 +96,18 @@ std::string LocalRunWarning(const CallerRecord& c, const EnvLookup& env) {
          "standard I/O or DOOR_LINE=fd:N for a handed socket";
 }
 
-RunPlan PlanRun(const CallerRecord& c, const EnvLookup& env, const SocketPathCheck& socketProblem) {
+void DecideLocalMode(CallerRecord& c, const EnvLookup& env) {
+  if (HostNamesLine(env)) c.LocalMode = false;
+}
+
+RunPlan PlanRun(const CallerRecord& c, const EnvLookup& env, const SocketPathCheck& socketProblem,
+                const HostLooks& looks) {
   RunPlan plan;
   const ConsoleTarget console = ChooseConsole(env);
-  const std::string consoleProblem = ConsoleProblem(console, c, socketProblem);
+  const bool terminal =
+      console.kind == ConsoleKind::kControllingTerminal || console.kind == ConsoleKind::kDevice;
+  const std::string consoleProblem =
+      terminal ? looks.consoleProblem(console) : ConsoleProblem(console, c, socketProblem);
   plan.console = ConsoleText(console, consoleProblem);
   if (c.LocalMode && !HostNamesLine(env)) {
     plan.line = "none, a local run (" + LocalRunEvidence(c) + ")";
@@ -102,6 +120,10 @@ RunPlan PlanRun(const CallerRecord& c, const EnvLookup& env, const SocketPathChe
   const LineTarget line = ChooseLine(CallerPort(c, env), c, env);
   plan.line = LineText(line);
   if (line.kind == LineKind::kInvalid) plan.refusal = line.error;
+  for (const int fd : HandedDescriptors(line)) {
+    if (plan.refusal.empty() && !looks.handed(fd))
+      plan.refusal = DescriptorNotHanded(line.source, fd);
+  }
   return plan;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "door/console_choice.h"
 #include "door/line_choice.h"
 #include "dropfile/caller_record.h"
 
@@ -24,10 +25,25 @@ struct RunPlan {
 // keeps it from it): the host's look at the folder, handed down.
 using SocketPathCheck = std::function<std::string(const std::string& socketPath)>;
 
-// The record as GetSys left it. Without a check, a console socket counts as
-// one the door can listen at.
+// What else only the host can tell of the line and the console the
+// environment names; the door's start-up finds the same when it opens them.
+struct HostLooks {
+  // The descriptor was open when the program started.
+  std::function<bool(int fd)> handed = [](int) { return true; };
+  // Why the terminal named cannot be the console; empty when it can.
+  std::function<std::string(const ConsoleTarget&)> consoleProblem = [](const ConsoleTarget&) {
+    return std::string();
+  };
+};
+
+// A host that names the caller's line itself runs every caller remote, even
+// one whose drop file says the port is local.
+void DecideLocalMode(CallerRecord& c, const EnvLookup& env = ProcessEnv);
+
+// The record as GetSys and DecideLocalMode left it. Without a check, a
+// console socket counts as one the door can listen at.
 RunPlan PlanRun(const CallerRecord& c, const EnvLookup& env = ProcessEnv,
-                const SocketPathCheck& socketProblem = {});
+                const SocketPathCheck& socketProblem = {}, const HostLooks& looks = {});
 
 // Why a local run with no usable console is refused, and the fix.
 std::string LocalRunRefusal(const CallerRecord& c);

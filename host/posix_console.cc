@@ -124,20 +124,33 @@ PosixConsole PosixConsole::FromEnvironment(const RefusalLog& log, const EnvLooku
     case ConsoleKind::kDevice:
       break;
   }
+  const OpenedTerminal terminal = OpenConsoleTerminal(target);
+  if (terminal.fd < 0) return refused(terminal.problem);
+  return PosixConsole(terminal.fd, terminal.fd, true, LocaleIsUtf8(), target.setting, log);
+}
+
+OpenedTerminal OpenConsoleTerminal(const ConsoleTarget& target) {
   const bool controlling = target.kind == ConsoleKind::kControllingTerminal;
   const std::string path = controlling ? "/dev/tty" : target.device;
   const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    return refused(target.setting + ": " +
-                   (controlling && err == ENXIO ? "the door has no controlling terminal"
-                                                : std::strerror(err)));
+    return {.fd = -1,
+            .problem = target.setting + ": " +
+                       (controlling && err == ENXIO ? "the door has no controlling terminal"
+                                                    : std::strerror(err))};
   }
   if (!isatty(fd)) {
     close(fd);
-    return refused(target.setting + ": not a terminal");
+    return {.fd = -1, .problem = target.setting + ": not a terminal"};
   }
-  return PosixConsole(fd, fd, true, LocaleIsUtf8(), target.setting, log);
+  return {.fd = fd, .problem = {}};
+}
+
+std::string ConsoleTerminalProblem(const ConsoleTarget& target) {
+  const OpenedTerminal terminal = OpenConsoleTerminal(target);
+  if (terminal.fd >= 0) close(terminal.fd);
+  return terminal.problem;
 }
 
 PosixConsole::PosixConsole() : AnsiConsole(false) {}

@@ -25,6 +25,7 @@
 #include "base/key_decoder.h"
 #include "console/screen_model.h"
 #include "display/ansi_console.h"
+#include "door/console_choice.h"
 #include "door/line_choice.h"
 
 namespace tarvo {
@@ -118,6 +119,18 @@ class PosixConsole : public AnsiConsole {
   int scrollBottom_ = 0;
   KeyDecoder decoder_{false};
 };
+
+// The terminal a console target names (the controlling one for tty), opened
+// for the console; or -1 and why not, in the words the door's refusal uses.
+struct OpenedTerminal {
+  int fd = -1;
+  std::string problem;
+};
+OpenedTerminal OpenConsoleTerminal(const ConsoleTarget& target);
+
+// OpenConsoleTerminal's problem, the terminal closed again: for
+// tarvo-dropfile, which says what the door would find.
+std::string ConsoleTerminalProblem(const ConsoleTarget& target);
 
 // True when the locale the environment gives (LC_ALL, else LC_CTYPE, else
 // LANG; the first one set) uses UTF-8.

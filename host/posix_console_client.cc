@@ -106,8 +106,9 @@ std::optional<std::string> PeerProblem(const std::string& path, int fd, const Pa
 
 // A connection to the socket at path that passed the checks, or -1 with the
 // reason said. A socket nobody listens on is said only when quietIfNone is
-// false: for a list it is a node that is not running.
-int Connect(const std::string& path, int timeoutMs, bool quietIfNone) {
+// false: for a list it is a node that is not running. denied, when given, is
+// set when this user may not open the socket at all.
+int Connect(const std::string& path, int timeoutMs, bool quietIfNone, bool* denied = nullptr) {
   const PathLook look = LookAt(path);
   if (std::optional<std::string> problem = PathProblem(path, look)) {
     Say(*problem);
@@ -115,6 +116,7 @@ int Connect(const std::string& path, int timeoutMs, bool quietIfNone) {
   }
   const int fd = ConnectTo(path, timeoutMs);
   if (fd < 0) {
+    if (denied != nullptr) *denied = errno == EACCES || errno == EPERM;
     if (errno == EAGAIN) {
       Say(path + ": the door did not answer");
     } else if (errno != ECONNREFUSED || !quietIfNone) {
@@ -301,9 +303,9 @@ AttachEnd Follow(int fd, FrameReader& reader, ScreenModel& model, bool utf8) {
 
 // A status from the socket at path, or nothing (with the reason said) when
 // no door answers there in time.
-std::optional<NodeStatus> AskStatus(const std::string& path) {
+std::optional<NodeStatus> AskStatus(const std::string& path, bool& denied) {
   const int64_t deadline = MonotonicMs() + kListAnswerMs;
-  const int fd = Connect(path, kListAnswerMs, true);
+  const int fd = Connect(path, kListAnswerMs, true, &denied);
   if (fd < 0) return std::nullopt;
   Hello hello;
   hello.want = Want::kStatus;
@@ -409,9 +411,21 @@ int ListNodes(const std::string& folder) {
   std::sort(sockets.begin(), sockets.end());
   signal(SIGPIPE, SIG_IGN);
   std::vector<NodeStatus> nodes;
+  size_t denied = 0;
   const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
   for (const std::string& name : sockets) {
-    if (std::optional<NodeStatus> status = AskStatus(prefix + name)) nodes.push_back(*status);
+    bool refused = false;
+    if (std::optional<NodeStatus> status = AskStatus(prefix + name, refused)) {
+      nodes.push_back(*status);
+    }
+    if (refused) ++denied;
+  }
+  // Nodes may well be running there: this user cannot tell.
+  if (denied > 0 && denied == sockets.size()) {
+    Say("none of the " + std::to_string(denied) + " console sockets in " + folder +
+        " may be opened by you (" + Uid(geteuid()) + "); run tarvo-console as the doors' user " +
+        "or as root");
+    return 1;
   }
   if (nodes.empty()) {
     std::printf("No nodes running in %s\n", folder.c_str());

@@ -95,10 +95,7 @@ void SetNoDelay(int fd, int on) { ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on
 
 // A descriptor the line is to use must be one the BBS left open.
 void RequireOpen(int fd, const std::string& source) {
-  if (!InheritedDescriptor(fd)) {
-    LineFault(kBadFileNumber, source + ": descriptor " + std::to_string(fd) +
-                                  " was not open when the door started");
-  }
+  if (!InheritedDescriptor(fd)) LineFault(kBadFileNumber, DescriptorNotHanded(source, fd));
 }
 
 }  // namespace

@@ -208,6 +208,20 @@ TEST(DoorStart, LocalRunWhoseOnlyConsoleIsASocketSaysSoWithTheFix) {
   }
 }
 
+// A line the door cannot use ends the run with a fault report on the local
+// screen; a host with no local screen finds it on standard error too, unless
+// that is the caller's line.
+TEST(DoorStart, ALineThatCannotBeOpenedIsToldOnStandardErrorToo) {
+  for (const bool errorsReachCaller : {false, true}) {
+    FakeSession fake;
+    fake.line.openFails = true;
+    fake.session.errorsReachCaller = errorsReachCaller;
+    fake.session.commandLine = WriteDoorSetup(MakeTempDir());
+    EXPECT_THROW(DoorStart(fake.session), Fault);
+    EXPECT_EQ(fake.errors.str(), errorsReachCaller ? "" : "tarvo: COM1: cannot open the line\n");
+  }
+}
+
 TEST(DoorStart, HostNamedLineMakesALocalPortRemote) {
   ScopedEnv line("DOOR_LINE", "stdio");
   FakeSession fake;

@@ -175,5 +175,31 @@ const PlanCase kPlans[] = {
 INSTANTIATE_TEST_SUITE_P(Environments, RunPlanTest, ::testing::ValuesIn(kPlans),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What only the host can tell: a descriptor the program was not started
+// with, a console terminal that cannot be opened.
+TEST(RunPlanHost, AnUnhandedDescriptorOrAnUnopenableConsoleIsSaid) {
+  CallerRecord caller;
+  caller.DropFileKind = kDoorSys;
+  caller.DropFilePath = "/BBS/DOOR.SYS";
+  caller.ComPortText = "COM0:";
+  caller.LocalMode = true;
+  const HostLooks looks{
+      .handed = [](int fd) { return fd != 9; },
+      .consoleProblem = [](const ConsoleTarget& t) { return t.setting + ": no terminal"; }};
+  const auto env = [](std::map<std::string, std::string> vars) {
+    return [vars](const std::string& name) -> std::optional<std::string> {
+      const auto it = vars.find(name);
+      if (it == vars.end()) return std::nullopt;
+      return it->second;
+    };
+  };
+  const RunPlan unhanded = PlanRun(caller, env({{"DOOR_LINE", "fd:9"}}), {}, looks);
+  EXPECT_EQ(unhanded.refusal, "DOOR_LINE: descriptor 9 was not open when the door started");
+  EXPECT_EQ(PlanRun(caller, env({{"DOOR_LINE", "fd:8"}}), {}, looks).refusal, "");
+  const RunPlan noTerminal = PlanRun(caller, env({{"DOOR_CONSOLE", "tty"}}), {}, looks);
+  EXPECT_EQ(noTerminal.console, "none, DOOR_CONSOLE=tty: no terminal (DOOR_CONSOLE=tty)");
+  EXPECT_NE(noTerminal.refusal.find("local run"), std::string::npos) << noTerminal.refusal;
+}
+
 }  // namespace
 }  // namespace tarvo

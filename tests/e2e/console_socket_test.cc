@@ -590,6 +590,23 @@ TEST(SocketConsole, ListShowsTheRunningNodes) {
       << again.screen().Dump();
 }
 
+// A user who may open none of the sockets is told so, not that no node runs.
+TEST(SocketConsole, ListByAUserWhoMayOpenNoSocketSaysSo) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the list as another user";
+  const std::string folder = MakeTempDir();
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  SocketNode node;
+  DoorProcess door(node.Run(folder));
+  ASSERT_TRUE(AtTheMenu(door));
+  ConsoleClient list({"--list", folder}, kNobody);
+  EXPECT_EQ(list.Exit(door), 1);
+  const std::string shown = list.bytes();
+  EXPECT_EQ(shown.find("No nodes running"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("none of the 1 console sockets in " + folder + " may be opened by you"),
+            std::string::npos)
+      << shown;
+}
+
 // A screen far larger than every buffer between the door and a terminal.
 std::string HugeScreen() {
   // In one piece: it saves the cursor early, so it is not shown page by page.

@@ -15,6 +15,7 @@
 #include "e2e/harness.h"
 #include "support/dropfile_fixture.h"
 #include "support/pcboard_samples.h"
+#include "support/pty_pair.h"
 
 namespace tarvo {
 namespace {
@@ -34,7 +35,8 @@ struct InspectorRun {
 
 // Runs the inspector with the arguments, under libfaketime when a clock is
 // given (a fixed time, or a start with a speed-up for the waits), with the
-// door's variables as given ("DOOR_LINE=stdio ...") and no others. The library
+// door's variables as given ("DOOR_LINE=stdio ...") and no others, in a
+// session of its own with no controlling terminal. The library
 // is preloaded directly: the faketime command's semaphore, named after its
 // process number, is refused when a killed run left one of that number.
 InspectorRun Inspect(const std::string& args, const std::string& fakeTime = "",
@@ -47,8 +49,8 @@ InspectorRun Inspect(const std::string& args, const std::string& fakeTime = "",
     command += "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + testing::FakeTimeLibrary() +
                " FAKETIME='" + fakeTime + "' FAKETIME_NO_CACHE=1 ";
   }
-  command += testing::ProgramPath("tarvo-dropfile", TARVO_DROPFILE_EXE) + " " + args + " >" + dir +
-             "/out 2>" + dir + "/err";
+  command += "setsid -w " + testing::ProgramPath("tarvo-dropfile", TARVO_DROPFILE_EXE) + " " +
+             args + " >" + dir + "/out 2>" + dir + "/err";
   int status = std::system(command.c_str());
   InspectorRun run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -66,7 +68,7 @@ TEST(DropfileInspector, PrintsTheFieldsTheReaderSet) {
   InspectorRun run = Inspect(path);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* line :
-       {"DropFileKind: 3", "ComPort: 2", "ConnectSpeed: 19200", "UserName: RICK GREER",
+       {"DropFileKind: 3 (DOOR.SYS)", "ComPort: 2", "ConnectSpeed: 19200", "UserName: RICK GREER",
         "FirstName: RICK", "LocalDisplay: true", "PageBell: true", "MinutesRemaining: 126",
         "LogonMinute: 872", "LastCallDate: 03-14-88", "MessagesLeft: 10283"}) {
     EXPECT_TRUE(Shows(run, line)) << line << "\n" << run.out;
@@ -107,30 +109,60 @@ TEST(DropfileInspector, SaysWhatTheDoorWouldDoAndPrintsNoControlBytes) {
       "2J";
   const std::string path = WriteFile(MakeTempDir(), "DOOR.SYS", CrLfLines(lines));
   const std::string sockets = MakeTempDir();
+  const testing::PtyPair terminal;
+  const std::string console = "DOOR_CONSOLE=" + terminal.slavePath;
   struct Environment {
     std::string variables;
     std::string line;
     std::string console;
     std::string refusal;
     std::string warning = "Warning: none";
+    int exitCode = 0;
+    std::string localMode = "LocalMode: true";
   } const kEnvironments[] = {
-      {"", "Line: none, a local run (DOOR.SYS line 1 \"COM1\")",
-       "Console: none (DOOR_CONSOLE unset)", "Refusal: the drop file says this is a local run"},
-      {"DOOR_CONSOLE=tty", "Line: none, a local run (DOOR.SYS line 1 \"COM1\")",
-       "Console: tty, the door's controlling terminal (DOOR_CONSOLE=tty)", "Refusal: none"},
-      {"DOOR_LINE=stdio", "Line: stdio (DOOR_LINE)", "Console: none (DOOR_CONSOLE unset)",
-       "Refusal: none"},
+      {.variables = "",
+       .line = "Line: none, a local run (DOOR.SYS line 1 \"COM1\")",
+       .console = "Console: none (DOOR_CONSOLE unset)",
+       .refusal = "Refusal: the drop file says this is a local run",
+       .exitCode = 1},
+      {.variables = console,
+       .line = "Line: none, a local run (DOOR.SYS line 1 \"COM1\")",
+       .console = "Console: " + terminal.slavePath + " (" + console + ")",
+       .refusal = "Refusal: none"},
+      // Run from a shell with no terminal, tty is no console.
+      {.variables = "DOOR_CONSOLE=tty",
+       .line = "Line: none, a local run (DOOR.SYS line 1 \"COM1\")",
+       .console = "Console: none, DOOR_CONSOLE=tty: the door has no controlling terminal "
+                  "(DOOR_CONSOLE=tty)",
+       .refusal = "Refusal: the drop file says this is a local run",
+       .exitCode = 1},
+      {.variables = "DOOR_LINE=stdio",
+       .line = "Line: stdio (DOOR_LINE)",
+       .console = "Console: none (DOOR_CONSOLE unset)",
+       .refusal = "Refusal: none",
+       .localMode = "LocalMode: false"},
+      {.variables = "DOOR_LINE=fd:9",
+       .line = "Line: fd:9 (DOOR_LINE)",
+       .console = "Console: none (DOOR_CONSOLE unset)",
+       .refusal = "Refusal: DOOR_LINE: descriptor 9 was not open when the door started",
+       .exitCode = 1,
+       .localMode = "LocalMode: false"},
       // A stdio host's wrapper that forgot DOOR_LINE: nobody refuses, but the
       // caller would wait at a blank screen for an operator.
-      {"DOOR_CONSOLE=socket:" + sockets + "/", "Line: none, a local run (DOOR.SYS line 1 \"COM1\")",
-       "Console: socket " + sockets + "/ (DOOR_CONSOLE=socket:" + sockets + "/)", "Refusal: none",
-       "Warning: the drop file says this is a local run (DOOR.SYS line 1 \"COM1\") and its only "
-       "console is a socket"},
+      {.variables = "DOOR_CONSOLE=socket:" + sockets + "/",
+       .line = "Line: none, a local run (DOOR.SYS line 1 \"COM1\")",
+       .console = "Console: socket " + sockets + "/ (DOOR_CONSOLE=socket:" + sockets + "/)",
+       .refusal = "Refusal: none",
+       .warning = "Warning: the drop file says this is a local run (DOOR.SYS line 1 \"COM1\") "
+                  "and its only console is a socket"},
   };
   for (const Environment& e : kEnvironments) {
+    SCOPED_TRACE(e.variables);
     const InspectorRun run = Inspect(path, "", e.variables);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const std::string& line : {e.line, e.console}) EXPECT_TRUE(Shows(run, line)) << run.out;
+    EXPECT_EQ(run.exitCode, e.exitCode) << run.err;
+    for (const std::string& line : {e.line, e.console, e.localMode}) {
+      EXPECT_TRUE(Shows(run, line)) << line << "\n" << run.out;
+    }
     EXPECT_NE(run.out.find(std::string("\n") + e.refusal), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(std::string("\n") + e.warning), std::string::npos) << run.out;
     EXPECT_TRUE(Shows(run, "UserName: EVE\\x1b]52;c;SGk=\\x07\\x9b2J")) << run.out;
@@ -189,6 +221,29 @@ TEST(DropfileInspector, NamesAConsoleFolderTheDoorCouldNotUse) {
     EXPECT_TRUE(Shows(run, tc.console)) << tc.variables << "\n" << run.out;
     EXPECT_NE(run.out.find("\n" + tc.refusal), std::string::npos) << tc.variables << "\n"
                                                                   << run.out;
+  }
+}
+
+// The path as the sysop gave it, not as the door matches it, and the kind by
+// name; a name of no kind is told with every name the door reads.
+TEST(DropfileInspector, NamesThePathAsGivenAndTheKind) {
+  const std::string dir = MakeTempDir() + "/Node1";
+  std::filesystem::create_directory(dir);
+  const std::string path = dir + "/door32.sys";
+  std::filesystem::copy_file(SharedPath("dropfiles/DOOR32.SYS/envy-host__door32.sys"), path);
+  const InspectorRun run = Inspect(path, "", "DOOR_LINE=stdio");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Shows(run, "DropFileOpenPath: " + path)) << run.out;
+  EXPECT_EQ(run.out.find(UpperCase(path)), std::string::npos) << run.out;
+  EXPECT_TRUE(Shows(run, "DropFileKind: 10 (DOOR32.SYS)")) << run.out;
+
+  const InspectorRun unknown =
+      Inspect(dir + "/EXITINFO.BBS", "@2024-01-01 10:00:00 x100", "DOOR_LINE=stdio");
+  EXPECT_NE(unknown.exitCode, 0);
+  for (const char* name :
+       {"USERS.SYS", "PCBOARD.SYS", "DOOR.SYS", "CALLINFO.BBS", "USERINFO.DAT", "DORINFOx.DEF",
+        "SFDOORS.DAT", "CHAIN.TXT", "GTUSER.BBS", "DOOR32.SYS"}) {
+    EXPECT_NE(unknown.err.find(name), std::string::npos) << name << "\n" << unknown.err;
   }
 }
 
@@ -294,7 +349,7 @@ TEST(DropfileInspector, RewriteKeepsEverySampleAsTheBbsWroteIt) {
       SCOPED_TRACE(entry.path().string());
       const std::string before = ReadWholeFile(entry.path(), 1, FaultModule::kDropFile);
       const std::string copy = WriteFile(MakeTempDir(), kind.name, before);
-      const InspectorRun run = Inspect("--rewrite " + copy);
+      const InspectorRun run = Inspect("--rewrite " + copy, "", "DOOR_LINE=stdio");
       const std::string after = ReadWholeFile(copy, 1, FaultModule::kDropFile);
       if (run.exitCode != 0 || kind.timeLines.empty()) {
         EXPECT_EQ(after, before) << run.err;
@@ -323,7 +378,7 @@ TEST(DropfileInspector, RewriteLeavesAReadOnlyKindUntouched) {
   std::string copy = WriteFile(MakeTempDir(), "CHAIN.TXT", before);
   InspectorRun run = Inspect("--rewrite " + copy);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(Shows(run, "DropFileKind: 5"));
+  EXPECT_TRUE(Shows(run, "DropFileKind: 5 (CHAIN.TXT)"));
   EXPECT_EQ(ReadWholeFile(copy, 1, FaultModule::kDropFile), before);
 }
 

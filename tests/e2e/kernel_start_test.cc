@@ -83,6 +83,24 @@ TEST(StartUpRefusal, DoorSysShorterThan12BytesNamesItsPath) {
       << door.Describe();
 }
 
+// A host on standard input and output, with no operator's screen, that names
+// a descriptor it never handed over: the sysop reads why on standard error.
+TEST(StartUpRefusal, ADoorLineDescriptorNotHandedIsToldOnStandardError) {
+  BallotDir dir;
+  DoorRun run = FastRun(dir);
+  run.lineOnStdio = true;
+  run.linePipes = true;
+  run.env.emplace_back("DOOR_LINE", "fd:9");
+  DoorProcess door(run);
+  EXPECT_EQ(door.Exit(), 0);
+  EXPECT_EQ(door.callerBytes(), "");
+  EXPECT_NE(door.errorBytes().find("tarvo: DOOR_LINE: descriptor 9 was not open when the door "
+                                   "started\n"),
+            std::string::npos)
+      << door.errorBytes();
+  EXPECT_NE(dir.Read("SORREL.ERR").find("ERROR #  52 "), std::string::npos);
+}
+
 struct AnsiAnswer {
   const char* name;
   const char* answer;

@@ -112,6 +112,7 @@ TEST_P(HostConsole, TheCallersKeysNeverReachTheOperatorCommands) {
   if (console == ConsoleName::kTty) run.env.emplace_back("DOOR_CONSOLE", "tty");
   if (console == ConsoleName::kDevTty) run.env.emplace_back("DOOR_CONSOLE", "/dev/tty");
   run.consoleOnLinePath = console == ConsoleName::kLinePath;
+  const int64_t firstMinute = WallMinute();
   DoorProcess door(run);
   ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
   for (const char* key : kOperatorKeysFromTheCaller) door.CallerTypes(key);
@@ -127,7 +128,7 @@ TEST_P(HostConsole, TheCallersKeysNeverReachTheOperatorCommands) {
   if (file.door32) {
     EXPECT_EQ(dir.Read(dropFile), before) << "DOOR32.SYS is never written";
   } else {
-    ExpectDoorSysWrittenBack(dir, "60");
+    ExpectDoorSysWrittenBack(dir, MinutesLeftOfAnHourSince(firstMinute));
     EXPECT_EQ(Lines(dir.Read(dropFile))[14], "100") << "the security level";
   }
   const std::string log =

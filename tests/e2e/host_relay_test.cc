@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -48,6 +49,7 @@ TEST_P(RelayingHost, TheFarewellArrivesWholeAndOnlyItWaits) {
   run.relaysByteByByte = true;
   run.consoleBesideStdio = c.operatorWatches;
   if (c.steppedClock) clock.Steer(run);
+  const int64_t firstMinute = WallMinute();
   DoorProcess door(run);
   ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
 
@@ -70,7 +72,7 @@ TEST_P(RelayingHost, TheFarewellArrivesWholeAndOnlyItWaits) {
     EXPECT_GE(ended - shown, milliseconds(800));
     EXPECT_LE(ended - shown, milliseconds(2000));
   }
-  ExpectDoorSysWrittenBack(dir, "60");
+  ExpectDoorSysWrittenBack(dir, c.steppedClock ? "60" : MinutesLeftOfAnHourSince(firstMinute));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "e2e/input_door.h"
@@ -145,6 +146,16 @@ void WriteDoorSysWithLf(const BallotDir& dir) {
   for (const std::string& line : CrLfLines(dir.Read("DOOR.SYS"))) lf += line + "\n";
   lf.pop_back();  // the last line's end was already there
   dir.Write("DOOR.SYS", lf);
+}
+
+int64_t WallMinute() {
+  return std::chrono::duration_cast<std::chrono::minutes>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string MinutesLeftOfAnHourSince(int64_t firstMinute) {
+  return std::to_string(60 - (WallMinute() - firstMinute));
 }
 
 void ExpectDoorSysWrittenBack(const BallotDir& dir, std::string_view minutesLeft) {

@@ -4,6 +4,7 @@
 // hosts.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,12 @@ void WriteDoorSysWithLf(const BallotDir& dir);
 
 // The DOOR.SYS is the writer's: all 52 lines, each ending in CR LF, the
 // demo caller's, with minutesLeft on line 19.
+// The wall clock's minute. The door counts a caller's time in clock minutes,
+// so a call of a few seconds on the real clock may see one turn: the minutes
+// left of an hour's call begun at firstMinute, as the door writes them now.
+int64_t WallMinute();
+std::string MinutesLeftOfAnHourSince(int64_t firstMinute);
+
 void ExpectDoorSysWrittenBack(const BallotDir& dir, std::string_view minutesLeft);
 
 // The vote of the road is counted and its voter kept.

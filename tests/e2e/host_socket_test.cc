@@ -85,11 +85,12 @@ TEST_F(TelnetHost, ByteTwoFiftyFiveInAScreenFileArrivesAsOneByte) {
 
 TEST_F(TelnetHost, ACallerWhoDropsEndsTheDoorWithTheDropFileWritten) {
   WriteDoorSysWithLf(dir_);
+  const int64_t firstMinute = WallMinute();
   DoorProcess door(TelnetRun(Naming::kDoorCom1));
   ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
   telnet_.Quit();
   EXPECT_EQ(door.Exit(std::chrono::seconds(3)), 0);
-  ExpectDoorSysWrittenBack(dir_, "60");
+  ExpectDoorSysWrittenBack(dir_, MinutesLeftOfAnHourSince(firstMinute));
 }
 
 // A host that relays the caller into a socket pair, on descriptor 3.

@@ -27,11 +27,12 @@ TEST(InstalledPackage, ACallerVotesAndLeavesWithTheDropFileWrittenBack) {
   std::optional<SocketLine> none;
   GiveLine(run, HostLine::kStdioPty, none, -1);
   run.env = {{"DOOR_LINE", "stdio"}};
+  const int64_t firstMinute = WallMinute();
   DoorProcess door(run);
   ASSERT_NO_FATAL_FAILURE(WalkTheRoad(door));
   EXPECT_TRUE(door.WaitForCaller("Please wait while The Test BBS reloads."));
   ExpectTheVoteKept(dir);
-  ExpectDoorSysWrittenBack(dir, "60");
+  ExpectDoorSysWrittenBack(dir, MinutesLeftOfAnHourSince(firstMinute));
 
   const ToolRun results = RunBallotTool({"results", dir.path(), "--json"}, "C");
   EXPECT_EQ(results.exitCode, 0) << results.err;

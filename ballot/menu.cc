@@ -13,6 +13,7 @@
 #include "door/exit_door.h"
 #include "door/prompts.h"
 #include "door/show_file.h"
+#include "session/send_batch.h"
 
 namespace tarvo {
 namespace {
@@ -46,6 +47,7 @@ int ExactScreenNumber(const std::string& answer) {
 }  // namespace
 
 void DrawMenu(Session& s, const Ballot& ballot) {
+  const SendBatch batch(s);
   ClearScreen(s, 0);
   ShowScreenFile(s, "tarvo2.dat");
   MenuText(s, "            ANSI Screen Description                  VOTES", 5, true);
@@ -58,6 +60,8 @@ void DrawMenu(Session& s, const Ballot& ballot) {
 }
 
 void RunMenu(Session& s, Ballot& ballot) {
+  // Whatever an answer draws, up to the next input, goes out in one write.
+  const SendBatch batch(s);
   for (;;) {
     s.doing = "menu";
     PrintAt(s, "", {.row = kPromptRow, .col = kFieldColumn});

@@ -14,6 +14,7 @@
 #include "door/exit_door.h"
 #include "door/prompts.h"
 #include "door/show_file.h"
+#include "session/send_batch.h"
 
 namespace tarvo {
 namespace {
@@ -61,6 +62,8 @@ void RunTarvo(Session& s) {
   HandleCarrierEvent(s);
   if (!s.caller.AnsiDetected) RefuseWithoutAnsi(s);
   if (!s.caller.ColorMode) AskForColour(s);
+  // From here each screen, up to the input that ends it, goes out in one write.
+  const SendBatch batch(s);
   ShowOpeningScreen(s, "tarvo1.dat");
   ShowOpeningScreen(s, "tarvo3.dat");
   LogEntry(s);

@@ -7,6 +7,7 @@
 #include "display/ansi_color.h"
 #include "display/operator_bars.h"
 #include "display/print_at.h"
+#include "session/send_batch.h"
 
 namespace tarvo {
 
@@ -27,6 +28,7 @@ void ClrEol(Session& s, int row, int col, int bg) {
     s.console.Write(eraseText);
   }
   if (caller.LocalMode || !caller.AnsiDetected) return;
+  const SendBatch batch(s);  // the move and the erase
   PrintAt(s, std::string_view(), {.fg = 0, .row = row, .col = col});
   SendToCaller(s, eraseText);
 }

@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "display/ansi_color.h"
 #include "display/operator_bars.h"
+#include "session/send_batch.h"
 
 namespace tarvo {
 
@@ -218,6 +219,7 @@ std::string Position(int row, int col) {
 }  // namespace
 
 void PrintAt(Session& s, std::string& text, const PrintStyle& style) {
+  const SendBatch batch(s);  // the text and its line ends
   CallerRecord& caller = s.caller;
   const int fg = style.fg;
   const int bg = style.bg;
@@ -283,11 +285,12 @@ void PrintAt(Session& s, std::string_view text, const PrintStyle& style) {
 
 void SendToCaller(Session& s, std::string_view bytes) {
   if (s.callerScreen) s.callerScreen->Feed(bytes);
-  if (!s.caller.LocalMode) s.line.Send(bytes);
+  if (!s.caller.LocalMode) SendOrHold(s, bytes);
 }
 
 void NewLines(Session& s, int count) {
   if (count < 1) return;
+  const SendBatch batch(s);
   CallerRecord& caller = s.caller;
   for (int n = 0; n < count; ++n) {
     SendToCaller(s, "\r\n");

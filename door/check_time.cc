@@ -13,6 +13,7 @@
 #include "display/print_at.h"
 #include "door/exit_door.h"
 #include "door/open_line.h"
+#include "session/send_batch.h"
 
 namespace tarvo {
 namespace {
@@ -103,6 +104,7 @@ bool LocalConsoleLost(const Session& s) { return s.caller.LocalMode && s.console
 // attach are answered while the door pauses.
 void WaitSecondsInCall(Session& s, int n) {
   if (n <= 0) return;
+  const SendBatchPause shownBeforeThePause(s);
   const bool whole = SleepUnless(s.clock, int64_t{n} * 1000, [&s] {
     s.console.Tend();
     return s.line.CarrierLost() || LocalConsoleLost(s);

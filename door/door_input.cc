@@ -20,6 +20,7 @@
 #include "door/local_backspace.h"
 #include "door/operator_chat.h"
 #include "door/operator_commands.h"
+#include "session/send_batch.h"
 
 namespace tarvo {
 namespace {
@@ -257,6 +258,8 @@ void SetKeyCode(Session& s, std::string_view keyText) {
 }
 
 InputResult DoorInput(Session& s, const InputField& field) {
+  // The caller sees all that was drawn before the wait, and each echo at once.
+  const SendBatchPause sendAtOnce(s);
   s.console.ShowCursor(true);
   s.inputText.clear();
   // lastKeyTime runs on from the last key: a prompt asked again is no key,

@@ -13,6 +13,7 @@
 #include "display/print_at.h"
 #include "door/check_time.h"
 #include "door/putsys.h"
+#include "session/send_batch.h"
 
 namespace tarvo {
 namespace {
@@ -83,6 +84,8 @@ Farewell FarewellAnswer(std::string_view answer) {
 }
 
 void ExitDoor(Session& s, Farewell farewell, EndReason reason) {
+  // What a step drew goes before the farewell, and the farewell before the drain.
+  const SendBatchPause sendAtOnce(s);
   CloseFiles(s);
   const bool saysFarewell = farewell == Farewell::kSay;
   if (saysFarewell) {

@@ -9,6 +9,7 @@
 #include "display/clreol.h"
 #include "display/print_at.h"
 #include "door/door_input.h"
+#include "session/send_batch.h"
 
 namespace tarvo {
 namespace {
@@ -17,6 +18,8 @@ constexpr int kPromptRow = 23;
 
 InputResult PromptForKey(Session& s, std::string_view ansiText, std::string_view plainText) {
   CallerRecord& c = s.caller;
+  // The wipe and the prompt, and afterwards its erasing, each in one write.
+  const SendBatch batch(s);
   // Taken before the prompt moves the cursor to its row.
   const int16_t row = s.cursorRow;
   const int16_t col = s.cursorCol;

@@ -17,6 +17,7 @@
 #include "display/print_at.h"
 #include "door/check_time.h"
 #include "door/prompts.h"
+#include "session/send_batch.h"
 
 namespace tarvo {
 namespace {
@@ -73,10 +74,11 @@ TextStream ScreenLines(FileBlocks& file, size_t blockBytes = TextStream::kBlockB
                     LineEnds::kCrOnly, blockBytes);
 }
 
-// A stretch of NULs sends nothing for as long as it lasts, so the line is
-// asked at each block that ends inside a line: a hang-up is still acted on
-// at once.
+// A stretch of NULs sends nothing for as long as it lasts, so what is held
+// goes out and the line is asked at each block that ends inside a line: the
+// caller sees the screen so far, and a hang-up is still acted on at once.
 void NoticeHangUp(Session& s) {
+  LetOutHeldSends(s);
   if (!s.caller.LocalMode) s.line.Available();
   HandleCarrierEvent(s);
 }
@@ -188,6 +190,9 @@ void ShowFile(Session& s, std::string& fileName, ShowOptions options) {
     WaitSecondsInCall(s, 2);
     return;
   }
+  // The screen goes out in as few writes as its size allows; a page prompt
+  // lets out what is held before it waits.
+  const SendBatch batch(s);
   FileBlocks file = OpenScreen(fileName);
   const Opening opening = ReadOpening(s, file);
   if (opening.empty) return;

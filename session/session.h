@@ -104,6 +104,11 @@ struct Session {
   // that answer until this SteadyMs (-1: none looked for).
   int64_t fullFieldEnterUntilMs = -1;
   bool fullFieldLocal = false;
+
+  // The caller's bytes held while a step draws (send_batch.h), and how many
+  // SendBatch scopes are open.
+  std::string heldSends;
+  int openSendBatches = 0;
 };
 
 }  // namespace tarvo

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/door_setup.h"
 #include "support/dropfile_fixture.h"
@@ -163,6 +165,35 @@ TEST_F(ProgramStart, CarrierLostOnAnOpeningScreenLeavesNoLogLine) {
   EXPECT_TRUE(OperatorSaw("Carrier lost ..."));
   EXPECT_FALSE(Logged());
   EXPECT_EQ(MinutesWrittenBack(), "60");
+}
+
+// Each step between two waits for the caller reaches the line in one send:
+// a line per send would cost the caller a write and a packet each.
+TEST_F(ProgramStart, EachScreenUpToItsPromptIsOneSend) {
+  Configure(false);
+  WriteFile(dir_, "tarvo1.dat", CrLfLines(std::vector<std::string>(19, "FIRST OPENING")));
+  std::vector<int> sendsAtWaits;
+  fake_.wait.onWait = [&] {
+    sendsAtWaits.push_back(fake_.line.sends);
+    if (sendsAtWaits.size() == 1) {
+      fake_.line.Type("\x1b[24;80R");
+    } else if (sendsAtWaits.size() < 4) {
+      fake_.line.Type("\r");  // past each opening screen
+    } else {
+      fake_.line.DropCarrier();  // at the menu
+    }
+  };
+  Outcome outcome = Run();
+  ASSERT_TRUE(outcome.programEnded());
+  ASSERT_GE(sendsAtWaits.size(), 4u);
+  // The ANSI test's wipe, then the first screen with its prompt.
+  EXPECT_EQ(sendsAtWaits[1] - sendsAtWaits[0], 2);
+  // The prompt wiped, the second screen with its prompt.
+  EXPECT_EQ(sendsAtWaits[2] - sendsAtWaits[1], 1);
+  // The prompt wiped and the whole menu with its field.
+  EXPECT_EQ(sendsAtWaits[3] - sendsAtWaits[2], 1);
+  EXPECT_TRUE(CallerSaw("FIRST OPENING"));
+  EXPECT_TRUE(CallerSaw("ANSI Screen Description"));
 }
 
 }  // namespace

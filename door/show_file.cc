@@ -79,7 +79,9 @@ TextStream ScreenLines(FileBlocks& file, size_t blockBytes = TextStream::kBlockB
 // caller sees the screen so far, and a hang-up is still acted on at once.
 void NoticeHangUp(Session& s) {
   LetOutHeldSends(s);
-  if (!s.caller.LocalMode) s.line.Available();
+  // The carrier is looked at afresh (Available may answer from type-ahead
+  // already taken in); Available marks the event for the handler.
+  if (!s.caller.LocalMode && s.line.CarrierLost()) s.line.Available();
   HandleCarrierEvent(s);
 }
 

@@ -230,9 +230,11 @@ void PosixLine::RestoreSettings() noexcept {
   found_.clear();
 }
 
-void PosixLine::Pump() {
+void PosixLine::Pump() { PumpAt(MonotonicMs()); }
+
+void PosixLine::PumpAt(int64_t now) {
   if (!open_ || gone_) return;
-  const int64_t now = MonotonicMs();
+  pumpedMs_ = now;
   reportFilter_.Release(now, buffer_);
   if (DrainedRecently(now)) return;
   char chunk[kBufferSize];
@@ -318,7 +320,14 @@ bool PosixLine::Available() {
     return false;
   }
   if (!open_) return false;
-  Pump();
+  // While bytes wait, the time of the last pump stands for now: a byte taken
+  // from the buffer costs no clock read, and the descriptor is asked again
+  // once the buffer runs dry or a wait has seen it readable.
+  if (Waiting()) {
+    PumpAt(pumpedMs_);
+  } else {
+    Pump();
+  }
   if (CarrierGone()) {
     eventPending_ = true;
     return false;
@@ -327,8 +336,13 @@ bool PosixLine::Available() {
 }
 
 unsigned char PosixLine::Read() {
-  if (!Available()) return 0;
-  return static_cast<unsigned char>(buffer_[head_++]);
+  // A byte already taken in needs no pump: the caller of Read has just asked
+  // Available, or the pass has just looked at the carrier.
+  const bool ready = open_ && !gone_ && !modemLines_ && !HangupSignalled() && Waiting();
+  if (!ready && !Available()) return 0;
+  const auto byte = static_cast<unsigned char>(buffer_[head_++]);
+  UpdateFlowHold();  // below the low mark the descriptor is waited on again
+  return byte;
 }
 
 void PosixLine::Send(std::string_view bytes) {

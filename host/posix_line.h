@@ -148,6 +148,8 @@ class PosixLine : public Line {
   // Puts back what Hold found (and closes a device the line opened).
   void Restore() noexcept;
   void RestoreSettings() noexcept;
+  // Pump with the time already read.
+  void PumpAt(int64_t nowMs);
   void Accept(const char* bytes, size_t count, int64_t nowMs);
   void UpdateFlowHold();
   bool DrainedRecently(int64_t nowMs) const;
@@ -183,6 +185,7 @@ class PosixLine : public Line {
   bool eventPending_ = false;
   bool flowHeld_ = false;
   int64_t drainedMs_ = -1;  // when a read last found the descriptor empty, -1: ask it
+  int64_t pumpedMs_ = 0;    // when the line was last pumped
   int inFd_ = -1;
   int outFd_ = -1;
   std::vector<Endpoint> found_;

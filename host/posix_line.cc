@@ -320,14 +320,16 @@ bool PosixLine::Available() {
     return false;
   }
   if (!open_) return false;
-  // While bytes wait, the time of the last pump stands for now: a byte taken
-  // from the buffer costs no clock read, and the descriptor is asked again
-  // once the buffer runs dry or a wait has seen it readable.
-  if (Waiting()) {
+  // While bytes wait, the time of the last pump stands for now, and only what
+  // is known of the carrier counts: a byte taken from the buffer costs no
+  // clock read and no system call. The descriptor is asked again once the
+  // buffer runs dry or a wait has seen it readable; CarrierLost, once a
+  // pass, looks at the carrier afresh.
+  if (Waiting() && !gone_) {
     PumpAt(pumpedMs_);
-  } else {
-    Pump();
+    return true;
   }
+  Pump();
   if (CarrierGone()) {
     eventPending_ = true;
     return false;

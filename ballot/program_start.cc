@@ -44,14 +44,15 @@ void AskForColour(Session& s) {
   s.caller.ColorMode = true;
 }
 
+}  // namespace
+
 void ShowOpeningScreen(Session& s, const char* fileName) {
+  const SendBatch batch(s);
   ClearScreen(s, 0);
   std::string name = fileName;
   ShowFile(s, name);
   PressEnter(s);
 }
-
-}  // namespace
 
 void RunTarvo(Session& s) {
   SetIdentity(s);

@@ -9,4 +9,7 @@ namespace tarvo {
 // The whole door run, from the title to the menu; never returns normally.
 [[noreturn]] void RunTarvo(Session& s);
 
+// One opening screen: both screens cleared, the file, and the prompt to go on.
+void ShowOpeningScreen(Session& s, const char* fileName);
+
 }  // namespace tarvo

@@ -1,24 +1,29 @@
 // The door on a real line, figure by figure, each side by side in the same run
-// with its reference on the same kind of line (the door runs as door_rig, a
-// process of its own; tiny_door is the least a door can do):
-//   1. a 1 MB ANSI screen over TCP loopback: throughput against cat;
+// with cat and with the limit, tiny_door, the least a door can do, on the same
+// kind of line (the door runs as door_rig, a process of its own):
+//   0. the first screen (the example ballot's tarvo1.dat with its prompt)
+//      against tiny_door sending the same bytes, and the door's writes for it;
+//   1. a 1 MB ANSI screen over TCP loopback: throughput, and the same timed
+//      by an outside caller (bench/outside_caller.py) as a check on this one;
 //   2. the same on a pseudo-terminal;
-//   3. CPU for that screen against cat's, whole and per MB (the slope from
-//      that screen to one four times its size, which leaves out what a run
-//      costs whatever the screen's size), with the empty screen's cost beside;
-//      each the players' own and with the caller's added, since on loopback
-//      the kernel does part of a sender's TCP work in the receiver's context;
-//      the least of the rounds, as a busy host only adds to a run's CPU;
-//   4. system calls per echoed key against tiny_door (strace);
+//   3. CPU for that screen, whole and per MB (the slope from that screen to
+//      one four times its size), each the players' own and with the caller's
+//      added, since on loopback the kernel does part of a sender's TCP work in
+//      the receiver's context; the least of the rounds;
+//   4. system calls per echoed key (strace);
 //   5. wake-ups a second, and system calls each, at an idle prompt (strace);
 //   6. CPU while the caller floods 1 MB/s of ignored keys over TCP;
-//   7. peak memory showing a 1 MB and an 8 MB screen, against cat and tiny_door.
-// Throughput runs from the first byte the caller receives to the last; runs
-// take turns so that a busy host slows every side alike, and the medians are
-// printed. Ratios matter, not the milliseconds: these machines are noisy. A
-// table at the end gives each figure beside its reference and their ratio.
-// Usage: door_line_bench [--short]   (--short: small sizes, a quick check
-// that every side runs; nothing is asserted about the figures)
+//   7. peak memory showing a 1 MB and an 8 MB screen.
+// Every side of a row is measured alike (the same reader and steady clock;
+// times from the first byte at the caller to the last, so no side's start-up
+// is in them; CPU as the whole process less its own run on an empty screen),
+// and the output says so. Runs take turns so that a busy host slows every
+// side alike, and the medians are printed. Ratios matter, not the
+// milliseconds: these machines are noisy. A table at the end gives each
+// figure beside cat's and the limit's, with both ratios.
+// Usage: door_line_bench [--short] [--rig DOOR_RIG]   (--short: small sizes,
+// a quick check that every side runs; nothing is asserted about the figures;
+// --rig: another build of door_rig, one from before a change, say)
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -44,6 +49,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -56,6 +62,10 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The door's side: the rig built with this bench, or one named by --rig (a
+// build from before a change, to set beside this one).
+std::string gRig = TARVO_DOOR_RIG;
 using namespace std::string_literals;
 
 struct Options {
@@ -188,9 +198,7 @@ Child Start(Player player, const Link& link, std::vector<std::string> args,
             const std::string& trace = {}) {
   std::vector<std::string> argv;
   if (!trace.empty()) argv = {"strace", "-ttt", "-o", trace};
-  argv.push_back(player == Player::kRig    ? TARVO_DOOR_RIG
-                 : player == Player::kTiny ? TARVO_TINY_DOOR
-                                           : "cat");
+  argv.push_back(player == Player::kRig ? gRig : player == Player::kTiny ? TARVO_TINY_DOOR : "cat");
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (std::string& a : argv) cargv.push_back(a.data());
@@ -231,22 +239,12 @@ rusage Reap(const Child& child) {
 }
 
 // User and system CPU of a running process so far, in milliseconds.
+// The scheduler's figure, in nanoseconds: the clock ticks of /proc/PID/stat
+// are too coarse for a process that uses a fraction of a per cent.
 double RunningCpuMs(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string skip;
-  for (int i = 3; i < 14; ++i) fields >> skip;
-  double user = 0;
-  double system = 0;
-  fields >> user >> system;
-  return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double ReadNumber(const std::string& path) {
-  double value = 0;
-  if (!(std::ifstream(path) >> value)) Fail("no figure in " + path);
-  return value;
+  double ns = 0;
+  std::ifstream("/proc/" + std::to_string(pid) + "/schedstat") >> ns;
+  return ns / 1e6;
 }
 
 void WaitReady(const Link& link) {
@@ -258,11 +256,13 @@ void WaitReady(const Link& link) {
 
 // One figure of the door beside its reference's, measured in the same run.
 struct Row {
-  std::string figure;
-  std::string door;
-  std::string reference;
-  std::string ratio;
-  std::string target;
+  std::string figure{};
+  std::string door{};
+  std::string reference{};  // cat's figure, or another reference named in it
+  std::string ratio{};      // the door's against the reference
+  std::string limit{};      // tiny_door's figure: the least a door can do
+  std::string limitRatio{};
+  std::string target{};
 };
 
 using Table = std::vector<Row>;
@@ -279,10 +279,12 @@ std::string RatioText(const char* format, double a, double b) {
 }
 
 void PrintTable(const Table& table) {
-  std::printf("\n%-46s %-16s %-24s %-14s %s\n", "figure", "door", "reference", "ratio", "target");
+  std::printf("\n%-44s %-18s %-20s %-7s %-14s %-9s %s\n", "figure", "door", "reference", "ratio",
+              "limit", "ratio", "target");
   for (const Row& r : table) {
-    std::printf("%-46s %-16s %-24s %-14s %s\n", r.figure.c_str(), r.door.c_str(),
-                r.reference.c_str(), r.ratio.c_str(), r.target.c_str());
+    std::printf("%-44s %-18s %-20s %-7s %-14s %-9s %s\n", r.figure.c_str(), r.door.c_str(),
+                r.reference.c_str(), r.ratio.c_str(), r.limit.c_str(), r.limitRatio.c_str(),
+                r.target.c_str());
   }
 }
 
@@ -318,13 +320,15 @@ std::string WriteArt(const Scratch& scratch, const std::string& name, size_t siz
 }
 
 struct ShowRun {
-  double ms = 0;      // from the start of the work to the last byte at the caller
-  double cpuMs = 0;   // the player's CPU (the rig: for ShowFile alone)
+  double ms = 0;            // from the first byte at the caller to the last
+  double fromSignalMs = 0;  // from the start signal to the last byte (not cat: it has none)
+  double cpuMs = 0;         // the player's whole process, start-up included
   double peakKb = 0;  // the player's peak resident memory, while the screen's end is still due
   // The caller's CPU over the same span: on loopback the kernel does part of
   // the sender's TCP work in the receiver's context, the more the fuller the
   // sender keeps its socket (cat's writes block there; the door's seldom do).
   double callerCpuMs = 0;
+  std::string got;  // what the caller received
 };
 
 double ThreadCpuMs() {
@@ -343,42 +347,70 @@ double PeakKb(pid_t pid) {
   return 0;
 }
 
-// The rig and tiny_door wait for one byte before they start, so that the time
-// runs from the start of their work; cat's time runs from its spawn, so its
-// start-up is taken off by the caller of this.
-ShowRun Show(Player player, LineKind kind, const std::string& path, const Scratch& scratch) {
+// What a player is asked to show, and when the caller has it all.
+struct ShowJob {
+  std::string rigMode = "show";  // the rig's mode: "show" or "first"
+  std::string path{};
+  // The caller has everything: given what came after the start signal.
+  std::function<bool(const std::string&)> done{};
+  // Sent once done holds (the key that ends the first screen's prompt).
+  std::string key{};
+};
+
+// The rig and tiny_door say "ready" and wait for one byte; cat starts at
+// once. Every side is timed alike, by the same reader and clock, from the
+// first byte of the screen at the caller to the last: no side's start-up is
+// in the time.
+ShowRun Show(Player player, LineKind kind, const ShowJob& job) {
   Link link(kind);
-  const size_t size = std::filesystem::file_size(path);
-  const std::string report = scratch.Path("cpu");
-  std::vector<std::string> args = {path};
-  if (player == Player::kRig) args = {"show", path, report};
-  if (player == Player::kTiny) args = {"show", path};
-  auto start = Clock::now();
+  const size_t size = std::filesystem::file_size(job.path);
+  std::vector<std::string> args = {job.path};
+  if (player == Player::kRig) args = {job.rigMode, job.path};
+  if (player == Player::kTiny) args = {"show", job.path};
   const Child child = Start(player, link, args);
+  Clock::time_point signalled{};
   if (player != Player::kCat) {
     WaitReady(link);
-    start = Clock::now();
+    signalled = Clock::now();
     WriteAll(link.caller, "g");
   }
   const double callerBefore = ThreadCpuMs();
   ShowRun run;
-  std::string got;
-  got.reserve(size + 16);  // no growing copies in the caller's CPU
+  run.got.reserve(size + 16);  // no growing copies in the caller's CPU
   // Sampled while the last tenth is still to come (more than a pseudo-
   // terminal holds): the player is alive and has held the screen at its
   // biggest; the door sends about as many bytes as the file has.
   const size_t sampleAt = size / 10 * 9;
-  link.ReadUntil(got, [&](const std::string& g) {
+  std::optional<Clock::time_point> first;
+  link.ReadUntil(run.got, [&](const std::string& g) {
+    if (!first && !g.empty()) first = Clock::now();
     if (run.peakKb == 0 && g.size() >= sampleAt) run.peakKb = PeakKb(child.pid);
-    // The door joins the screen's lines and ends it with one NUL.
-    if (player == Player::kRig) return size == 0 || g.ends_with(kLastLine + "\0"s);
-    return g.size() >= size;
+    return job.done(g);
   });
-  run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  const Clock::time_point last = Clock::now();
+  run.ms = std::chrono::duration<double, std::milli>(last - first.value_or(last)).count();
+  run.fromSignalMs = std::chrono::duration<double, std::milli>(last - signalled).count();
   run.callerCpuMs = ThreadCpuMs() - callerBefore;
-  const rusage usage = Reap(child);
-  run.cpuMs = player == Player::kRig ? ReadNumber(report) / 1e3 : CpuMs(usage);
+  if (!job.key.empty()) WriteAll(link.caller, job.key);
+  run.cpuMs = CpuMs(Reap(child));
   return run;
+}
+
+// A screen file shown whole: the door joins its lines and ends it with one
+// NUL; cat and tiny_door send the file as it is.
+ShowJob ScreenJob(Player player, const std::string& path) {
+  const size_t size = std::filesystem::file_size(path);
+  ShowJob job{.path = path};
+  if (player == Player::kRig) {
+    job.done = [size](const std::string& g) { return size == 0 || g.ends_with(kLastLine + "\0"s); };
+  } else {
+    job.done = [size](const std::string& g) { return g.size() >= size; };
+  }
+  return job;
+}
+
+ShowRun Show(Player player, LineKind kind, const std::string& path) {
+  return Show(player, kind, ScreenJob(player, path));
 }
 
 // The least of the rounds: a busy host only ever adds to a run's CPU.
@@ -386,16 +418,14 @@ double Least(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
-// CPU of runs on an empty screen, the screen and one four times its size
-// (cat's and tiny_door's: the whole process; the rig's: ShowFile alone).
+// CPU of whole runs on an empty screen, the screen and one four times its
+// size; every side's start-up is taken off alike, as its own empty run.
 struct CpuRuns {
   std::vector<double> empty, screen, slope;
   double Empty() const { return Least(empty); }
-  // The screen's own cost: a whole process's start-up taken off. Noise can
-  // leave nothing of a figure: 0 then, and no ratio is drawn from it.
-  double Screen(bool lessStartUp) const {
-    return std::max(Least(screen) - (lessStartUp ? Least(empty) : 0), 0.0);
-  }
+  // The screen's own cost. Noise can leave nothing of a figure: 0 then, and
+  // no ratio is drawn from it.
+  double Screen() const { return std::max(Least(screen) - Least(empty), 0.0); }
   double PerMb(const Options& o) const {
     const double mb = static_cast<double>(o.slopeScreenBytes - o.screenBytes) / (1 << 20);
     return std::max((Least(slope) - Least(screen)) / mb, 0.0);
@@ -411,34 +441,67 @@ struct CpuSides {
   }
 };
 
-// Row 3, alone or with the caller's CPU: the door's against cat's, for the
-// screen and per MB. The door's figure is ShowFile's alone, so its start-up
-// is no part of it; cat's and tiny_door's start-up is taken off.
+// Row 3, alone or with the caller's CPU: the door's against cat's and
+// tiny_door's, for the screen and per MB.
 void ReportCpu(const std::string& what, const CpuRuns& door, const CpuRuns& cat,
                const CpuRuns& tiny, const Options& o, Table& table) {
   const std::string kb = std::to_string(o.screenBytes >> 10) + " KB";
   const std::string slopeKb = std::to_string(o.slopeScreenBytes >> 10) + " KB";
-  std::printf("   %s: cat %.3f ms, door %.3f ms, tiny_door %.3f ms; door against cat: %.2fx\n",
-              what.c_str(), cat.Screen(true), door.Screen(false), tiny.Screen(true),
-              Ratio(door.Screen(false), cat.Screen(true)));
+  std::printf(
+      "   %s: cat %.3f ms, door %.3f ms, tiny_door %.3f ms; door against cat: %.2fx, against "
+      "tiny_door: %.2fx\n",
+      what.c_str(), cat.Screen(), door.Screen(), tiny.Screen(), Ratio(door.Screen(), cat.Screen()),
+      Ratio(door.Screen(), tiny.Screen()));
   std::printf(
       "   %s, per MB from %s to %s: cat %.3f ms, door %.3f ms, tiny_door %.3f ms; door against "
-      "cat: %.2fx\n",
+      "cat: %.2fx, against tiny_door: %.2fx\n",
       what.c_str(), kb.c_str(), slopeKb.c_str(), cat.PerMb(o), door.PerMb(o), tiny.PerMb(o),
-      Ratio(door.PerMb(o), cat.PerMb(o)));
+      Ratio(door.PerMb(o), cat.PerMb(o)), Ratio(door.PerMb(o), tiny.PerMb(o)));
   table.push_back({.figure = "   " + what,
-                   .door = Format("%.3f ms", door.Screen(false)),
-                   .reference = Format("cat %.3f ms", cat.Screen(true)),
-                   .ratio = RatioText("%.2fx", door.Screen(false), cat.Screen(true)),
-                   .target = "at most 1.2x"});
+                   .door = Format("%.3f ms", door.Screen()),
+                   .reference = Format("cat %.3f ms", cat.Screen()),
+                   .ratio = RatioText("%.2fx", door.Screen(), cat.Screen()),
+                   .limit = Format("%.3f ms", tiny.Screen()),
+                   .limitRatio = RatioText("%.2fx", door.Screen(), tiny.Screen()),
+                   .target = "at most 1.2x cat"});
   table.push_back({.figure = "     per MB (" + kb + " to " + slopeKb + ")",
                    .door = Format("%.3f ms", door.PerMb(o)),
                    .reference = Format("cat %.3f ms", cat.PerMb(o)),
                    .ratio = RatioText("%.2fx", door.PerMb(o), cat.PerMb(o)),
+                   .limit = Format("%.3f ms", tiny.PerMb(o)),
+                   .limitRatio = RatioText("%.2fx", door.PerMb(o), tiny.PerMb(o)),
                    .target = ""});
 }
 
-// Rows 1 to 3: the door and cat take turns on fresh lines of each kind.
+// Medians of the outside caller's first-to-last-byte times, in ms.
+struct OutsideTimes {
+  double door = 0, cat = 0, tiny = 0;
+};
+
+// The same screen timed by a caller of another make (bench/outside_caller.py):
+// a check on this bench's own reader and clock.
+std::optional<OutsideTimes> TimeOutside(LineKind kind, const std::string& art, int rounds) {
+  const std::string command = "python3 " TARVO_SOURCE_DIR "/bench/outside_caller.py " +
+                              std::string(kind == LineKind::kTcp ? "tcp" : "pty") + " " +
+                              std::to_string(rounds) + " " + art + " " + gRig +
+                              " " TARVO_TINY_DOOR " 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return std::nullopt;
+  char line[512];
+  OutsideTimes t;
+  bool seen = false;
+  while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
+    if (std::sscanf(line, "medians ms: door %lf cat %lf tiny %lf", &t.door, &t.cat, &t.tiny) == 3) {
+      seen = true;
+    } else {
+      std::fputs(line, stderr);
+    }
+  }
+  if (!seen) return std::nullopt;
+  return t;
+}
+
+// Rows 1 to 3: the door, cat and tiny_door take turns on fresh lines of each kind.
 void ReportScreens(const Options& o, const Scratch& scratch, Table& table) {
   const std::string art = WriteArt(scratch, "ART.ANS", o.screenBytes);
   const std::string slopeArt = WriteArt(scratch, "SLOPE.ANS", o.slopeScreenBytes);
@@ -448,69 +511,150 @@ void ReportScreens(const Options& o, const Scratch& scratch, Table& table) {
   CpuSides catCpu, doorCpu, tinyCpu;
   for (const LineKind kind : {LineKind::kTcp, LineKind::kPty}) {
     const bool tcp = kind == LineKind::kTcp;
-    std::vector<double> cat, door, tiny, catStarts;
+    std::vector<double> cat, door, tiny;
     for (int i = 0; i < o.rounds; ++i) {
-      const ShowRun c = Show(Player::kCat, kind, art, scratch);
-      const ShowRun d = Show(Player::kRig, kind, art, scratch);
-      const ShowRun t = Show(Player::kTiny, kind, art, scratch);
-      const ShowRun start = Show(Player::kCat, kind, empty, scratch);
+      const ShowRun c = Show(Player::kCat, kind, art);
+      const ShowRun d = Show(Player::kRig, kind, art);
+      const ShowRun t = Show(Player::kTiny, kind, art);
       cat.push_back(c.ms);
       door.push_back(d.ms);
       tiny.push_back(t.ms);
-      catStarts.push_back(start.ms);
       if (!tcp) continue;
       catCpu.Add(&CpuRuns::screen, c);
       doorCpu.Add(&CpuRuns::screen, d);
       tinyCpu.Add(&CpuRuns::screen, t);
-      catCpu.Add(&CpuRuns::empty, start);
-      doorCpu.Add(&CpuRuns::empty, Show(Player::kRig, kind, empty, scratch));
-      tinyCpu.Add(&CpuRuns::empty, Show(Player::kTiny, kind, empty, scratch));
-      catCpu.Add(&CpuRuns::slope, Show(Player::kCat, kind, slopeArt, scratch));
-      doorCpu.Add(&CpuRuns::slope, Show(Player::kRig, kind, slopeArt, scratch));
-      tinyCpu.Add(&CpuRuns::slope, Show(Player::kTiny, kind, slopeArt, scratch));
+      catCpu.Add(&CpuRuns::empty, Show(Player::kCat, kind, empty));
+      doorCpu.Add(&CpuRuns::empty, Show(Player::kRig, kind, empty));
+      tinyCpu.Add(&CpuRuns::empty, Show(Player::kTiny, kind, empty));
+      catCpu.Add(&CpuRuns::slope, Show(Player::kCat, kind, slopeArt));
+      doorCpu.Add(&CpuRuns::slope, Show(Player::kRig, kind, slopeArt));
+      tinyCpu.Add(&CpuRuns::slope, Show(Player::kTiny, kind, slopeArt));
     }
-    const double catMs = std::max(Median(cat) - Median(catStarts), 0.001);
-    std::printf(
-        "%d. %s ANSI screen over %s: cat %.2f ms (start-up taken off), door %.2f ms, tiny_door "
-        "%.2f ms\n",
-        tcp ? 1 : 2, kb.c_str(), tcp ? "TCP loopback" : "a pseudo-terminal", catMs, Median(door),
-        Median(tiny));
-    // tiny_door starts its work on the same signal as the door, so it is the
-    // steadier reference; cat's start-up is taken off as a median.
-    const char* target = tcp ? "at least 0.9" : "at least 0.95";
+    std::printf("%d. %s ANSI screen over %s: cat %.2f ms, door %.2f ms, tiny_door %.2f ms\n",
+                tcp ? 1 : 2, kb.c_str(), tcp ? "TCP loopback" : "a pseudo-terminal", Median(cat),
+                Median(door), Median(tiny));
+    const char* target = tcp ? "at least 0.9 of cat" : "at least 0.95 of cat";
+    const double toCat = Ratio(Median(cat), Median(door));
     std::printf("   door's throughput against cat: %.2f, against tiny_door: %.2f   (target: %s)\n",
-                Ratio(catMs, Median(door)), Ratio(Median(tiny), Median(door)), target);
+                toCat, Ratio(Median(tiny), Median(door)), target);
     const std::string figure =
         std::to_string(tcp ? 1 : 2) + ". " + kb + " screen over " + (tcp ? "TCP" : "a pty");
     table.push_back({.figure = figure + ", throughput",
                      .door = Format("%.2f ms", Median(door)),
-                     .reference = Format("cat %.2f ms", catMs),
-                     .ratio = RatioText("%.2f", catMs, Median(door)),
+                     .reference = Format("cat %.2f ms", Median(cat)),
+                     .ratio = RatioText("%.2f", Median(cat), Median(door)),
+                     .limit = Format("%.2f ms", Median(tiny)),
+                     .limitRatio = RatioText("%.2f", Median(tiny), Median(door)),
                      .target = target});
-    table.push_back({.figure = "",
-                     .door = "",
-                     .reference = Format("tiny_door %.2f ms", Median(tiny)),
-                     .ratio = RatioText("%.2f", Median(tiny), Median(door)),
-                     .target = ""});
+    if (const std::optional<OutsideTimes> out = TimeOutside(kind, art, o.rounds)) {
+      const double outsideToCat = Ratio(out->cat, out->door);
+      std::printf(
+          "   timed by the outside caller (Python): cat %.2f ms, door %.2f ms, tiny_door %.2f ms; "
+          "door against cat %.2f, against tiny_door %.2f; this bench's ratio is %.2f of it\n",
+          out->cat, out->door, out->tiny, outsideToCat, Ratio(out->tiny, out->door),
+          Ratio(toCat, outsideToCat));
+      table.push_back(
+          {.figure = "   the same, timed by outside_caller.py",
+           .door = Format("%.2f ms", out->door),
+           .reference = Format("cat %.2f ms", out->cat),
+           .ratio = RatioText("%.2f", out->cat, out->door),
+           .limit = Format("%.2f ms", out->tiny),
+           .limitRatio = RatioText("%.2f", out->tiny, out->door),
+           .target = "ratios agree within 15%: " + RatioText("%.2f", toCat, outsideToCat)});
+    } else {
+      std::printf("   the outside caller (python3 bench/outside_caller.py) did not run\n");
+    }
   }
   std::printf(
-      "3. CPU for that screen over TCP, the least of the rounds (the door: ShowFile alone, "
-      "%.3f ms of it for an empty screen; cat and tiny_door: start-up taken off)\n",
+      "3. CPU for that screen over TCP, the least of the rounds, each side's whole process "
+      "less its own run on an empty screen (the door's: %.3f ms)\n",
       doorCpu.alone.Empty());
   std::printf("   (target: door at most 1.2x cat)\n");
-  table.push_back({.figure = "3. CPU for the " + kb + " screen over TCP",
-                   .door = "",
-                   .reference = "",
-                   .ratio = "",
-                   .target = ""});
+  table.push_back({.figure = "3. CPU for the " + kb + " screen over TCP"});
   ReportCpu("alone", doorCpu.alone, catCpu.alone, tinyCpu.alone, o, table);
   ReportCpu("with the caller's CPU", doorCpu.withCaller, catCpu.withCaller, tinyCpu.withCaller, o,
             table);
-  table.push_back({.figure = "   an empty screen (ShowFile alone)",
+  table.push_back({.figure = "   an empty screen, whole process",
                    .door = Format("%.3f ms", doorCpu.alone.Empty()),
-                   .reference = "",
-                   .ratio = "",
-                   .target = ""});
+                   .reference = Format("cat %.3f ms", catCpu.alone.Empty()),
+                   .ratio = RatioText("%.2fx", doorCpu.alone.Empty(), catCpu.alone.Empty()),
+                   .limit = Format("%.3f ms", tinyCpu.alone.Empty()),
+                   .limitRatio = RatioText("%.2fx", doorCpu.alone.Empty(), tinyCpu.alone.Empty())});
+}
+
+// --- The first screen -----------------------------------------------------
+
+// What the door's first-screen prompt ends with (" Press <ENTER> to
+// Continue " and the colour reset).
+bool PromptShown(const std::string& got) {
+  return got.find(" to Continue ") != std::string::npos && got.ends_with("\x1b[0m");
+}
+
+bool HaveStrace();
+
+// The door's writes to the line for its first screen: from the start signal
+// to the key that ends the prompt (strace).
+int FirstScreenWrites(const std::string& screen, const Scratch& scratch) {
+  Link link(LineKind::kTcp);
+  const std::string trace = scratch.Path("first.trace");
+  const Child child = Start(Player::kRig, link, {"first", screen}, trace);
+  WaitReady(link);
+  WriteAll(link.caller, "g");
+  std::string got;
+  link.ReadUntil(got, PromptShown);
+  WriteAll(link.caller, "\r");
+  Reap(child);
+  std::ifstream in(trace);
+  int writes = 0;
+  bool started = false;
+  for (std::string line; std::getline(in, line);) {
+    const std::string call = line.substr(line.find(' ') + 1);
+    if (call.starts_with("read(") && call.find("\"g\"") != std::string::npos) started = true;
+    if (call.starts_with("read(") && call.find("\"\\r\"") != std::string::npos) break;
+    const bool write = call.starts_with("write(") || call.starts_with("sendto(") ||
+                       call.starts_with("sendmsg(") || call.starts_with("writev(");
+    if (started && write) ++writes;
+  }
+  return writes;
+}
+
+// Row 0: the door's first screen (the example ballot's tarvo1.dat, both
+// screens cleared, the file and its prompt) against tiny_door sending the
+// very bytes the door sent. A first screen fits in one read, so both are
+// timed from the start signal to the last byte; cat has no such signal.
+void ReportFirstScreen(const Options& o, const Scratch& scratch, Table& table) {
+  const std::string screen = TARVO_SOURCE_DIR "/examples/ballot/tarvo1.dat";
+  ShowJob door{.rigMode = "first", .path = screen, .done = PromptShown, .key = "\r"};
+  const std::string bytes = Show(Player::kRig, LineKind::kTcp, door).got;
+  const std::string capture = scratch.Path("FIRST.CAP");
+  std::ofstream(capture, std::ios::binary) << bytes;
+  const auto all = [size = bytes.size()](const std::string& g) { return g.size() >= size; };
+  door.done = all;
+  const ShowJob same{.path = capture, .done = all};
+  for (const LineKind kind : {LineKind::kTcp, LineKind::kPty}) {
+    std::vector<double> d, t;
+    for (int i = 0; i < o.rounds * 4; ++i) {
+      d.push_back(Show(Player::kRig, kind, door).fromSignalMs);
+      t.push_back(Show(Player::kTiny, kind, same).fromSignalMs);
+    }
+    const char* over = kind == LineKind::kTcp ? "TCP" : "a pty";
+    std::printf(
+        "0. The first screen (%zu bytes) over %s, start signal to last byte: door %.3f ms, "
+        "tiny_door %.3f ms; door against tiny_door %.2fx   (target: at most 1.1x)\n",
+        bytes.size(), over, Median(d), Median(t), Ratio(Median(d), Median(t)));
+    table.push_back({.figure = "0. the first screen over " + std::string(over) + ", time",
+                     .door = Format("%.3f ms", Median(d)),
+                     .limit = Format("%.3f ms", Median(t)),
+                     .limitRatio = RatioText("%.2fx", Median(d), Median(t)),
+                     .target = "at most 1.1x the limit"});
+  }
+  if (!HaveStrace()) return;
+  const int writes = FirstScreenWrites(screen, scratch);
+  std::printf("   the door's writes for it: %d   (target: at most 3)\n", writes);
+  table.push_back({.figure = "   writes for the first screen",
+                   .door = std::to_string(writes),
+                   .limit = "1",
+                   .target = "at most 3"});
 }
 
 // --- Keys and idle prompts (strace) ----------------------------------------
@@ -615,14 +759,13 @@ void ReportKeys(const Options& o, const Scratch& scratch, Table& table) {
   std::printf("   (target: door at most 1 a second)\n");
   table.push_back({.figure = "4. system calls per echoed key, TCP",
                    .door = Format("%.1f", door),
-                   .reference = Format("tiny_door %.1f", tiny),
-                   .ratio = RatioText("%.2fx", door, tiny),
+                   .limit = Format("%.1f", tiny),
+                   .limitRatio = RatioText("%.2fx", door, tiny),
                    .target = "door at most 4"});
   table.push_back({.figure = "5. wake-ups a second at an idle prompt",
                    .door = std::to_string(idle.waits) +
                            Format(", %.1f calls each", Ratio(idle.all, idle.waits)),
-                   .reference = "tiny_door " + std::to_string(tinyIdle.waits),
-                   .ratio = "",
+                   .limit = std::to_string(tinyIdle.waits),
                    .target = "door at most 1"});
 }
 
@@ -669,12 +812,13 @@ void ReportFlood(const Options& o, Table& table) {
       "6. CPU while the caller floods 1 MB/s of ignored keys over TCP for %.1f s: door %.1f%% of "
       "a core (took %.2f MB/s), tiny_door %.1f%% (took %.2f MB/s)\n",
       o.floodSeconds, door.cpuPercent, door.takenMBps, tiny.cpuPercent, tiny.takenMBps);
-  std::printf("   (target: door under 20%%)\n");
+  std::printf("   door against tiny_door: %.1fx   (target: at most 3x)\n",
+              Ratio(door.cpuPercent, tiny.cpuPercent));
   table.push_back({.figure = "6. CPU under a 1 MB/s flood of ignored keys",
                    .door = Format("%.1f%% of a core", door.cpuPercent),
-                   .reference = Format("tiny_door %.1f%%", tiny.cpuPercent),
-                   .ratio = RatioText("%.1fx", door.cpuPercent, tiny.cpuPercent),
-                   .target = "door under 20%"});
+                   .limit = Format("%.1f%%", tiny.cpuPercent),
+                   .limitRatio = RatioText("%.1fx", door.cpuPercent, tiny.cpuPercent),
+                   .target = "at most 3x the limit"});
 }
 
 // --- Peak memory ------------------------------------------------------------
@@ -682,10 +826,10 @@ void ReportFlood(const Options& o, Table& table) {
 void ReportMemory(const Options& o, const Scratch& scratch, Table& table) {
   const std::string small = WriteArt(scratch, "SMALL.ANS", o.screenBytes);
   const std::string big = WriteArt(scratch, "BIG.ANS", o.bigScreenBytes);
-  const double door = Show(Player::kRig, LineKind::kPty, small, scratch).peakKb;
-  const double doorBig = Show(Player::kRig, LineKind::kPty, big, scratch).peakKb;
-  const double cat = Show(Player::kCat, LineKind::kPty, small, scratch).peakKb;
-  const double tiny = Show(Player::kTiny, LineKind::kPty, small, scratch).peakKb;
+  const double door = Show(Player::kRig, LineKind::kPty, small).peakKb;
+  const double doorBig = Show(Player::kRig, LineKind::kPty, big).peakKb;
+  const double cat = Show(Player::kCat, LineKind::kPty, small).peakKb;
+  const double tiny = Show(Player::kTiny, LineKind::kPty, small).peakKb;
   std::printf(
       "7. Peak memory showing a %zu KB screen on a pseudo-terminal: door %.1f MB (%zu KB screen: "
       "%.1f MB), cat %.1f MB, "
@@ -699,6 +843,8 @@ void ReportMemory(const Options& o, const Scratch& scratch, Table& table) {
                    .door = Format("%.1f MB", door / 1024),
                    .reference = Format("cat %.1f MB", cat / 1024),
                    .ratio = RatioText("%.2fx", door, cat),
+                   .limit = Format("%.1f MB", tiny / 1024),
+                   .limitRatio = RatioText("%.2fx", door, tiny),
                    .target = "under 4 MB"});
   table.push_back(
       {.figure = "   the door with a " + std::to_string(o.bigScreenBytes >> 10) + " KB screen",
@@ -711,11 +857,27 @@ void ReportMemory(const Options& o, const Scratch& scratch, Table& table) {
 }  // namespace
 
 int main(int argc, char** argv) try {
-  const bool quick = argc > 1 && std::string_view(argv[1]) == "--short";
+  bool quick = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--short") {
+      quick = true;
+    } else if (std::string_view(argv[i]) == "--rig" && i + 1 < argc) {
+      gRig = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: door_line_bench [--short] [--rig DOOR_RIG]\n");
+      return 2;
+    }
+  }
   const Options o = quick ? kShort : Options{};
   ::signal(SIGPIPE, SIG_IGN);
   Scratch scratch;
   Table table;
+  std::printf(
+      "Every side of a row is measured alike: the same reader, the same steady clock, times "
+      "from the first byte the caller receives to the last (no side's start-up in them), CPU "
+      "as each side's whole process less its own run on an empty screen. tiny_door is the "
+      "limit, the least a door can do.\n\n");
+  ReportFirstScreen(o, scratch, table);
   ReportScreens(o, scratch, table);
   ReportKeys(o, scratch, table);
   ReportFlood(o, table);

@@ -2,16 +2,17 @@
 // system calls, CPU and peak memory can be told apart from the bench's: the
 // real line (DOOR_LINE names it), the libc clock and the poll wait, no local
 // console, a remote caller with hours left, as the program has them.
-//   door_rig show FILE REPORT   waits for one byte, shows FILE, writes its CPU
-//                               microseconds for the show to REPORT
-//   door_rig prompt             an input of any length until Enter
-// Either sends "ready" first, once the line is open.
-#include <sys/resource.h>
-
+//   door_rig show FILE    waits for one byte, shows FILE
+//   door_rig first FILE   waits for one byte, shows FILE as the door's first
+//                         screen (both screens cleared, the file, the prompt
+//                         to go on) and ends on the caller's key
+//   door_rig prompt       an input of any length until Enter
+// Each sends "ready" first, once the line is open.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "ballot/program_start.h"
 #include "base/day_clock.h"
 #include "base/fault.h"
 #include "door/door_input.h"
@@ -25,18 +26,12 @@
 
 namespace {
 
-long long CpuMicroseconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000LL + u.ru_utime.tv_usec +
-         u.ru_stime.tv_usec;
-}
-
 int Run(int argc, char** argv) {
   using namespace tarvo;
-  const bool show = argc == 4 && std::strcmp(argv[1], "show") == 0;
-  if (!show && !(argc == 2 && std::strcmp(argv[1], "prompt") == 0)) {
-    std::fprintf(stderr, "usage: door_rig show FILE REPORT | door_rig prompt\n");
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const bool show = argc == 3 && (mode == "show" || mode == "first");
+  if (!show && !(argc == 2 && mode == "prompt")) {
+    std::fprintf(stderr, "usage: door_rig show FILE | door_rig first FILE | door_rig prompt\n");
     return 2;
   }
   CallerRecord caller;
@@ -60,14 +55,13 @@ int Run(int argc, char** argv) {
   }
   while (!line.CarrierLost() && !line.Available()) wait.Wait(1000);
   line.Read();
+  if (mode == "first") {
+    ShowOpeningScreen(s, argv[2]);
+    return 0;
+  }
   std::string name = argv[2];
-  const long long before = CpuMicroseconds();
   ShowFile(s, name);
-  const long long used = CpuMicroseconds() - before;
-  std::FILE* report = std::fopen(argv[3], "w");
-  if (report == nullptr) return 1;
-  std::fprintf(report, "%lld\n", used);
-  return std::fclose(report) == 0 ? 0 : 1;
+  return 0;
 }
 
 }  // namespace

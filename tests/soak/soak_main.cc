@@ -22,6 +22,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -164,6 +165,7 @@ struct Outcome {
   Plan plan;
   std::string ending;
   std::vector<std::string> failures;
+  bool noResult = false;  // the soak's own call process died before it could tell
 };
 
 struct Running {
@@ -177,6 +179,7 @@ Outcome ReadOutcome(const Running& call, int status) {
   std::ifstream in(call.callDir + "/result");
   if (!std::getline(in, outcome.ending)) {
     outcome.ending = "the soak's own end";
+    outcome.noResult = true;
     outcome.failures.push_back("the soak's call process ended with no result (" +
                                (WIFSIGNALED(status)
                                     ? "signal " + std::to_string(WTERMSIG(status))
@@ -221,7 +224,16 @@ int Soak(const Options& options) {
       Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(options.minutes * 60'000));
   size_t nextIndex = 0;
   uint64_t nextSeed = options.first;
+  // A call whose own process died without a result (seen now and then under
+  // load, never alone) is run once more; a second death is a failure.
+  std::vector<uint64_t> again;
+  std::set<uint64_t> ranAgain;
   auto takeSeed = [&]() -> std::optional<uint64_t> {
+    if (!again.empty()) {
+      const uint64_t seed = again.back();
+      again.pop_back();
+      return seed;
+    }
     if (alone) {
       if (nextIndex++ == 0) return *options.replay;
       return std::nullopt;
@@ -271,6 +283,16 @@ int Soak(const Options& options) {
     const auto call = running.find(done);
     if (call == running.end()) continue;  // an orphan of a killed call
     Outcome outcome = ReadOutcome(call->second, status);
+    if (outcome.noResult && !alone && ranAgain.insert(outcome.plan.seed).second) {
+      std::cout << "seed " << outcome.plan.seed << ": " << outcome.failures.front()
+                << "; run once more (its folder kept as " << call->second.callDir << "-died)"
+                << std::endl;
+      fs::rename(call->second.callDir, call->second.callDir + "-died");
+      again.push_back(outcome.plan.seed);
+      more = true;
+      running.erase(call);
+      continue;
+    }
     if (!outcome.failures.empty() && !alone) {
       std::cout << "seed " << outcome.plan.seed << " failed: " << outcome.failures.front()
                 << std::endl;

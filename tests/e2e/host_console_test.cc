@@ -128,7 +128,7 @@ TEST_P(HostConsole, TheCallersKeysNeverReachTheOperatorCommands) {
   if (file.door32) {
     EXPECT_EQ(dir.Read(dropFile), before) << "DOOR32.SYS is never written";
   } else {
-    ExpectDoorSysWrittenBack(dir, MinutesLeftOfAnHourSince(firstMinute));
+    ExpectAnHoursCallWrittenBack(dir, firstMinute);
     EXPECT_EQ(Lines(dir.Read(dropFile))[14], "100") << "the security level";
   }
   const std::string log =

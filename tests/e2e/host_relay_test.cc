@@ -72,7 +72,11 @@ TEST_P(RelayingHost, TheFarewellArrivesWholeAndOnlyItWaits) {
     EXPECT_GE(ended - shown, milliseconds(800));
     EXPECT_LE(ended - shown, milliseconds(2000));
   }
-  ExpectDoorSysWrittenBack(dir, c.steppedClock ? "60" : MinutesLeftOfAnHourSince(firstMinute));
+  if (c.steppedClock) {
+    ExpectDoorSysWrittenBack(dir, "60");
+  } else {
+    ExpectAnHoursCallWrittenBack(dir, firstMinute);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

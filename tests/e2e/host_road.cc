@@ -154,8 +154,14 @@ int64_t WallMinute() {
       .count();
 }
 
-std::string MinutesLeftOfAnHourSince(int64_t firstMinute) {
-  return std::to_string(60 - (WallMinute() - firstMinute));
+void ExpectAnHoursCallWrittenBack(const BallotDir& dir, int64_t firstMinute) {
+  const int64_t turned = WallMinute() - firstMinute;
+  const std::vector<std::string> lines = CrLfLines(dir.Read("DOOR.SYS"));
+  ASSERT_GT(lines.size(), 18u);
+  const int64_t left = std::stoll(lines[18]);
+  EXPECT_LE(left, 60);
+  EXPECT_GE(left, 60 - turned);
+  ExpectDoorSysWrittenBack(dir, lines[18]);
 }
 
 void ExpectDoorSysWrittenBack(const BallotDir& dir, std::string_view minutesLeft) {

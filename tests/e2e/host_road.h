@@ -57,10 +57,13 @@ void WriteDoorSysWithLf(const BallotDir& dir);
 // The DOOR.SYS is the writer's: all 52 lines, each ending in CR LF, the
 // demo caller's, with minutesLeft on line 19.
 // The wall clock's minute. The door counts a caller's time in clock minutes,
-// so a call of a few seconds on the real clock may see one turn: the minutes
-// left of an hour's call begun at firstMinute, as the door writes them now.
+// so a call of a few seconds on the real clock may see one turn.
 int64_t WallMinute();
-std::string MinutesLeftOfAnHourSince(int64_t firstMinute);
+// An hour's call on the real clock begun after firstMinute, written back as
+// ExpectDoorSysWrittenBack checks, with its minutes left anywhere from 60
+// less the minutes turned since then up to 60 (a turn before the door read
+// its clock costs the caller nothing).
+void ExpectAnHoursCallWrittenBack(const BallotDir& dir, int64_t firstMinute);
 
 void ExpectDoorSysWrittenBack(const BallotDir& dir, std::string_view minutesLeft);
 

@@ -90,7 +90,7 @@ TEST_F(TelnetHost, ACallerWhoDropsEndsTheDoorWithTheDropFileWritten) {
   ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
   telnet_.Quit();
   EXPECT_EQ(door.Exit(std::chrono::seconds(3)), 0);
-  ExpectDoorSysWrittenBack(dir_, MinutesLeftOfAnHourSince(firstMinute));
+  ExpectAnHoursCallWrittenBack(dir_, firstMinute);
 }
 
 // A host that relays the caller into a socket pair, on descriptor 3.

@@ -32,7 +32,7 @@ TEST(InstalledPackage, ACallerVotesAndLeavesWithTheDropFileWrittenBack) {
   ASSERT_NO_FATAL_FAILURE(WalkTheRoad(door));
   EXPECT_TRUE(door.WaitForCaller("Please wait while The Test BBS reloads."));
   ExpectTheVoteKept(dir);
-  ExpectDoorSysWrittenBack(dir, MinutesLeftOfAnHourSince(firstMinute));
+  ExpectAnHoursCallWrittenBack(dir, firstMinute);
 
   const ToolRun results = RunBallotTool({"results", dir.path(), "--json"}, "C");
   EXPECT_EQ(results.exitCode, 0) << results.err;

@@ -38,6 +38,7 @@ const Expected kReadable[] = {
     {"openolms-ra__DOOR.SYS", "Pete Rocca", 0, true, 65535, 599, 1, "03-30-95", 14 * 60 + 45, true},
     {"ollama-door-gapspec__DOOR.SYS", "Rick Greer", 1, false, 110, 126, 1, "03-14-88", 14 * 60 + 32,
      true},
+    {"envy-host__door.sys", "Caller1 Tester", 1, false, 10, 120, 1, "01-01-71", 0, true},
     // Hand-made files that do not follow the format: read without a fault,
     // each line where the format puts it.
     {"esterian-conquest__DOOR.SYS", "Y", 1, false, 1200, 1, 0, "10--00", 90 * 60 + 90, false},

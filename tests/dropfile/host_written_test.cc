@@ -1,5 +1,5 @@
-// The drop files two of today's hosts wrote for a telnet caller entering a
-// door (WWIV 5.9, ENiGMA 1/2), read in place: the caller, the line as the
+// The drop files three of today's hosts wrote for a telnet caller entering a
+// door (WWIV 5.9, ENiGMA 1/2, Envy), read in place: the caller, the line as the
 // file states it, and the time left, as their sysops would expect.
 #include <gtest/gtest.h>
 
@@ -87,6 +87,38 @@ const HostFile kHostFiles[] = {
      .security = 100,
      .door32CommType = 2,
      .door32Handle = -1},
+    // Envy runs the door on its own pseudo-terminal and writes all four files.
+    {.file = "DOOR.SYS/envy-host__door.sys",
+     .kind = kDoorSys,
+     .userName = "Caller1 Tester",
+     .local = false,
+     .comPort = 1,
+     .minutes = 120,
+     .security = 10},
+    // Envy: comm type 0 with the socket it keeps reading in line 2; line 9
+    // in minutes, not WWIV's seconds.
+    {.file = "DOOR32.SYS/envy-host__door32.sys",
+     .kind = kDoor32Sys,
+     .userName = "Caller1 Tester",
+     .local = true,
+     .minutes = 120,
+     .security = 10,
+     .door32Handle = 4},
+    {.file = "CHAIN.TXT/envy-host__chain.txt",
+     .kind = kChainTxt,
+     .userName = "Caller1 Tester",
+     .local = false,
+     .comPort = 1,
+     .minutes = 120,
+     .security = 10},
+    // Envy: the sysop's last name a single blank.
+    {.file = "DORINFOx.DEF/envy-host__dorinfo1.def",
+     .kind = kDorinfoDef,
+     .userName = "Caller1 Tester",
+     .local = false,
+     .comPort = 1,
+     .minutes = 120,
+     .security = 10},
 };
 
 class HostWrittenDropFile : public ::testing::TestWithParam<HostFile> {};

@@ -4,7 +4,7 @@
 // /usr/local/bin/tarvo (or the installed one), and started
 // the way its host starts it, with the drop file that host wrote (read from
 // ../shared/dropfiles, copied to where the host writes it, since the door
-// writes it back).
+// writes it back), for a whole call: the opening screens, a vote, the way out.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -34,6 +34,7 @@ struct RecipeCase {
   const char* dropFile;  // as the host wrote it, under ../shared/dropfiles
   const char* landsAt;   // where the host writes it, under the host's folder
   const char* named;     // line 1 of the node's configuration, under the same
+  const char* caller;    // the name the drop file gives
   bool writtenBack;
 };
 
@@ -64,16 +65,17 @@ std::string Wrapper(std::string_view name) {
 }
 
 // A host's folder with the door installed as the README says: the
-// wrappers, a ballot, node 1's configuration, the console sockets' folder.
+// wrappers, a ballot (with votes already cast), node 1's configuration, the
+// console sockets' folder.
 class RecipeHost {
  public:
   explicit RecipeHost(const RecipeCase& c) : root_(MakeTempDir()) {
     const std::string doors = root_ + "/doors/tarvo";
     fs::create_directories(doors);
-    fs::copy(ExamplesPath() + "/ballot", doors + "/ballot", fs::copy_options::recursive);
     fs::create_directory(root_ + "/run");
     std::string script = Wrapper(c.wrapper);
     EXPECT_NE(script, "") << "no wrapper " << c.wrapper;
+    ReplaceAll(script, "/bbs/doors/tarvo/ballot", ballot_.path());
     ReplaceAll(script, "/bbs/doors/tarvo", doors);
     ReplaceAll(script, "/run/tarvo/", root_ + "/run/");
     wrapper_ = WriteFile(doors, c.wrapper, script);
@@ -86,13 +88,14 @@ class RecipeHost {
   }
 
   DoorRun Run() const {
-    DoorRun run;
+    DoorRun run = FastRun(ballot_);
     run.exe = wrapper_;
     run.args = {"1"};
     run.workDir = root_;
     run.unset = {"DOOR_COM1"};  // the wrapper alone names the line
     return run;
   }
+  const BallotDir& ballot() const { return ballot_; }
   const std::string& dropFile() const { return dropFile_; }
   bool ConsoleListening() const {
     for (const auto& entry : fs::directory_iterator(root_ + "/run")) {
@@ -102,6 +105,7 @@ class RecipeHost {
   }
 
  private:
+  BallotDir ballot_;
   std::string root_;
   std::string wrapper_;
   std::string dropFile_;
@@ -133,11 +137,11 @@ TEST_P(HostRecipe, TheCallerGoesThroughTheBallotAndBack) {
       break;
   }
   DoorProcess door(run);
-  ASSERT_NO_FATAL_FAILURE(ReachTheMenu(door));
-  EXPECT_TRUE(host.ConsoleListening()) << "the node's console socket";
-  door.CallerTypes("q\r");
-  ASSERT_TRUE(door.WaitForCaller("Please wait while The Test BBS reloads."));
-  EXPECT_EQ(door.Exit(), 0);
+  ASSERT_TRUE(door.WaitFor([&] { return host.ConsoleListening(); }, "the node's console socket"));
+  ASSERT_NO_FATAL_FAILURE(WalkTheRoad(door));
+  EXPECT_NE(PlainText(door.callerBytes()).find("Please wait while The Test BBS reloads."),
+            std::string::npos);
+  ExpectTheVoteKept(host.ballot(), c.caller);
   const std::string after = ReadFileBytes(host.dropFile());
   if (c.writtenBack) {
     EXPECT_EQ(ReadCrLfLines(host.dropFile()).size(), 52u);
@@ -158,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  .dropFile = "DOOR.SYS/wwiv59-host__door.sys",
                                  .landsAt = "wwiv/e/1/temp/door.sys",
                                  .named = "wwiv/e/1/temp/DOOR.SYS",
+                                 .caller = "Caller Two",
                                  .writtenBack = true},
                       RecipeCase{.name = "WwivHandedSocket",
                                  .wrapper = "run-socket",
@@ -165,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  .dropFile = "DOOR32.SYS/wwiv59-host__door32.sys",
                                  .landsAt = "wwiv/e/1/temp/door32.sys",
                                  .named = "wwiv/e/1/temp/DOOR32.SYS",
+                                 .caller = "Caller Two",
                                  .writtenBack = false},
                       RecipeCase{.name = "EnigmaStdio",
                                  .wrapper = "run",
@@ -172,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  .dropFile = "DOOR32.SYS/enigma-host__door32.sys",
                                  .landsAt = "enigma-bbs/drop/node1/door32.sys",
                                  .named = "enigma-bbs/drop/node1/door32.sys",
+                                 .caller = "Trialop Caller",
                                  .writtenBack = false},
                       RecipeCase{.name = "EnigmaConnectBack",
                                  .wrapper = "run-tcp",
@@ -179,7 +186,26 @@ INSTANTIATE_TEST_SUITE_P(
                                  .dropFile = "DOOR.SYS/enigma-host__DOOR.SYS",
                                  .landsAt = "enigma-bbs/drop/node1/DOOR.SYS",
                                  .named = "enigma-bbs/drop/node1/DOOR.SYS",
-                                 .writtenBack = true}),
+                                 .caller = "Trialop Caller",
+                                 .writtenBack = true},
+                      RecipeCase{.name = "EnvyDoorSys",
+                                 .wrapper = "run",
+                                 .way = HostWay::kStdio,
+                                 .dropFile = "DOOR.SYS/envy-host__door.sys",
+                                 .landsAt = "envy/tmp/1/door.sys",
+                                 .named = "envy/tmp/1/door.sys",
+                                 .caller = "Caller1 Tester",
+                                 .writtenBack = true},
+                      // Comm type 0 with the socket Envy keeps reading in
+                      // line 2: the wrapper's DOOR_LINE=stdio wins.
+                      RecipeCase{.name = "EnvyDoor32Sys",
+                                 .wrapper = "run",
+                                 .way = HostWay::kStdio,
+                                 .dropFile = "DOOR32.SYS/envy-host__door32.sys",
+                                 .landsAt = "envy/tmp/1/door32.sys",
+                                 .named = "envy/tmp/1/door32.sys",
+                                 .caller = "Caller1 Tester",
+                                 .writtenBack = false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -175,9 +175,9 @@ void ExpectDoorSysWrittenBack(const BallotDir& dir, std::string_view minutesLeft
   EXPECT_EQ(lines[49], "A caller of the demo");
 }
 
-void ExpectTheVoteKept(const BallotDir& dir) {
+void ExpectTheVoteKept(const BallotDir& dir, std::string_view voter) {
   EXPECT_EQ(dir.Read("tarvo.vot"), "3\r\n0\r\n8\r\n12\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
-  EXPECT_EQ(dir.Read("voters.dat"), "Demo Caller\r\n");
+  EXPECT_EQ(dir.Read("voters.dat"), std::string(voter) + "\r\n");
 }
 
 }  // namespace tarvo::testing

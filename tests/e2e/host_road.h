@@ -68,6 +68,6 @@ void ExpectAnHoursCallWrittenBack(const BallotDir& dir, int64_t firstMinute);
 void ExpectDoorSysWrittenBack(const BallotDir& dir, std::string_view minutesLeft);
 
 // The vote of the road is counted and its voter kept.
-void ExpectTheVoteKept(const BallotDir& dir);
+void ExpectTheVoteKept(const BallotDir& dir, std::string_view voter = "Demo Caller");
 
 }  // namespace tarvo::testing

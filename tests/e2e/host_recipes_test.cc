@@ -142,6 +142,13 @@ TEST_P(HostRecipe, TheCallerGoesThroughTheBallotAndBack) {
   EXPECT_NE(PlainText(door.callerBytes()).find("Please wait while The Test BBS reloads."),
             std::string::npos);
   ExpectTheVoteKept(host.ballot(), c.caller);
+  // The caller moves three columns at the door's character-set probe, as a
+  // PC terminal does and as ENiGMA's own translation for a UTF-8 terminal
+  // does: the door sends the PC's bytes.
+  const std::string& sent = door.callerBytes();
+  EXPECT_NE(sent.find("\r\xE2\x94\x80\x1b[6n"), std::string::npos) << "the probe";
+  EXPECT_NE(sent.find("\xC9\xCD\xCD"), std::string::npos);
+  EXPECT_EQ(sent.find("\xE2\x95\x90"), std::string::npos) << "a UTF-8 form";
   const std::string after = ReadFileBytes(host.dropFile());
   if (c.writtenBack) {
     EXPECT_EQ(ReadCrLfLines(host.dropFile()).size(), 52u);

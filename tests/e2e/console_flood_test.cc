@@ -25,14 +25,6 @@
 namespace tarvo::testing {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // The door at rest holds about 5 MB; with unbounded buffers this flood took
 // it to 68 MB.
 constexpr long kMemoryBoundKb = 12 * 1024;

@@ -28,6 +28,16 @@ namespace tarvo::testing {
 using std::chrono::milliseconds;
 inline constexpr milliseconds kPatience{10000};
 
+// Whether the programs under test carry AddressSanitizer, whose shadow memory
+// makes a process's size say nothing of the door's own.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+inline constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // A pipe whose ends close with it.
 struct Pipe {
   Pipe() = default;

@@ -109,6 +109,7 @@ class Call {
   size_t endBacklog_ = 0;  // the caller's bytes not yet taken when the ending came
   bool callerGone_ = false;
   bool local_ = false;     // the drop file makes it a local run: the caller is at the console
+  bool lineless_ = false;  // the drop file names no port, and the door opens no line
   bool quiet_ = false;     // the idle ending: nobody types
   bool quitting_ = false;  // the caller's way out
 };
@@ -393,12 +394,16 @@ CallResult Call::Run() {
   CallResult result;
   DoorRun run = Prepare();
   const int readableBefore = DropFileToolExit(dropPath_);
-  local_ = plan_.line == LineKind::kLocal ||
-           (plan_.line == LineKind::kDropFileSays && ReadsAsLocal(dropPath_));
+  const std::string named = plan_.line == LineKind::kDropFileSays ? DropFileLine(dropPath_) : "";
+  local_ = plan_.line == LineKind::kLocal || named.starts_with("none, a local run");
+  // A drop file that names no port gives the door no line: the caller's end
+  // is never opened, so its hang-up is nothing the door could see.
+  lineless_ = !local_ && named.starts_with("none");
   start_ = Clock::now();
   door_ = std::make_unique<DoorProcess>(run);
-  const bool immediate = plan_.ending == Ending::kHangUp || plan_.ending == Ending::kSigterm ||
-                         plan_.ending == Ending::kSighup || plan_.ending == Ending::kSigkill;
+  const bool immediate = (plan_.ending == Ending::kHangUp && !lineless_) ||
+                         plan_.ending == Ending::kSigterm || plan_.ending == Ending::kSighup ||
+                         plan_.ending == Ending::kSigkill;
   // The time limit ends the call by itself; the soak only keeps typing.
   const milliseconds timeBound =
       plan_.ending == Ending::kTimeUsedUp
@@ -554,18 +559,22 @@ int DropFileToolExit(const std::string& path) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-bool ReadsAsLocal(const std::string& path) {
+std::string DropFileLine(const std::string& path) {
   const std::string command = "env -u DOOR_CONSOLE -u DOOR_LINE -u LD_PRELOAD " TARVO_DROPFILE_EXE
                               " '" +
                               path + "' 2>/dev/null </dev/null";
   FILE* out = popen(command.c_str(), "r");
-  if (out == nullptr) return false;
+  if (out == nullptr) return "";
   std::string text;
   std::array<char, 4096> buffer{};
   for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), out)) > 0;)
     text.append(buffer.data(), n);
   pclose(out);
-  return text.find("Line: none, a local run") != std::string::npos;
+  constexpr std::string_view kLine = "\nLine: ";
+  const size_t at = text.find(kLine);
+  if (at == std::string::npos) return "";
+  const size_t from = at + kLine.size();
+  return text.substr(from, text.find('\n', from) - from);
 }
 
 CallResult RunCall(const Plan& plan, const std::string& ballotDir, const std::string& callDir) {

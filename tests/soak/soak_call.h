@@ -25,7 +25,8 @@ CallResult RunCall(const Plan& plan, const std::string& ballotDir, const std::st
 // The exit code of tarvo-dropfile on the file (run as a host running the door
 // on standard input would).
 int DropFileToolExit(const std::string& path);
-// tarvo-dropfile says the file makes a local run.
-bool ReadsAsLocal(const std::string& path);
+// The line tarvo-dropfile says the door would use for the file, as it reads
+// it with no line named by the host: "none, a local run", "COM1 (...)", ...
+std::string DropFileLine(const std::string& path);
 
 }  // namespace tarvo::soak

@@ -67,6 +67,8 @@ class Call {
  private:
   DoorRun Prepare();
   void Step();
+  // What the console is typed goes through here.
+  void TypeOperator(const std::string& keys);
   void ClientEvent();
   void ListNodes();
   void MakeEnding();
@@ -102,6 +104,7 @@ class Call {
   std::vector<Client> clients_;
   std::string callerBacklog_;
   std::string operatorBacklog_;
+  WithoutTimeGiven timeKept_;  // in a call that must use up its time
   Clock::time_point start_;
   Clock::time_point consoleStalledUntil_{};
   bool consoleHeld_ = false;  // the stall is output held (XOFF), not a reader gone
@@ -271,6 +274,10 @@ void Call::Flush() {
   if (operatorBacklog_.size() > kMostBacklog) operatorBacklog_.clear();
 }
 
+void Call::TypeOperator(const std::string& keys) {
+  operatorBacklog_ += plan_.ending == Ending::kTimeUsedUp ? timeKept_.Pass(keys) : keys;
+}
+
 void Call::Step() {
   const int pick = Between(random_, 0, 99);
   std::string& callerSide = local_ ? operatorBacklog_ : callerBacklog_;
@@ -283,16 +290,15 @@ void Call::Step() {
     }
     if (Chance(random_, 10)) operatorBacklog_ += "\x1b";  // out of a chat
   } else if (pick < 45) {
-    if (callerSide.size() < kMostBacklog) callerSide += CallerChunk(random_);
-  } else if (pick < 62) {
-    std::string keys = OperatorChunk(random_);
-    // Up gives the caller five minutes more, which would keep the time
-    // limit away for good.
-    for (size_t at;
-         plan_.ending == Ending::kTimeUsedUp && (at = keys.find("\x1b[A")) != std::string::npos;) {
-      keys[at + 2] = 'B';
+    if (callerSide.size() < kMostBacklog) {
+      if (local_) {
+        TypeOperator(CallerChunk(random_));
+      } else {
+        callerBacklog_ += CallerChunk(random_);
+      }
     }
-    operatorBacklog_ += keys;
+  } else if (pick < 62) {
+    TypeOperator(OperatorChunk(random_));
   } else if (pick < 74) {
     if (plan_.console == ConsoleKind::kSocket) ClientEvent();
   } else if (pick < 76 && !consoleHungUp_ && consoleStalledUntil_ == Clock::time_point{} &&

@@ -3,6 +3,7 @@
 // or hostile sends.
 #include "soak/soak_streams.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -127,6 +128,27 @@ std::string OperatorChunk(Random& random) {
   if (pick < 96) return CursorReport(random);
   if (Between(random, 0, 99) < 5) return "\x1b[19~";  // F8: the caller goes back to the BBS
   return std::string("\x1b") + "\x1b";
+}
+
+bool WithoutTimeGiven::GivesTime(const std::string& piece) const {
+  constexpr char kUp = 72;
+  constexpr char kF10 = 68;
+  KeyDecoder trial = typed_;
+  trial.Feed(piece, 0);
+  for (std::string key; !(key = trial.NextWhole()).empty();) {
+    if (key.size() == 2 && key[0] == '\0' && (key[1] == kUp || key[1] == kF10)) return true;
+  }
+  return false;
+}
+
+std::string WithoutTimeGiven::Pass(const std::string& piece) {
+  std::string passed = piece;
+  if (GivesTime(passed)) std::erase(passed, '\x1b');
+  if (GivesTime(passed)) passed.clear();
+  typed_.Feed(passed, 0);
+  while (!typed_.NextWhole().empty()) {
+  }
+  return passed;
 }
 
 }  // namespace tarvo::soak

@@ -72,8 +72,10 @@ Plan DrawPlan(uint64_t seed, int ballots) {
   const int minutes = plan.ending == Ending::kTimeUsedUp ? Between(random, 2, 3) : 60;
   if (plan.ending == Ending::kTimeUsedUp) plan.drop = OwnDoorSys("COM1:", minutes);
   if (plan.line == LineKind::kLocal) plan.drop = OwnDoorSys("COM0:", minutes);
+  // The drop file's port is COM1, which the call's DOOR_COM1 names; the
+  // minutes stay those of a call that must use up its time.
   if (plan.line == LineKind::kDropFileSays && plan.drop.label == "own DOOR.SYS") {
-    plan.drop = OwnDoorSys("COM1:", 60);
+    plan.drop = OwnDoorSys("COM1:", minutes);
   }
   // Real time shows how soon the door sees an end; the keyboard timeout and
   // the time limit need a faster clock to come within the call.

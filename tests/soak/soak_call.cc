@@ -282,7 +282,10 @@ void Call::Step() {
   const int pick = Between(random_, 0, 99);
   std::string& callerSide = local_ ? operatorBacklog_ : callerBacklog_;
   if (quitting_) {
-    callerSide += Chance(random_, 50) ? "\r" : "q\r";
+    // Enter goes on from a pause, q leaves the menu, and a screen's number
+    // leaves the vote's question, which asks until it has one.
+    static constexpr std::array<std::string_view, 3> kWayOut = {"\r", "q\r", "1\r"};
+    callerSide += kWayOut[static_cast<size_t>(Between(random_, 0, kWayOut.size() - 1))];
     // A local caller at a socket console needs a client to type through.
     if (local_ && plan_.console == ConsoleKind::kSocket && clients_.empty() &&
         !SocketPath().empty()) {

@@ -636,6 +636,18 @@ bool DoorProcess::DoorHasOpen(const std::string& path) const {
   return false;
 }
 
+bool DoorProcess::DoorIgnoresTerminalSignals() const {
+  if (pid_ <= 0) return false;
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("SigIgn:")) continue;
+    const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+    const auto bit = [](int sig) { return 1ULL << (sig - 1); };
+    return (ignored & bit(SIGINT)) != 0 && (ignored & bit(SIGQUIT)) != 0;
+  }
+  return false;
+}
+
 std::string DoorProcess::Describe() {
   std::ostringstream out;
   out << "--- console ---\n"

@@ -106,6 +106,8 @@ class Call {
   std::string operatorBacklog_;
   WithoutTimeGiven timeKept_;  // in a call that must use up its time
   Clock::time_point start_;
+  // The door ignores the terminals' signal keys: nothing is typed before.
+  bool doorStarted_ = false;
   Clock::time_point consoleStalledUntil_{};
   bool consoleHeld_ = false;  // the stall is output held (XOFF), not a reader gone
   bool consoleHungUp_ = false;
@@ -257,6 +259,10 @@ void Call::Pause(milliseconds d) {
 // Typed bytes go as far as the line or the terminal takes them now; the rest
 // waits for a later turn, as a caller's type-ahead does.
 void Call::Flush() {
+  // Both terminals are cooked until the door has started: a Ctrl-C or
+  // Ctrl-\ typed on one before the program could ignore it would end it by
+  // its signal, as it would end any program.
+  if (!doorStarted_ && !(doorStarted_ = door_->DoorIgnoresTerminalSignals())) return;
   if (!callerBacklog_.empty() && !callerGone_) {
     callerBacklog_.erase(0, door_->CallerTypesSome(callerBacklog_));
   }

@@ -62,10 +62,11 @@ Plan DrawPlan(uint64_t seed, int ballots) {
                                               {Ending::kIdle, 12},
                                               {Ending::kCallerQuits, 10}}});
   // A local caller hangs up by closing the console's terminal, which a
-  // socket console does not have.
-  if (plan.line == LineKind::kLocal && plan.ending == Ending::kHangUp &&
-      plan.console == ConsoleKind::kSocket) {
-    plan.ending = Ending::kSighup;
+  // socket console does not have; nor has it a caller of its own to leave
+  // through the menu: whoever attaches is the caller, and clients come and go.
+  if (plan.line == LineKind::kLocal && plan.console == ConsoleKind::kSocket) {
+    if (plan.ending == Ending::kHangUp) plan.ending = Ending::kSighup;
+    if (plan.ending == Ending::kCallerQuits) plan.ending = Ending::kSigterm;
   }
   plan.drop = DrawDropFile(random);
   // The time limit and a local run need the soak's own drop file.

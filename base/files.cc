@@ -221,11 +221,6 @@ std::string ResolveReadPath(const std::string& path) {
   return resolved;
 }
 
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(ResolveReadPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
 uid_t RunningUser() { return ::geteuid(); }
 
 std::optional<FileStatus> StatusOf(const std::string& path) {

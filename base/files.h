@@ -27,9 +27,6 @@ namespace tarvo {
 // nothing matches (so that opening it reports the file as missing).
 [[nodiscard]] std::string ResolveReadPath(const std::string& path);
 
-// True when the file (found as above) exists and is not a directory.
-[[nodiscard]] bool FileExists(const std::string& path);
-
 // The user the program runs as, whose files it trusts as its own.
 [[nodiscard]] uid_t RunningUser();
 

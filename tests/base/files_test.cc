@@ -79,13 +79,19 @@ void AppendToFile(const std::string& path, std::string_view bytes, int16_t locat
       .Append(p.filename(), bytes, location, module);
 }
 
+// What a reader finds by the name: a file, not a folder.
+bool FoundAsFile(const std::string& path) {
+  const std::optional<FileStatus> status = StatusOf(ResolveReadPath(path));
+  return status && !status->directory;
+}
+
 TEST_F(FilesTest, ResolvesEachComponentWithoutRegardToCase) {
   Write(dir + "/Node1/door.sys", "x");
   EXPECT_EQ(ResolveReadPath(dir + "/NODE1/DOOR.SYS"), dir + "/Node1/door.sys");
   EXPECT_EQ(ResolveReadPath(dir + "/node1/Door.Sys"), dir + "/Node1/door.sys");
   EXPECT_EQ(ResolveReadPath(dir + "//NODE1/./DOOR.SYS"), dir + "/Node1/./door.sys");
-  EXPECT_TRUE(FileExists(dir + "/NODE1/DOOR.SYS"));
-  EXPECT_FALSE(FileExists(dir + "/NODE1"));
+  EXPECT_TRUE(FoundAsFile(dir + "/NODE1/DOOR.SYS"));
+  EXPECT_FALSE(FoundAsFile(dir + "/NODE1"));
 }
 
 TEST_F(FilesTest, PrefersTheExactNameAndKeepsAMissingPathAsGiven) {
@@ -94,7 +100,7 @@ TEST_F(FilesTest, PrefersTheExactNameAndKeepsAMissingPathAsGiven) {
   EXPECT_EQ(ResolveReadPath(dir + "/door.sys"), dir + "/door.sys");
   EXPECT_EQ(ResolveReadPath(dir + "/Door.sys"), dir + "/DOOR.SYS");  // smallest match
   EXPECT_EQ(ResolveReadPath(dir + "/NONE/DOOR.SYS"), dir + "/NONE/DOOR.SYS");
-  EXPECT_FALSE(FileExists(dir + "/NONE/DOOR.SYS"));
+  EXPECT_FALSE(FoundAsFile(dir + "/NONE/DOOR.SYS"));
 }
 
 TEST_F(FilesTest, ResolvesRelativePaths) {

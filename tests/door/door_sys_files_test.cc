@@ -56,7 +56,7 @@ TEST_F(DoorSysFilesTest, WriterReplacesTheFileThatWasReadAndKeepsItsMode) {
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0604);
-  EXPECT_FALSE(FileExists(dir + "NODE1/DOOR.SYS.tmp"));
+  EXPECT_FALSE(StatusOf(ResolveReadPath(dir + "NODE1/DOOR.SYS.tmp")).has_value());
 }
 
 TEST_F(DoorSysFilesTest, AWriteIntoAVanishedFolderFaults) {

@@ -142,6 +142,17 @@ TEST(SocketConsole, AttachedHalfWayTheOperatorSeesTheScreenUsesTheKeysAndLeaves)
         "the menu put back"));
     EXPECT_NE(door.callerBytes().find("Sysop CHAT ended at 10:00"), std::string::npos);
     ExpectTextWindowAsTheCallers(op, door);
+    // The menu's input field is set up again after the screen is put back;
+    // an operator key answered on the bar shows the door is waiting in it.
+    for (const auto& [key, minutes] : {std::pair{xterm::kUp, " 80"}, {xterm::kDown, " 75"}}) {
+      op.Types(key);
+      ASSERT_TRUE(door.WaitFor(
+          [&] {
+            op.Pump();
+            return op.screen().Text(25, 71, 3) == minutes;
+          },
+          "the bar's minutes"));
+    }
 
     const size_t beforeDetach = door.callerBytes().size();
     op.Types("\x1d");

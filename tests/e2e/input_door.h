@@ -13,6 +13,7 @@ namespace tarvo::testing {
 // The operator's keys as the console's terminal sends them.
 namespace xterm {
 inline constexpr std::string_view kUp = "\x1b[A";
+inline constexpr std::string_view kDown = "\x1b[B";
 inline constexpr std::string_view kHome = "\x1b[H";
 inline constexpr std::string_view kF3 = "\x1bOR";
 inline constexpr std::string_view kF5 = "\x1b[15~";

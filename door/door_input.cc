@@ -242,6 +242,8 @@ std::optional<InputEnd> OnePass(Session& s, int32_t start, const InputField& fie
     SetKeyCode(s, pass.localKey);
     if (RunOperatorKey(s)) return InputEnd::kChatEnded;
   }
+  // Nobody is left to press ESC: the chat ends as if it had been pressed.
+  if (s.inChat && !s.console.OperatorThere()) return InputEnd::kChatEnded;
 
   // Read afresh: an operator command (chat, shell) may have taken minutes.
   if (TimeLimitPassed(s, start, field.timeLimit)) return InputEnd::kTimeLimit;

@@ -43,6 +43,7 @@ class SocketConsole : public AnsiConsole {
   // False once listening has failed.
   bool Present() const override { return present_; }
   bool ShowsNow() const override { return present_ && listener_ >= 0; }
+  bool OperatorThere() const override { return present_ && operator_.fd >= 0; }
   // Starts listening: the node's number names the socket in a folder.
   void OpenForNode(int node) override;
   std::string PollKey() override;

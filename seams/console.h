@@ -73,6 +73,9 @@ class Console {
   // The console's terminal has hung up (end of file, an I/O error). In a
   // local run the console is the caller, who has then gone.
   virtual bool HungUp() const { return false; }
+  // Somebody is at the console's keys: its terminal is still there, or an
+  // operator is attached to it. A chat needs one to be ended.
+  virtual bool OperatorThere() const { return Present() && !HungUp(); }
 };
 
 }  // namespace tarvo

@@ -248,6 +248,24 @@ TEST_F(ChatTest, TimeLimitRunsOnThroughAChat) {
   EXPECT_EQ(c.TimeAdjust, -5);
 }
 
+// A remote call whose operator's terminal hangs up mid-chat: nobody can
+// press ESC, so the chat ends and the input it interrupted goes on.
+TEST_F(ChatTest, AnOperatorsTerminalThatHangsUpEndsTheChat) {
+  ASSERT_FALSE(c.LocalMode);
+  fake.console.Press("x");
+  fake.console.PressExtended(kScanF10);
+  AtWaits({[&] {
+             EXPECT_TRUE(s.inChat);
+             fake.console.hungUp = true;
+           },
+           [&] {
+             EXPECT_FALSE(s.inChat);
+             fake.line.Type("\r");
+           }});
+  EXPECT_EQ(DoorInput(s, {.fg = 10}), (InputResult{InputEnd::kLine, "x"}));
+  EXPECT_NE(fake.line.sent.find("Sysop CHAT ended at"), std::string::npos);
+}
+
 // The caller's first key after the shell only continues: the screen is put
 // back, and the input goes on with its text.
 TEST_F(InputTest, F5RunsTheShellAndTellsTheCaller) {

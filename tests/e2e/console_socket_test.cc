@@ -211,6 +211,48 @@ TEST(SocketConsole, TheShellRunsInTheAttachedTerminal) {
   EXPECT_EQ(door.Exit(), 0);
 }
 
+// How the operator leaves an attached console.
+enum class Leaving { kDetachKey, kTerminalCloses };
+
+class ChatLeftByTheOperator : public ::testing::TestWithParam<Leaving> {};
+
+// The operator starts a chat and leaves the console: nobody can press ESC
+// any more, so the chat ends as ESC would end it and the caller is back at
+// the menu.
+TEST_P(ChatLeftByTheOperator, EndsTheChat) {
+  SocketNode node;
+  const std::string folder = MakeTempDir();
+  DoorProcess door(node.Run(folder));
+  ASSERT_TRUE(AtTheMenu(door));
+  const std::string menu = door.caller().Dump();
+  {
+    ConsoleClient op({SocketOf(folder, 1)});
+    ASSERT_TRUE(op.WaitForScreen(door, "HOME=Help"));
+    op.Types(xterm::kF10);
+    ASSERT_TRUE(door.WaitForCaller("Sysop CHAT active at 10:00"));
+    if (GetParam() == Leaving::kDetachKey) {
+      op.Types("\x1d");
+      EXPECT_EQ(op.Exit(door), 0);
+    } else {
+      op.HangUp();
+      EXPECT_EQ(op.Exit(door), 1);
+    }
+  }
+  ASSERT_TRUE(door.WaitFor([&] { return door.caller().Dump() == menu; }, "the menu put back"));
+  EXPECT_NE(door.callerBytes().find("Sysop CHAT ended at 10:00"), std::string::npos);
+  // The clock stands still here: a key passes the closing screen.
+  door.CallerTypes("q\r\r");
+  ASSERT_TRUE(door.WaitForCaller("reloads."));
+  EXPECT_EQ(door.Exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChatLeftByTheOperator,
+                         ::testing::Values(Leaving::kDetachKey, Leaving::kTerminalCloses),
+                         [](const auto& info) {
+                           return info.param == Leaving::kDetachKey ? "DetachKey"
+                                                                    : "TerminalCloses";
+                         });
+
 // The operator's Up, and the bar shows the caller's 60 minutes and 5 more.
 bool GivesFiveMinutes(ConsoleClient& op, DoorProcess& door) {
   op.Types(xterm::kUp);

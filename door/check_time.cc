@@ -100,16 +100,17 @@ void CarrierLost(Session& s) {
 
 bool LocalConsoleLost(const Session& s) { return s.caller.LocalMode && s.console.HungUp(); }
 
-// The console is tended in every slice, so that the sysop's list and an
-// attach are answered while the door pauses.
-void WaitSecondsInCall(Session& s, int n) {
-  if (n <= 0) return;
+bool PauseSeconds(Session& s, int n) {
+  if (n <= 0) return true;
   const SendBatchPause shownBeforeThePause(s);
-  const bool whole = SleepUnless(s.clock, int64_t{n} * 1000, [&s] {
+  return SleepUnless(s.clock, int64_t{n} * 1000, [&s] {
     s.console.Tend();
     return s.line.CarrierLost() || LocalConsoleLost(s);
   });
-  if (!whole) CarrierLost(s);
+}
+
+void WaitSecondsInCall(Session& s, int n) {
+  if (!PauseSeconds(s, n)) CarrierLost(s);
 }
 
 void HandleCarrierEvent(Session& s) {

@@ -23,6 +23,11 @@ void HandleCarrierEvent(Session& s);
 // gone as a remote caller whose carrier drops.
 bool LocalConsoleLost(const Session& s);
 
+// About n seconds, the console tended meanwhile so that the sysop's list and
+// an attach are answered; a hang-up (as WaitSeconds sees it, or a local run's
+// console gone) ends it early. True when the whole time passed.
+bool PauseSeconds(Session& s, int n);
+
 // A fixed wait during a call: n seconds, unless the caller hangs up (a hang-up
 // signal or the carrier gone) meanwhile, which ends the call at once as
 // CarrierLost does.

@@ -40,7 +40,7 @@ namespace {
   s.console.Bell();
   s.console.MoveCursor(20, 20);
   s.console.Write("No Configuration file has been specified!\r\n");
-  WaitSeconds(s.clock, s.line, 3);
+  PauseSeconds(s, 3);
   throw ProgramEnd{EndReason::kStartRefused};
 }
 

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "display/fixed_wait.h"
+#include "door/check_time.h"
 #include "door/exit_door.h"
 #include "door/start_message.h"
 
@@ -44,7 +44,7 @@ void RequireDosMajor(Session& s, int16_t major) {
   s.console.MoveCursor(1, 1);
   s.console.Write("\r\nThis program requires the use of DOS 3.x and above!!\r\n");
   s.console.Bell();
-  WaitSeconds(s.clock, s.line, 3);
+  PauseSeconds(s, 3);
   ExitDoor(s, Farewell::kNone, EndReason::kStartRefused);
 }
 

@@ -13,6 +13,7 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "display/fixed_wait.h"
+#include "door/check_time.h"
 #include "door/pcboard_files.h"
 #include "door/start_message.h"
 #include "dropfile/callinfo_bbs.h"
@@ -135,7 +136,7 @@ const KindReader* ReaderForPath(std::string_view path) {
   AlsoTellStandardError(s, told);
   s.console.Bell();
   s.console.Write(shown);
-  WaitSeconds(s.clock, s.line, 3);
+  PauseSeconds(s, 3);
   throw ProgramEnd{EndReason::kStartRefused};
 }
 

@@ -7,7 +7,7 @@
 
 #include "base/fault.h"
 #include "base/files.h"
-#include "display/fixed_wait.h"
+#include "door/check_time.h"
 #include "door/pcboard_files.h"
 #include "dropfile/callinfo_bbs.h"
 #include "dropfile/door_sys.h"
@@ -39,7 +39,7 @@ void WriteDoorSysBesideUserinfo(Session& s) {
 void ReportUnknownKind(Session& s) {
   s.console.Bell();
   s.console.Write("Error writing System File!!\r\n");
-  WaitSeconds(s.clock, s.line, 4);
+  PauseSeconds(s, 4);
 }
 
 }  // namespace

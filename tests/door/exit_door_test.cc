@@ -7,6 +7,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "display/fixed_wait.h"
 #include "door/door_start.h"
 #include "support/door_setup.h"
 #include "support/dropfile_fixture.h"
@@ -111,6 +112,8 @@ TEST(ExitDoor, NoDropFileReadShowsTheWriteError) {
   ASSERT_TRUE(outcome.programEnded());
   EXPECT_EQ(Count(outcome.console, "Error writing System File!!"), 1);
   EXPECT_EQ(leaving.fake.clock.sleptMs(), 4000);
+  // The sysop's list is answered meanwhile.
+  EXPECT_GE(leaving.fake.console.tends, 4000 / kWaitSliceMs);
 }
 
 TEST(ExitDoor, CarrierLostDuringTheFarewellWritesTheDropFileOnce) {

@@ -382,6 +382,9 @@ void DoorProcess::Start(const DoorRun& run) {
     }
     PlaceHandedFds(run.handedFds);
     signal(SIGPIPE, SIG_DFL);
+    // As a host starts it, whatever started the tests (nohup ignores SIGHUP):
+    // a hang-up signal before the door's own handlers would otherwise be lost.
+    for (int sig : {SIGHUP, SIGTERM}) signal(sig, SIG_DFL);
     if (!run.workDir.empty() && chdir(run.workDir.c_str()) != 0) _exit(126);
     execve(run.exe.c_str(), argv.data(), envp.data());
     _exit(127);
@@ -636,16 +639,19 @@ bool DoorProcess::DoorHasOpen(const std::string& path) const {
   return false;
 }
 
-bool DoorProcess::DoorIgnoresTerminalSignals() const {
+bool DoorProcess::DoorHasItsSignals() const {
   if (pid_ <= 0) return false;
   std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  const auto bit = [](int sig) { return 1ULL << (sig - 1); };
+  unsigned long long ignored = 0;
+  unsigned long long caught = 0;
   for (std::string line; std::getline(status, line);) {
-    if (!line.starts_with("SigIgn:")) continue;
-    const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
-    const auto bit = [](int sig) { return 1ULL << (sig - 1); };
-    return (ignored & bit(SIGINT)) != 0 && (ignored & bit(SIGQUIT)) != 0;
+    if (line.starts_with("SigIgn:")) ignored = std::stoull(line.substr(7), nullptr, 16);
+    if (line.starts_with("SigCgt:")) caught = std::stoull(line.substr(7), nullptr, 16);
   }
-  return false;
+  const unsigned long long ignores = bit(SIGINT) | bit(SIGQUIT);
+  const unsigned long long catches = bit(SIGHUP) | bit(SIGTERM);
+  return (ignored & ignores) == ignores && (caught & catches) == catches;
 }
 
 std::string DoorProcess::Describe() {

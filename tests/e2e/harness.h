@@ -247,9 +247,11 @@ class DoorProcess {
   const std::string& linePath() const { return linePty_.slavePath; }
   // The running door has the file at path open (seen in /proc).
   bool DoorHasOpen(const std::string& path) const;
-  // The running door ignores Ctrl-C and Ctrl-\ (seen in /proc): until then a
-  // terminal still in its cooked mode would stop the program with them.
-  bool DoorIgnoresTerminalSignals() const;
+  // The running door has set its signals up (seen in /proc): it ignores
+  // Ctrl-C and Ctrl-\, which until then a terminal still in its cooked mode
+  // would stop the program with, and catches SIGHUP and SIGTERM, which until
+  // then would end it as they end any program.
+  bool DoorHasItsSignals() const;
   // Both screens and the exit status so far, for failure messages.
   std::string Describe();
 

@@ -76,6 +76,9 @@ class Call {
   // Pumps the door and every client for d, or until the door has ended.
   void Pause(milliseconds d);
   bool Ended() const { return !door_->running(); }
+  // The door has set its signals up: nothing is typed and no hang-up signal
+  // sent before, as a program that has not yet started would die of either.
+  bool DoorStarted() { return doorStarted_ || (doorStarted_ = door_->DoorHasItsSignals()); }
   milliseconds Elapsed() const {
     return std::chrono::duration_cast<milliseconds>(Clock::now() - start_);
   }
@@ -106,7 +109,6 @@ class Call {
   std::string operatorBacklog_;
   WithoutTimeGiven timeKept_;  // in a call that must use up its time
   Clock::time_point start_;
-  // The door ignores the terminals' signal keys: nothing is typed before.
   bool doorStarted_ = false;
   Clock::time_point consoleStalledUntil_{};
   bool consoleHeld_ = false;  // the stall is output held (XOFF), not a reader gone
@@ -262,7 +264,7 @@ void Call::Flush() {
   // Both terminals are cooked until the door has started: a Ctrl-C or
   // Ctrl-\ typed on one before the program could ignore it would end it by
   // its signal, as it would end any program.
-  if (!doorStarted_ && !(doorStarted_ = door_->DoorIgnoresTerminalSignals())) return;
+  if (!DoorStarted()) return;
   if (!callerBacklog_.empty() && !callerGone_) {
     callerBacklog_.erase(0, door_->CallerTypesSome(callerBacklog_));
   }
@@ -426,13 +428,18 @@ CallResult Call::Run() {
           : plan_.endAt + milliseconds(plan_.ending == Ending::kIdle
                                            ? 241'000 / plan_.clockRate + 30'000
                                            : 60'000);
+  // A hang-up signal, or a local caller's terminal closing (which sends one):
+  // a door not yet started would die of it as any program would.
+  const bool bySignal = plan_.ending == Ending::kSigterm || plan_.ending == Ending::kSighup ||
+                        (plan_.ending == Ending::kHangUp && local_);
   bool fired = false;
   Clock::time_point firedAt;
   while (!Ended()) {
     if (!fired && plan_.quietBefore.count() > 0 && Elapsed() >= plan_.endAt - plan_.quietBefore) {
       quiet_ = true;
     }
-    if (!fired && plan_.ending != Ending::kTimeUsedUp && Elapsed() >= plan_.endAt) {
+    if (!fired && plan_.ending != Ending::kTimeUsedUp && Elapsed() >= plan_.endAt &&
+        (!bySignal || DoorStarted())) {
       MakeEnding();
       fired = true;
       firedAt = Clock::now();

@@ -14,13 +14,16 @@ constexpr char kCtrlZ = 0x1A;
 }
 
 TextStream::TextStream(Source source, LineEnds ends, size_t blockBytes)
-    : source_(std::move(source)), ends_(ends), block_(blockBytes) {}
+    : source_(std::move(source)),
+      ends_(ends),
+      block_(std::make_unique_for_overwrite<char[]>(blockBytes)),
+      blockBytes_(blockBytes) {}
 
 bool TextStream::ByteWaiting() {
   if (ended_) return false;
   if (pos_ == size_) {
     pos_ = 0;
-    size_ = source_(block_.data(), block_.size());
+    size_ = source_(block_.get(), blockBytes_);
     nextCr_ = nextLf_ = nextCtrlZ_ = nextNul_ = kUnknown;
     if (size_ == 0) ended_ = true;
   }
@@ -32,8 +35,8 @@ bool TextStream::ByteWaiting() {
 // scan per block and kind of byte, whatever the lines.
 size_t TextStream::Find(char byte, size_t& cached) {
   if (cached != kUnknown && cached >= pos_) return cached;
-  const void* found = std::memchr(block_.data() + pos_, byte, size_ - pos_);
-  cached = found ? static_cast<size_t>(static_cast<const char*>(found) - block_.data()) : size_;
+  const void* found = std::memchr(block_.get() + pos_, byte, size_ - pos_);
+  cached = found ? static_cast<size_t>(static_cast<const char*>(found) - block_.get()) : size_;
   return cached;
 }
 
@@ -50,10 +53,10 @@ std::optional<TextStream::Piece> TextStream::Next() {
     inLine_ = false;
     return Piece{piece_, true};
   }
-  const char* start = block_.data() + pos_;
+  const char* start = block_.get() + pos_;
   size_t end = std::min(Find('\r', nextCr_), Find(kCtrlZ, nextCtrlZ_));
   if (ends_ == LineEnds::kAny) end = std::min(end, Find('\n', nextLf_));
-  const char* stop = block_.data() + end;
+  const char* stop = block_.get() + end;
   piece_.assign(start, stop);
   // Found like the line ends: the removal's own search goes byte by byte.
   if (Find('\0', nextNul_) < end) {
@@ -74,7 +77,9 @@ std::optional<TextStream::Piece> TextStream::Next() {
 }
 
 JoinedLines::JoinedLines(TextStream::Source source, size_t blockBytes)
-    : source_(std::move(source)), block_(blockBytes) {}
+    : source_(std::move(source)),
+      block_(std::make_unique_for_overwrite<char[]>(blockBytes)),
+      blockBytes_(blockBytes) {}
 
 namespace {
 const char* FindIn(const char* from, const char* to, char byte) {
@@ -105,12 +110,12 @@ char* KeepWithoutNuls(char* kept, const char* from, const char* to, const char*&
 // kept in locals meanwhile, so that the moves need not store it each line.
 std::optional<std::string_view> JoinedLines::Next() {
   if (ended_) return std::nullopt;
-  const size_t size = source_(block_.data(), block_.size());
+  const size_t size = source_(block_.get(), blockBytes_);
   if (size == 0) {
     ended_ = true;
     return std::nullopt;
   }
-  char* const start = block_.data();
+  char* const start = block_.get();
   const char* from = start;
   const char* const end = FindIn(from, from + size, kCtrlZ);
   ended_ = end != from + size;

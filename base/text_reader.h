@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,7 +50,10 @@ class TextStream {
 
   Source source_;
   LineEnds ends_;
-  std::vector<char> block_;
+  // Not zeroed: only what a read fills is touched, so a small file costs
+  // none of the pages of a large block.
+  std::unique_ptr<char[]> block_;
+  size_t blockBytes_;
   size_t pos_ = 0;
   size_t size_ = 0;
   bool ended_ = false;   // the end of the file or a Ctrl-Z was reached
@@ -77,7 +81,8 @@ class JoinedLines {
 
  private:
   TextStream::Source source_;
-  std::vector<char> block_;
+  std::unique_ptr<char[]> block_;  // not zeroed, as TextStream's
+  size_t blockBytes_;
   size_t lines_ = 0;
   bool inLine_ = false;
   bool afterCr_ = false;  // the last block ended with a CR, so an LF first is its end

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "base/eintr.h"
 #include "base/fault.h"
@@ -100,8 +101,11 @@ void RequireOpen(int fd, const std::string& source) {
 
 }  // namespace
 
-PosixLine::PosixLine(const CallerRecord& caller, OpenedHook onOpen, EnvLookup env)
-    : caller_(caller), onOpen_(std::move(onOpen)), env_(std::move(env)) {}
+PosixLine::PosixLine(const CallerRecord& caller, OpenedHook onOpen, EnvLookup env, MsClock clock)
+    : caller_(caller),
+      onOpen_(std::move(onOpen)),
+      env_(std::move(env)),
+      clock_(clock ? std::move(clock) : MsClock(MonotonicMs)) {}
 
 PosixLine::~PosixLine() {
   Close();
@@ -230,11 +234,10 @@ void PosixLine::RestoreSettings() noexcept {
   found_.clear();
 }
 
-void PosixLine::Pump() { PumpAt(MonotonicMs()); }
+void PosixLine::Pump() { PumpAt(clock_()); }
 
 void PosixLine::PumpAt(int64_t now) {
   if (!open_ || gone_) return;
-  pumpedMs_ = now;
   reportFilter_.Release(now, buffer_);
   if (DrainedRecently(now)) return;
   char chunk[kBufferSize];
@@ -244,6 +247,7 @@ void PosixLine::PumpAt(int64_t now) {
     const size_t room = kBufferSize - (buffer_.size() - head_);
     const IoResult r = ReadSome(inFd_, chunk, room);
     if (r.ok() && r.count > 0) {
+      justRead_ = true;
       Accept(chunk, static_cast<size_t>(r.count), now);
       // Less than asked for: the descriptor had no more (a tty, socket or
       // pipe gives what it holds), so no read that ends in EAGAIN.
@@ -294,8 +298,10 @@ bool PosixLine::CarrierGone() {
     return ::ioctl(inFd_, TIOCMGET, &bits) == 0 && !(bits & TIOCM_CD);
   }
   // A descriptor that is read tells of its end itself (end of file, EIO);
-  // one that flow control holds is asked.
-  if (flowHeld_ && HungUpUnread()) gone_ = true;
+  // one that flow control holds is asked, unless it has been read since the
+  // last look: that read was this look, and an end behind its bytes is the
+  // next one's (a flood costs no poll a pass).
+  if (flowHeld_ && !std::exchange(justRead_, false) && HungUpUnread()) gone_ = true;
   return gone_;
 }
 
@@ -320,15 +326,11 @@ bool PosixLine::Available() {
     return false;
   }
   if (!open_) return false;
-  // While bytes wait, the time of the last pump stands for now, and only what
-  // is known of the carrier counts: a byte taken from the buffer costs no
-  // clock read and no system call. The descriptor is asked again once the
-  // buffer runs dry or a wait has seen it readable; CarrierLost, once a
-  // pass, looks at the carrier afresh.
-  if (Waiting() && !gone_) {
-    PumpAt(pumpedMs_);
-    return true;
-  }
+  // While bytes wait, only what is known of the carrier counts: a byte taken
+  // from the buffer costs no clock read and no system call. The descriptor is
+  // asked again once the buffer runs dry; CarrierLost, once a pass, tops the
+  // buffer up and looks at the carrier afresh.
+  if (Waiting() && !gone_) return true;
   Pump();
   if (CarrierGone()) {
     eventPending_ = true;
@@ -357,7 +359,7 @@ void PosixLine::Send(std::string_view bytes) {
     eventPending_ = true;
     return;
   }
-  reportFilter_.NoteSent(bytes, MonotonicMs());
+  reportFilter_.NoteSent(bytes, clock_());
   if (!telnet_ || bytes.find(static_cast<char>(0xff)) == std::string_view::npos) {
     WriteAll(bytes);
     return;
@@ -369,12 +371,12 @@ void PosixLine::Send(std::string_view bytes) {
 
 void PosixLine::WriteAll(std::string_view bytes) {
   size_t done = 0;
-  int64_t lastProgress = MonotonicMs();
+  int64_t lastProgress = clock_();
   while (done < bytes.size()) {
     const IoResult r = WriteSome(outFd_, bytes.data() + done, bytes.size() - done, outSocket_);
     if (r.ok() && r.count > 0) {
       done += static_cast<size_t>(r.count);
-      lastProgress = MonotonicMs();
+      lastProgress = clock_();
       continue;
     }
     if (!r.ok() && !r.wouldBlock()) gone_ = true;  // EPIPE, EIO, ECONNRESET ...
@@ -390,7 +392,7 @@ bool PosixLine::WaitWritable(int64_t lastProgressMs) {
     if (HangupSignalled()) return false;
     Pump();  // the far end may be waiting for the door to read before it reads
     if (CarrierGone()) return false;
-    const int64_t waited = MonotonicMs() - lastProgressMs;
+    const int64_t waited = clock_() - lastProgressMs;
     if (waited >= kSendStallMs) {
       gone_ = true;
       return false;
@@ -414,7 +416,7 @@ bool PosixLine::WaitWritable(int64_t lastProgressMs) {
     }
     const bool inReady =
         inFd == outFd_ ? (fds[0].revents & POLLIN) != 0 : inFd >= 0 && fds[1].revents != 0;
-    if (inFd >= 0) NoteReadiness(inReady, MonotonicMs());
+    if (inFd >= 0) NoteReadiness(inReady, clock_());
     if (fds[0].revents & POLLOUT) return true;
   }
 }
@@ -491,6 +493,6 @@ int PosixLine::InputFd() const { return open_ ? inFd_ : -1; }
 
 int PosixLine::WaitFd() const { return open_ && !gone_ && !flowHeld_ ? inFd_ : -1; }
 
-int64_t PosixLine::MsUntilRelease() const { return reportFilter_.MsUntilRelease(MonotonicMs()); }
+int64_t PosixLine::MsUntilRelease() const { return reportFilter_.MsUntilRelease(clock_()); }
 
 }  // namespace tarvo

@@ -23,7 +23,10 @@
 //   waits, but the descriptor is asked only when it may hold something: a
 //   read that came back short or empty stands for kDrainedMs (as a UART's
 //   receive FIFO signals a few character times late), unless a wait has seen
-//   the descriptor readable since. Sending never reads first: a write finds a
+//   the descriptor readable since. Bytes already taken in cost neither a clock
+//   read nor a system call: Available and Read ask the descriptor once the
+//   buffer has run dry, and CarrierLost, once a pass of the input loop, tops
+//   it up. Sending never reads first: a write finds a
 //   gone caller by itself (EPIPE, EIO). Above 1536 waiting bytes the line stops
 //   reading the descriptor until fewer than 512 wait: the host's own flow
 //   control then holds the far end (the tty driver drops RTS under CRTSCTS or
@@ -34,7 +37,8 @@
 //   error of the descriptor. While flow control holds reading, the end of
 //   file is never read: the descriptors' poll state (POLLHUP, POLLRDHUP,
 //   POLLERR) tells it instead, so a caller who hangs up with a screenful of
-//   type-ahead unread is seen gone at once. SIGHUP and SIGTERM count as loss
+//   type-ahead unread is seen gone at once (at the next look after a read,
+//   since the read was that look). SIGHUP and SIGTERM count as loss
 //   of carrier too, whether or not a line is open.
 // - On a TCP socket Nagle's algorithm is off (TCP_NODELAY) while the door
 //   holds it: with the caller's delayed acknowledgements it would hold back
@@ -89,8 +93,11 @@ class PosixLine : public Line {
   // opens (the program refuses a local console that is the same terminal).
   using OpenedHook = std::function<void(int inFd, int outFd)>;
 
-  explicit PosixLine(const CallerRecord& caller, OpenedHook onOpen = {},
-                     EnvLookup env = ProcessEnv);
+  // The steady clock in milliseconds; MonotonicMs unless a test counts its reads.
+  using MsClock = std::function<int64_t()>;
+
+  explicit PosixLine(const CallerRecord& caller, OpenedHook onOpen = {}, EnvLookup env = ProcessEnv,
+                     MsClock clock = {});
   ~PosixLine() override;
   PosixLine(const PosixLine&) = delete;
   PosixLine& operator=(const PosixLine&) = delete;
@@ -174,6 +181,7 @@ class PosixLine : public Line {
   OpenedHook onOpen_;
   Console* tended_ = nullptr;
   EnvLookup env_;
+  MsClock clock_;
 
   bool open_ = false;
   bool ownsFd_ = false;      // a device opened by path: closed at Close
@@ -184,8 +192,8 @@ class PosixLine : public Line {
   bool gone_ = false;  // end of file or an error seen on the descriptor
   bool eventPending_ = false;
   bool flowHeld_ = false;
+  bool justRead_ = false;   // the last pump read bytes from the descriptor
   int64_t drainedMs_ = -1;  // when a read last found the descriptor empty, -1: ask it
-  int64_t pumpedMs_ = 0;    // when the line was last pumped
   int inFd_ = -1;
   int outFd_ = -1;
   std::vector<Endpoint> found_;

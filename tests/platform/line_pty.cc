@@ -59,8 +59,8 @@ bool ReadableWithin(int fd, int ms) {
   return poll(&p, 1, ms) > 0;
 }
 
-LineUnderTest::LineUnderTest(EnvLookup env, PosixLine::OpenedHook hook)
-    : line(caller, std::move(hook), std::move(env)) {
+LineUnderTest::LineUnderTest(EnvLookup env, PosixLine::OpenedHook hook, PosixLine::MsClock clock)
+    : line(caller, std::move(hook), std::move(env), std::move(clock)) {
   console.present = false;
 }
 

@@ -35,7 +35,8 @@ bool ReadableWithin(int fd, int ms);
 
 // A line with no local console, and its wait.
 struct LineUnderTest {
-  explicit LineUnderTest(EnvLookup env, PosixLine::OpenedHook hook = {});
+  explicit LineUnderTest(EnvLookup env, PosixLine::OpenedHook hook = {},
+                         PosixLine::MsClock clock = {});
   void Open(int handshake = 2) { line.Open(1, 0, 8, 0, 0, handshake); }
   CallerRecord caller;
   testing::FakeConsole console;

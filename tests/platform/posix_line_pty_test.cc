@@ -3,6 +3,7 @@
 // or as an inherited descriptor (DOOR_COM1=fd:N).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -113,6 +114,42 @@ TEST(PosixLinePty, AHangUpBehindHeldTypeAheadIsLossOfCarrier) {
       if (fd >= 0) close(fd);
     }
   }
+}
+
+// Bytes still unread on a socket.
+size_t UnreadOn(int fd) {
+  int count = 0;
+  EXPECT_EQ(ioctl(fd, FIONREAD, &count), 0);
+  return static_cast<size_t>(count);
+}
+
+// A pass of the input loop under a flood looks at the line once: the carrier
+// look reads the clock and takes in what the buffer has room for, and the
+// bytes taken after it ask neither the clock nor the descriptor until the
+// buffer has run dry (below the low mark it was read again at once).
+TEST(PosixLinePty, APassTakesTheBufferWithOneLookAtTheLine) {
+  int pair[2] = {-1, -1};
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  int clockReads = 0;
+  LineUnderTest t(EnvWith({{"DOOR_COM1", "fd:" + std::to_string(pair[0]) + ",raw"}}), {}, [&] {
+    ++clockReads;
+    return MonotonicMs();
+  });
+  t.Open();
+  constexpr size_t kSent = PosixLine::kBufferSize + 1000;
+  WriteFully(pair[1], std::string(kSent, 'x'));
+  clockReads = 0;
+  EXPECT_FALSE(t.line.CarrierLost());
+  EXPECT_EQ(UnreadOn(pair[0]), kSent - PosixLine::kBufferSize);
+  for (size_t i = 0; i < PosixLine::kBufferSize; ++i) {
+    ASSERT_TRUE(t.line.Available());
+    ASSERT_EQ(t.line.Read(), 'x');
+  }
+  EXPECT_EQ(clockReads, 1);
+  EXPECT_EQ(UnreadOn(pair[0]), kSent - PosixLine::kBufferSize) << "read again within the pass";
+  EXPECT_TRUE(t.line.Available()) << "a buffer run dry asks the descriptor";
+  EXPECT_EQ(UnreadOn(pair[0]), 0u);
+  for (const int fd : pair) close(fd);
 }
 
 // Only a serial device with modem lines has a port for the idle re-opening.

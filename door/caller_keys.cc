@@ -32,7 +32,7 @@ std::string NextCallerKey(Session& s, int& budget) {
     return *nowMs;
   };
   for (;;) {
-    std::string key = keys.NextWhole();
+    std::string key = keys.Holding() ? keys.NextWhole() : std::string();
     if (key.empty() && budget > 0 && s.line.Available()) {
       --budget;
       const char byte = static_cast<char>(s.line.Read());

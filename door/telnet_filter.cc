@@ -1,5 +1,5 @@
-// The filter is a state machine fed one byte at a time, so a command or a CR
-// pair split across reads is taken out whole.
+// The filter is a state machine, so a command or a CR pair split across
+// reads is taken out whole; the plain data between them is copied in runs.
 #include "door/telnet_filter.h"
 
 namespace tarvo {
@@ -16,7 +16,22 @@ constexpr unsigned char kLf = '\n';
 }  // namespace
 
 void TelnetFilter::Receive(std::string_view received, std::string& out) {
-  for (const char c : received) Take(static_cast<unsigned char>(c), out);
+  while (!received.empty()) {
+    // Plain data, nearly all that comes, is copied a run at a time up to the
+    // next IAC or CR; those and whatever a command holds go byte by byte.
+    if (state_ == State::kData && !afterCr_) {
+      size_t run = 0;
+      while (run < received.size() && received[run] != static_cast<char>(kIac) &&
+             received[run] != static_cast<char>(kCr)) {
+        ++run;
+      }
+      out.append(received.data(), run);
+      received.remove_prefix(run);
+      if (received.empty()) return;
+    }
+    Take(static_cast<unsigned char>(received.front()), out);
+    received.remove_prefix(1);
+  }
 }
 
 void TelnetFilter::Take(unsigned char b, std::string& out) {

@@ -12,7 +12,7 @@
 //      the receiver's context; the least of the rounds;
 //   4. system calls per echoed key (strace);
 //   5. wake-ups a second, and system calls each, at an idle prompt (strace);
-//   6. CPU while the caller floods 1 MB/s of ignored keys over TCP;
+//   6. CPU while the caller floods 1 MB/s of ignored keys over TCP, in turns;
 //   7. peak memory showing a 1 MB and an 8 MB screen.
 // Every side of a row is measured alike (the same reader and steady clock;
 // times from the first byte at the caller to the last, so no side's start-up
@@ -76,7 +76,8 @@ struct Options {
   int rounds = 15;
   int keys = 500;
   double idleSeconds = 5;
-  double floodSeconds = 3;
+  double floodSeconds = 1.5;
+  int floodRounds = 5;
 };
 
 const Options kShort{.screenBytes = 512 << 10,
@@ -85,7 +86,8 @@ const Options kShort{.screenBytes = 512 << 10,
                      .rounds = 3,
                      .keys = 50,
                      .idleSeconds = 1,
-                     .floodSeconds = 0.5};
+                     .floodSeconds = 0.5,
+                     .floodRounds = 1};
 
 constexpr int kStepTimeoutMs = 60000;
 constexpr size_t kFloodBytesPerSecond = 1 << 20;
@@ -805,18 +807,29 @@ FloodRun Flood(Player player, double seconds) {
   return run;
 }
 
+// The door and tiny_door take turns, a round each at a time; the medians.
 void ReportFlood(const Options& o, Table& table) {
-  const FloodRun door = Flood(Player::kRig, o.floodSeconds);
-  const FloodRun tiny = Flood(Player::kTiny, o.floodSeconds);
+  std::vector<double> doorCpu, doorTaken, tinyCpu, tinyTaken;
+  for (int i = 0; i < o.floodRounds; ++i) {
+    const FloodRun d = Flood(Player::kRig, o.floodSeconds);
+    const FloodRun t = Flood(Player::kTiny, o.floodSeconds);
+    doorCpu.push_back(d.cpuPercent);
+    doorTaken.push_back(d.takenMBps);
+    tinyCpu.push_back(t.cpuPercent);
+    tinyTaken.push_back(t.takenMBps);
+  }
+  const FloodRun door{.cpuPercent = Median(doorCpu), .takenMBps = Median(doorTaken)};
+  const FloodRun tiny{.cpuPercent = Median(tinyCpu), .takenMBps = Median(tinyTaken)};
   std::printf(
-      "6. CPU while the caller floods 1 MB/s of ignored keys over TCP for %.1f s: door %.1f%% of "
-      "a core (took %.2f MB/s), tiny_door %.1f%% (took %.2f MB/s)\n",
-      o.floodSeconds, door.cpuPercent, door.takenMBps, tiny.cpuPercent, tiny.takenMBps);
+      "6. CPU while the caller floods 1 MB/s of ignored keys over TCP, %d rounds of %.1f s each "
+      "(medians): door %.2f%% of a core (took %.2f MB/s), tiny_door %.2f%% (took %.2f MB/s)\n",
+      o.floodRounds, o.floodSeconds, door.cpuPercent, door.takenMBps, tiny.cpuPercent,
+      tiny.takenMBps);
   std::printf("   door against tiny_door: %.1fx   (target: at most 3x)\n",
               Ratio(door.cpuPercent, tiny.cpuPercent));
   table.push_back({.figure = "6. CPU under a 1 MB/s flood of ignored keys",
-                   .door = Format("%.1f%% of a core", door.cpuPercent),
-                   .limit = Format("%.1f%%", tiny.cpuPercent),
+                   .door = Format("%.2f%% of a core", door.cpuPercent),
+                   .limit = Format("%.2f%%", tiny.cpuPercent),
                    .limitRatio = RatioText("%.1fx", door.cpuPercent, tiny.cpuPercent),
                    .target = "at most 3x the limit"});
 }

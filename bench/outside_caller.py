@@ -60,7 +60,9 @@ def time_one(kind, player, screen, rig, tiny):
     if player != "cat":
         read_until(caller, b"", lambda g: b"ready" in g)
         os.write(caller, b"g")
-    got = b""
+    # A bytearray grows in place: adding to bytes copies all that came before,
+    # which timed the reader, not the player.
+    got = bytearray()
     first = None
     while not done(got):
         if not select.select([caller], [], [], 60)[0]:

@@ -4,6 +4,7 @@
 #include "door/show_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -67,11 +68,59 @@ FileBlocks OpenScreen(const std::string& fileName) {
   return file;
 }
 
+// The screen's bytes for the show: first those the opening test read, kept
+// so that the start of the file is not read twice, then the rest of the
+// file. An opening that ran past kKeptBytes (a very long first line) is read
+// again from the start instead.
+class ScreenBytes {
+ public:
+  static constexpr size_t kKeptBytes = 16 * 1024;
+
+  explicit ScreenBytes(FileBlocks& file) : file_(file) {}
+
+  // For the opening test: the file read on, what it gives kept.
+  size_t ReadOpening(char* buffer, size_t size) {
+    const size_t count = file_.Read(buffer, size);
+    if (!rewind_ && kept_.size() + count <= kKeptBytes) {
+      kept_.append(buffer, count);
+    } else {
+      rewind_ = true;
+    }
+    return count;
+  }
+  // The opening test is done: the show starts from the first byte.
+  void Restart() {
+    if (!rewind_) return;
+    kept_.clear();
+    file_.Rewind();
+  }
+  // For the show: what was kept, then the rest of the file.
+  size_t Read(char* buffer, size_t size) {
+    if (taken_ == kept_.size()) return file_.Read(buffer, size);
+    const size_t count = std::min(size, kept_.size() - taken_);
+    std::memcpy(buffer, kept_.data() + taken_, count);
+    taken_ += count;
+    return count;
+  }
+  // A block for the show: no bigger than the screen needs (at least an
+  // opening's, for a file still growing), so a small screen costs the heap
+  // no large block to grow for and give back.
+  size_t BlockFor(size_t most) const {
+    return std::clamp<size_t>(file_.Size() + 1, kOpeningBlockBytes, most);
+  }
+
+ private:
+  FileBlocks& file_;
+  std::string kept_;
+  size_t taken_ = 0;
+  bool rewind_ = false;
+};
+
 // The file's lines as they are read, a block at a time: a screen of any
 // size goes out with memory of a few blocks.
-TextStream ScreenLines(FileBlocks& file, size_t blockBytes = TextStream::kBlockBytes) {
-  return TextStream([&file](char* buffer, size_t size) { return file.Read(buffer, size); },
-                    LineEnds::kCrOnly, blockBytes);
+TextStream ScreenLines(ScreenBytes& screen) {
+  return TextStream([&screen](char* buffer, size_t size) { return screen.Read(buffer, size); },
+                    LineEnds::kCrOnly, screen.BlockFor(TextStream::kBlockBytes));
 }
 
 // A stretch of NULs sends nothing for as long as it lasts, so what is held
@@ -92,8 +141,10 @@ struct Opening {
 
 // Reads the first three lines. An animation saves the cursor ("[s") early;
 // paging or line ends would break its cursor moves.
-Opening ReadOpening(Session& s, FileBlocks& file) {
-  TextStream lines = ScreenLines(file, kOpeningBlockBytes);
+Opening ReadOpening(Session& s, ScreenBytes& screen) {
+  TextStream lines(
+      [&screen](char* buffer, size_t size) { return screen.ReadOpening(buffer, size); },
+      LineEnds::kCrOnly, kOpeningBlockBytes);
   Opening opening;
   int ended = 0;
   char last = '\0';  // the line's byte before this piece
@@ -113,7 +164,7 @@ Opening ReadOpening(Session& s, FileBlocks& file) {
       last = '\0';
     }
   }
-  file.Rewind();
+  screen.Restart();
   return opening;
 }
 
@@ -125,9 +176,9 @@ void ShowPiece(Session& s, std::string_view piece) {
 
 // The lines joined without line ends; CR LF ends it locally, one NUL for
 // the caller.
-void ShowWhole(Session& s, FileBlocks& file) {
-  JoinedLines text([&file](char* buffer, size_t size) { return file.Read(buffer, size); },
-                   kWholeBlockBytes);
+void ShowWhole(Session& s, ScreenBytes& screen) {
+  JoinedLines text([&screen](char* buffer, size_t size) { return screen.Read(buffer, size); },
+                   screen.BlockFor(kWholeBlockBytes));
   while (const std::optional<std::string_view> block = text.Next()) {
     if (block->empty()) {
       NoticeHangUp(s);
@@ -196,7 +247,8 @@ void ShowFile(Session& s, std::string& fileName, ShowOptions options) {
   // lets out what is held before it waits.
   const SendBatch batch(s);
   FileBlocks file = OpenScreen(fileName);
-  const Opening opening = ReadOpening(s, file);
+  ScreenBytes screen(file);
+  const Opening opening = ReadOpening(s, screen);
   if (opening.empty) return;
   if (options.clearFirst) {
     ClearScreen(s, 0);
@@ -204,9 +256,9 @@ void ShowFile(Session& s, std::string& fileName, ShowOptions options) {
     PrintAt(s, "", {.row = 1, .col = 1});
   }
   if (opening.savesCursor) {
-    ShowWhole(s, file);
+    ShowWhole(s, screen);
   } else {
-    TextStream lines = ScreenLines(file);
+    TextStream lines = ScreenLines(screen);
     ShowPaged(s, lines);
   }
   if (options.pressEnterAfter) PressEnter(s);

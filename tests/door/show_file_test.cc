@@ -240,6 +240,17 @@ TEST_F(ShowFileTest, BlockEdgesChangeNothing) {
             std::string::npos);
   // No line end inside the long line.
   EXPECT_EQ(fake.line.sent.find('\0'), fake.line.sent.find(longLine) + longLine.size());
+
+  // The opening lines span several of the test's small blocks, which the
+  // show takes again before the rest of the file.
+  fake.line.sent.clear();
+  std::string wide, shown;
+  for (char c = 'c'; c < 'h'; ++c) {
+    wide += std::string(3000, c) + "\r\n";
+    shown += std::string(3000, c) + std::string("\0\r\n", 3);
+  }
+  Show(wide);
+  EXPECT_NE(fake.line.sent.find(shown), std::string::npos);
 }
 
 TEST_F(ShowFileTest, PauseAfterAndClearFirst) {

@@ -29,6 +29,10 @@ class CharsetLine : public Line {
   void Flush() override;
   bool Available() override;
   unsigned char Read() override;
+  // A UTF-8 caller's bytes are decoded one character at a time.
+  Run TakeRun(const ByteSet& bytes, size_t most) override {
+    return Utf8() || taken_ >= 0 ? Run{} : line_.TakeRun(bytes, most);
+  }
   void Send(std::string_view bytes) override;
   bool CarrierLost() override { return line_.CarrierLost(); }
   bool TakeCarrierEvent() override { return line_.TakeCarrierEvent(); }

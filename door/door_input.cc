@@ -6,6 +6,7 @@
 #include "door/door_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -71,6 +72,23 @@ bool IgnoredKey(const std::string& key, bool highBytes) {
   return !key.empty() && IgnoredByte(static_cast<unsigned char>(key[0]), highBytes);
 }
 
+// The ignored bytes that are keys of their own, whatever comes next: all but
+// ESC, which may start a sequence, and NUL, which is no key.
+const Line::ByteSet& PlainIgnoredBytes(bool highBytes) {
+  static const auto kSets = [] {
+    std::array<Line::ByteSet, 2> sets;
+    for (int b = 1; b < 256; ++b) {
+      if (b == 0x1b) continue;
+      for (const bool high : {false, true}) {
+        sets[high ? 1 : 0][static_cast<size_t>(b)] =
+            IgnoredByte(static_cast<unsigned char>(b), high);
+      }
+    }
+    return sets;
+  }();
+  return kSets[highBytes ? 1 : 0];
+}
+
 // The key a local key won last pass, else the caller's next key from the
 // line (a NUL byte cannot be told from none and counts as nothing; DEL, what
 // most terminal programs send for the Backspace key, is one).
@@ -78,7 +96,8 @@ bool IgnoredKey(const std::string& key, bool highBytes) {
 // first key that counts, which is kept for the next pass: a pass for each
 // would end the same (nothing echoed or typed, the last one's key code kept),
 // and a flood of them would cost a pass a byte. At most a receive buffer's
-// worth goes in one pass, so the time checks still run while it lasts.
+// worth goes in one pass, so the time checks still run while it lasts; a
+// run of them outside a sequence is taken from the line in one step.
 std::string TakeModemKey(Session& s) {
   if (s.caller.LocalMode) return {};
   const bool highBytes = TypesHighBytes(s.caller);
@@ -87,6 +106,15 @@ std::string TakeModemKey(Session& s) {
                         ? std::string(1, static_cast<char>(std::exchange(s.keptModemByte, 0)))
                         : NextCallerKey(s, budget);
   while (IgnoredKey(key, highBytes) && budget > 0) {
+    if (!s.callerKeys.Holding()) {
+      const Line::Run run =
+          s.line.TakeRun(PlainIgnoredBytes(highBytes), static_cast<size_t>(budget));
+      if (run.count > 0) {
+        budget -= static_cast<int>(run.count);
+        key.assign(1, static_cast<char>(run.last));
+        continue;
+      }
+    }
     std::string next = NextCallerKey(s, budget);
     if (next.empty()) break;
     if (!IgnoredKey(next, highBytes)) {

@@ -349,6 +349,20 @@ unsigned char PosixLine::Read() {
   return byte;
 }
 
+Line::Run PosixLine::TakeRun(const ByteSet& bytes, size_t most) {
+  Run run;
+  if (!open_ || gone_ || HangupSignalled()) return run;
+  const size_t end = head_ + std::min(most, buffer_.size() - head_);
+  size_t at = head_;
+  while (at < end && bytes[static_cast<unsigned char>(buffer_[at])]) ++at;
+  if (at == head_) return run;
+  run.count = at - head_;
+  run.last = static_cast<unsigned char>(buffer_[at - 1]);
+  head_ = at;
+  UpdateFlowHold();
+  return run;
+}
+
 void PosixLine::Send(std::string_view bytes) {
   if (HangupSignalled()) {
     eventPending_ = true;

@@ -107,6 +107,7 @@ class PosixLine : public Line {
   void Flush() override;
   bool Available() override;
   unsigned char Read() override;
+  Run TakeRun(const ByteSet& bytes, size_t most) override;
   void Send(std::string_view bytes) override;
   bool CarrierLost() override;
   bool TakeCarrierEvent() override;

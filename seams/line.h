@@ -3,6 +3,8 @@
 // standard input and output; tests use a fake.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +28,18 @@ class Line {
   virtual bool Available() = 0;
   // The next received byte, or 0 when none is waiting.
   virtual unsigned char Read() = 0;
+
+  // A run of received bytes that are all in a set, taken at once.
+  using ByteSet = std::bitset<256>;
+  struct Run {
+    size_t count = 0;
+    unsigned char last = 0;  // the run's last byte
+  };
+  // Takes the waiting bytes up to the first that is not in bytes (which stays
+  // waiting), at most most of them. Only bytes already received count: a
+  // line that cannot look ahead takes none, and the caller reads on byte by
+  // byte.
+  virtual Run TakeRun(const ByteSet& /*bytes*/, size_t /*most*/) { return {}; }
   // Sends the bytes in order; stops as soon as the carrier is gone (and marks
   // the carrier-lost event).
   virtual void Send(std::string_view bytes) = 0;

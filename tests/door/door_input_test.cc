@@ -247,6 +247,7 @@ TEST_F(InputTest, IgnoredBytesAreTakenInRunsAndChangeNothing) {
        }) {
     fake.line.sent.clear();
     fake.clock.readings = 0;
+    fake.line.reads = 0;
     const int row = s.cursorRow;
     const int col = s.cursorCol;
     fake.line.Type(tc.typed);
@@ -255,6 +256,7 @@ TEST_F(InputTest, IgnoredBytesAreTakenInRunsAndChangeNothing) {
     EXPECT_EQ(CallerScreen()->Text(row, col, 3), tc.text + std::string(3 - tc.text.size(), ' '))
         << tc.name;
     EXPECT_LT(fake.clock.readings, 200) << tc.name << ": a pass a byte";
+    EXPECT_LT(fake.line.reads, 100) << tc.name << ": a read a byte";
   }
 }
 

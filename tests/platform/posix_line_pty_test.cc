@@ -152,6 +152,30 @@ TEST(PosixLinePty, APassTakesTheBufferWithOneLookAtTheLine) {
   for (const int fd : pair) close(fd);
 }
 
+// A run of bytes of a set is taken from the buffer at once: up to the first
+// byte outside the set, which stays, and no more than asked; below the low
+// mark the descriptor is waited on again, as after Read.
+TEST(PosixLinePty, ARunIsTakenUpToTheFirstByteOutsideItsSet) {
+  int pair[2] = {-1, -1};
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  LineUnderTest t(EnvWith({{"DOOR_COM1", "fd:" + std::to_string(pair[0]) + ",raw"}}));
+  t.Open();
+  WriteFully(pair[1], std::string(PosixLine::kBufferSize - 1, 'x') + "y" + std::string(1000, 'x'));
+  EXPECT_FALSE(t.line.CarrierLost());
+  ASSERT_EQ(t.line.WaitFd(), -1) << "held by flow control";
+  Line::ByteSet xs;
+  xs['x'] = true;
+  const Line::Run some = t.line.TakeRun(xs, 1000);
+  EXPECT_EQ(some.count, 1000u);
+  EXPECT_EQ(some.last, 'x');
+  EXPECT_EQ(t.line.WaitFd(), -1) << "still above the low mark";
+  EXPECT_EQ(t.line.TakeRun(xs, 5000).count, PosixLine::kBufferSize - 1 - 1000);
+  EXPECT_GE(t.line.WaitFd(), 0) << "below the low mark the line reads again";
+  EXPECT_EQ(t.line.TakeRun(xs, 5000).count, 0u) << "y is no x";
+  EXPECT_EQ(t.line.Read(), 'y');
+  for (const int fd : pair) close(fd);
+}
+
 // Only a serial device with modem lines has a port for the idle re-opening.
 TEST(PosixLinePty, APseudoTerminalHasNoPortToReopen) {
   for (const bool byPath : {true, false}) {

@@ -130,9 +130,23 @@ bool FakeLine::Available() {
 
 unsigned char FakeLine::Read() {
   if (!Available()) return 0;
+  ++reads;
   const auto c = static_cast<unsigned char>(incoming.front());
   incoming.pop_front();
   return c;
+}
+
+Line::Run FakeLine::TakeRun(const ByteSet& bytes, size_t most) {
+  Run run;
+  if (!Available()) return run;
+  while (run.count < most && !incoming.empty() &&
+         bytes[static_cast<unsigned char>(incoming.front())]) {
+    run.last = static_cast<unsigned char>(incoming.front());
+    incoming.pop_front();
+    ++run.count;
+  }
+  if (run.count > 0) ++reads;
+  return run;
 }
 
 void FakeLine::Send(std::string_view bytes) {

@@ -54,6 +54,7 @@ class FakeLine : public Line {
   void Flush() override;
   bool Available() override;
   unsigned char Read() override;
+  Run TakeRun(const ByteSet& bytes, size_t most) override;
   void Send(std::string_view bytes) override;
   bool CarrierLost() override;
   bool TakeCarrierEvent() override;
@@ -85,6 +86,7 @@ class FakeLine : public Line {
   int64_t lingeredMs = 0;
   std::function<void()> onDrain;
   int sends = 0;
+  int reads = 0;  // calls of Read and TakeRun that took something
   int lastPort = -1;
   int lastHandshake = -1;
 };

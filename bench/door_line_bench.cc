@@ -168,9 +168,12 @@ struct Link {
     ::close(caller);
     ::close(door);
   }
-  // Reads what the door sent until done says enough has come.
+  // Reads what the door sent until done says enough has come. Each read
+  // takes all that has come, up to a megabyte, so that the reader keeps up
+  // with any sender and the times are the sender's (bench/outside_caller.py
+  // reads the same way).
   void ReadUntil(std::string& got, const std::function<bool(const std::string&)>& done) const {
-    static char buffer[1 << 16];
+    static char buffer[1 << 20];
     while (!done(got)) {
       pollfd p{caller, POLLIN, 0};
       if (::poll(&p, 1, kStepTimeoutMs) == 0) Fail("the door stopped sending");
@@ -357,6 +360,9 @@ struct ShowJob {
   std::function<bool(const std::string&)> done{};
   // Sent once done holds (the key that ends the first screen's prompt).
   std::string key{};
+  // The player's peak memory is read near the end (row 7 only: the reader
+  // stops for it, so a timed run never does).
+  bool samplePeak = false;
 };
 
 // The rig and tiny_door say "ready" and wait for one byte; cat starts at
@@ -386,7 +392,7 @@ ShowRun Show(Player player, LineKind kind, const ShowJob& job) {
   std::optional<Clock::time_point> first;
   link.ReadUntil(run.got, [&](const std::string& g) {
     if (!first && !g.empty()) first = Clock::now();
-    if (run.peakKb == 0 && g.size() >= sampleAt) run.peakKb = PeakKb(child.pid);
+    if (job.samplePeak && run.peakKb == 0 && g.size() >= sampleAt) run.peakKb = PeakKb(child.pid);
     return job.done(g);
   });
   const Clock::time_point last = Clock::now();
@@ -413,6 +419,13 @@ ShowJob ScreenJob(Player player, const std::string& path) {
 
 ShowRun Show(Player player, LineKind kind, const std::string& path) {
   return Show(player, kind, ScreenJob(player, path));
+}
+
+// The player's peak memory showing the screen at path.
+double PeakShowingKb(Player player, LineKind kind, const std::string& path) {
+  ShowJob job = ScreenJob(player, path);
+  job.samplePeak = true;
+  return Show(player, kind, job).peakKb;
 }
 
 // The least of the rounds: a busy host only ever adds to a run's CPU.
@@ -839,10 +852,10 @@ void ReportFlood(const Options& o, Table& table) {
 void ReportMemory(const Options& o, const Scratch& scratch, Table& table) {
   const std::string small = WriteArt(scratch, "SMALL.ANS", o.screenBytes);
   const std::string big = WriteArt(scratch, "BIG.ANS", o.bigScreenBytes);
-  const double door = Show(Player::kRig, LineKind::kPty, small).peakKb;
-  const double doorBig = Show(Player::kRig, LineKind::kPty, big).peakKb;
-  const double cat = Show(Player::kCat, LineKind::kPty, small).peakKb;
-  const double tiny = Show(Player::kTiny, LineKind::kPty, small).peakKb;
+  const double door = PeakShowingKb(Player::kRig, LineKind::kPty, small);
+  const double doorBig = PeakShowingKb(Player::kRig, LineKind::kPty, big);
+  const double cat = PeakShowingKb(Player::kCat, LineKind::kPty, small);
+  const double tiny = PeakShowingKb(Player::kTiny, LineKind::kPty, small);
   std::printf(
       "7. Peak memory showing a %zu KB screen on a pseudo-terminal: door %.1f MB (%zu KB screen: "
       "%.1f MB), cat %.1f MB, "

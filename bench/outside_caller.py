@@ -52,27 +52,31 @@ def time_one(kind, player, screen, rig, tiny):
     if player == "door":
         argv, env = [rig, "show", screen], dict(os.environ, DOOR_LINE="fd:%d" % door)
         child = subprocess.Popen(argv, env=env, pass_fds=(door,))
-        done = lambda g: g.endswith(LAST_LINE + b"\0")
+        done = lambda tail, count: tail.endswith(LAST_LINE + b"\0")
     else:
         argv = [tiny, "show", screen] if player == "tiny" else ["cat", screen]
         child = subprocess.Popen(argv, stdin=door, stdout=door)
-        done = lambda g: len(g) >= size
+        done = lambda tail, count: count >= size
     if player != "cat":
         read_until(caller, b"", lambda g: b"ready" in g)
         os.write(caller, b"g")
-    # A bytearray grows in place: adding to bytes copies all that came before,
-    # which timed the reader, not the player.
-    got = bytearray()
+    # Each read takes all that has come, up to a megabyte, into memory set
+    # aside beforehand, as door_line_bench's reader does: a reader slower than
+    # the sender would time itself (adding to bytes, for one, copied all that
+    # came before at every read, and every player came out alike).
+    buffer = bytearray(size + (1 << 20))
+    view = memoryview(buffer)
+    count = 0
     first = None
-    while not done(got):
+    while not done(buffer[max(count - len(LAST_LINE) - 1, 0):count], count):
         if not select.select([caller], [], [], 60)[0]:
             raise SystemExit("the player stopped sending")
-        chunk = os.read(caller, 1 << 16)
-        if not chunk:
+        n = os.readv(caller, [view[count:count + (1 << 20)]])
+        if n == 0:
             raise SystemExit("the line closed early")
         if first is None:
             first = time.monotonic()
-        got += chunk
+        count += n
     last = time.monotonic()
     os.close(caller)
     os.close(door)

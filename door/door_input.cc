@@ -78,7 +78,7 @@ const Line::ByteSet& PlainIgnoredBytes(bool highBytes) {
   static const auto kSets = [] {
     std::array<Line::ByteSet, 2> sets;
     for (int b = 1; b < 256; ++b) {
-      if (b == 0x1b) continue;
+      if (b == '\x1b') continue;
       for (const bool high : {false, true}) {
         sets[high ? 1 : 0][static_cast<size_t>(b)] =
             IgnoredByte(static_cast<unsigned char>(b), high);

@@ -166,6 +166,7 @@ TEST(BallotRoad, NoAnswerToTheColourQuestionSwitchesColourOn) {
   clock.Steer(run);
   DoorProcess door(run);
   ASSERT_TRUE(door.WaitForCaller("[Y/n] >"));
+  ASSERT_TRUE(WaitInTheInput(door));
   clock.Set("10:03:01");
   ASSERT_TRUE(door.WaitForCaller("The ANSI Screen Ballot"));
   door.Signal(SIGTERM);

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "base/text.h"
+
 namespace tarvo::testing {
 
 DoorRun MenuRun(const BallotDir& dir) {
@@ -40,6 +45,22 @@ bool WaitForAnswerField(DoorProcess& door, VtermScreen& screen) {
                screen.CursorRow() == kAnswerRow && screen.CursorCol() == kAnswerCol;
       },
       "the menu waiting on its answer");
+}
+
+bool WaitInTheInput(DoorProcess& door) {
+  auto minutesLeft = [&] { return Trim(door.console().Text(25, 70, 4)); };
+  const std::string before = minutesLeft();
+  if (before.empty()) {
+    ADD_FAILURE() << "no minutes left on the bar\n" << door.Describe();
+    return false;
+  }
+  const std::string more = std::to_string(std::stoi(before) + 5);
+  for (const auto& [key, minutes] : {std::pair{xterm::kUp, more}, {xterm::kDown, before}}) {
+    door.OperatorTypes(key);
+    if (!door.WaitFor([&] { return minutesLeft() == minutes; }, "the bar's minutes left"))
+      return false;
+  }
+  return true;
 }
 
 std::string Look(const VtermScreen& screen) {

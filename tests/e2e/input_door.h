@@ -42,6 +42,13 @@ bool ReachMenu(DoorProcess& door, bool atTheConsole = false);
 // The menu is drawn whole on the screen and its answer's field waits.
 bool WaitForAnswerField(DoorProcess& door, VtermScreen& screen);
 
+// The door waits in an input, whose time limit counts from a clock reading
+// taken after its prompt reached the caller: a test that steps the clock
+// after a prompt waits for this first. The operator's Up and Down are
+// answered on the bar only from inside the input; they give five minutes and
+// take them back, so the caller's time is as it was.
+bool WaitInTheInput(DoorProcess& door);
+
 // Every cell of the screen as it shows (its character and colours, a blank's
 // background) and the cursor, to tell whether a screen is back as it was.
 std::string Look(const VtermScreen& screen);

@@ -132,6 +132,7 @@ TEST(MenuAnswerTime, LimitCountsFromTheStartNotTheLastKey) {
   clock.Steer(run);
   DoorProcess door(run);
   ASSERT_TRUE(ReachMenu(door));
+  ASSERT_TRUE(WaitInTheInput(door));
   clock.Set("10:02:30");
   door.CallerTypes("1");
   ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(kAnswerRow, kAnswerCol, 1) == "1"; },

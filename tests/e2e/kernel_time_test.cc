@@ -84,6 +84,7 @@ bool FieldWipedSince(DoorProcess& door, size_t from) {
 TEST_F(KernelClock, IdleAtTheMenuTimesOutThoughTheMenuAsksAgain) {
   StartDoor(60);
   ASSERT_TRUE(ReachMenu(*door_));
+  ASSERT_TRUE(WaitInTheInput(*door_));
   const size_t mark = door_->callerBytes().size();
   clock_.Set("10:03:01");
   ASSERT_TRUE(FieldWipedSince(*door_, mark));
@@ -99,6 +100,7 @@ TEST_F(KernelClock, IdleAtTheVoteQuestionTimesOutWithNoVote) {
   ASSERT_TRUE(ReachMenu(*door_));
   door_->CallerTypes("v\r");
   ASSERT_TRUE(door_->WaitForCaller("Which screen was your favorite"));
+  ASSERT_TRUE(WaitInTheInput(*door_));
   const size_t mark = door_->callerBytes().size();
   clock_.Set("10:03:01");
   ASSERT_TRUE(WaitForCallerSince(*door_, mark, "Which screen was your favorite"));
@@ -113,6 +115,7 @@ TEST_F(KernelClock, IdleAtTheVoteQuestionTimesOutWithNoVote) {
 TEST_F(KernelClock, ACallerWhoTypesWithinEveryFourMinutesStays) {
   StartDoor(60);
   ASSERT_TRUE(ReachMenu(*door_));
+  ASSERT_TRUE(WaitInTheInput(*door_));
   size_t mark = door_->callerBytes().size();
   clock_.Set("10:03:59");
   ASSERT_TRUE(FieldWipedSince(*door_, mark));

@@ -66,6 +66,11 @@ std::vector<std::string> ChildEnvironment(const DoorRun& run, const std::string&
     SetVar(env, "LD_PRELOAD", FakeTimeLibrary());
     SetVar(env, "FAKETIME", run.fakeTime);
     SetVar(env, "FAKETIME_NO_CACHE", "1");
+    // The door's short timers (the ANSI test's answer window, the rest of a
+    // key after ESC, a stalled line) keep real time: at x10 the answer
+    // window is a fifth of a second, which a loaded machine can take from
+    // the test before it answers.
+    SetVar(env, "FAKETIME_DONT_FAKE_MONOTONIC", "1");
   }
   for (const std::string& name : run.unset) {
     std::erase_if(env, [&](const std::string& e) { return e.starts_with(name + "="); });

@@ -164,7 +164,8 @@ struct DoorRun {
   // door's output, stops as soon as the door has exited (what the door wrote
   // and it has not read yet is lost), and reads one byte.
   bool relaysByteByByte = false;
-  // libfaketime's FAKETIME when not empty, e.g. "@2026-01-05 10:00:00 x60".
+  // libfaketime's FAKETIME when not empty, e.g. "@2026-01-05 10:00:00 x60":
+  // the time of day and the door's sleeps; its monotonic clock stays real.
   std::string fakeTime;
   // The caller's terminal answers the cursor-position request ESC [ 6 n, as
   // an ANSI terminal does.

@@ -6,6 +6,7 @@
 // not linger after a hang-up.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
@@ -23,6 +24,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+using WallClock = std::chrono::system_clock;
+
+// When the file was last written, as the kernel stamped it: a test kept from
+// running meanwhile does not move it.
+WallClock::time_point WrittenAt(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {};
+  return WallClock::time_point(std::chrono::duration_cast<WallClock::duration>(
+      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+}
 
 struct RelayCase {
   const char* name;
@@ -63,13 +74,17 @@ TEST_P(RelayingHost, TheFarewellArrivesWholeAndOnlyItWaits) {
   }
   ASSERT_TRUE(door.WaitFor([&] { return !door.running(); }, "the door's end"));
   const auto ended = Clock::now();
+  const auto endedOnTheWall = WallClock::now();
   EXPECT_EQ(door.Exit(), 0);
   if (!c.farewell) {
     EXPECT_EQ(door.caller().Dump().find("Thank you"), std::string::npos) << door.Describe();
     EXPECT_LT(ended - left, milliseconds(1000));
   } else if (!c.steppedClock) {
-    // The farewell stays about a second; the door's end waits 2 s at most.
-    EXPECT_GE(ended - shown, milliseconds(800));
+    // The farewell stays about a second. It is counted from the drop file's
+    // write-back, which follows the farewell at once: a pseudo-terminal
+    // holds the farewell for its reader and the door goes on, and a test
+    // kept from running would see it late. The door's end waits 2 s at most.
+    EXPECT_GE(endedOnTheWall - WrittenAt(dir.File("DOOR.SYS")), milliseconds(800));
     EXPECT_LE(ended - shown, milliseconds(2000));
   }
   if (c.steppedClock) {

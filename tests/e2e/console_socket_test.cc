@@ -78,6 +78,13 @@ bool AtTheMenu(DoorProcess& door) {
 }
 
 // The operator's text window is the caller's screen, row for row.
+bool TextWindowAsTheCallers(ConsoleClient& op, DoorProcess& door) {
+  for (int row = 1; row <= 23; ++row) {
+    if (op.screen().RowText(row) != door.caller().RowText(row)) return false;
+  }
+  return true;
+}
+
 void ExpectTextWindowAsTheCallers(ConsoleClient& op, DoorProcess& door) {
   for (int row = 1; row <= 23; ++row) {
     EXPECT_EQ(op.screen().RowText(row), door.caller().RowText(row)) << "row " << row;
@@ -132,12 +139,13 @@ TEST(SocketConsole, AttachedHalfWayTheOperatorSeesTheScreenUsesTheKeysAndLeaves)
     op.Types("hi caller\r");
     ASSERT_TRUE(door.WaitForCaller("hi caller"));
     op.Types("\x1b");
-    // The chat's end is told, then the menu is put back on both screens.
+    // The chat's end is told, then the menu is put back on both screens; the
+    // operator's is drawn from the door's picture as it goes, a few rows at a
+    // time.
     ASSERT_TRUE(door.WaitFor(
         [&] {
           op.Pump();
-          return door.caller().Dump() == menu &&
-                 op.screen().RowText(18) == door.caller().RowText(18);
+          return door.caller().Dump() == menu && TextWindowAsTheCallers(op, door);
         },
         "the menu put back"));
     EXPECT_NE(door.callerBytes().find("Sysop CHAT ended at 10:00"), std::string::npos);

@@ -699,13 +699,14 @@ TEST(SocketConsole, AStalledOperatorTerminalDoesNotHoldTheCallerUp) {
   ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(kAnswerRow, kAnswerCol, 1) == "1"; },
                            "the echo while the operator's terminal is stalled"));
 
-  // Read again, the operator's terminal skips to the screen as it stands.
+  // Read again, the operator's terminal skips to the screen as it stands,
+  // drawn row by row down to the bar.
   op.StartReading();
   ASSERT_TRUE(door.WaitFor(
       [&] {
         op.Pump();
         return op.screen().Text(kAnswerRow, kAnswerCol, 1) == "1" &&
-               op.screen().RowText(5) == door.caller().RowText(5);
+               TextWindowAsTheCallers(op, door) && op.screen().Text(25, 60, 9) == "HOME=Help";
       },
       "the operator's screen to catch up"));
   ExpectTextWindowAsTheCallers(op, door);

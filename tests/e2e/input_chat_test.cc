@@ -100,7 +100,9 @@ TEST(OperatorChat, TheScreenIsPutBackAndEachSideTypesOnItsOwnLine) {
   door.OperatorTypes("yo");
   ASSERT_TRUE(door.WaitFor([&] { return door.caller().Text(4, 1, 3) == "yo "; }, "the sysop's"));
   EXPECT_EQ(door.caller().Text(3, 1, 5), "hi   ");
-  EXPECT_EQ(door.console().Text(4, 1, 3), "yo ");
+  // The console's pseudo-terminal is another stream: its bytes may be read after the caller's.
+  EXPECT_TRUE(
+      door.WaitFor([&] { return door.console().Text(4, 1, 3) == "yo "; }, "the sysop's locally"));
 
   door.OperatorTypes("\x1b");
   ASSERT_TRUE(door.WaitFor([&] { return Look(door.caller()) == menu; }, "the menu put back"));

@@ -152,12 +152,12 @@ TEST(SocketConsole, AttachedHalfWayTheOperatorSeesTheScreenUsesTheKeysAndLeaves)
     ExpectTextWindowAsTheCallers(op, door);
     // The menu's input field is set up again after the screen is put back;
     // an operator key answered on the bar shows the door is waiting in it.
-    for (const auto& [key, minutes] : {std::pair{xterm::kUp, " 80"}, {xterm::kDown, " 75"}}) {
-      op.Types(key);
+    for (const auto& step : {std::pair{xterm::kUp, " 80"}, {xterm::kDown, " 75"}}) {
+      op.Types(step.first);
       ASSERT_TRUE(door.WaitFor(
           [&] {
             op.Pump();
-            return op.screen().Text(25, 71, 3) == minutes;
+            return op.screen().Text(25, 71, 3) == step.second;
           },
           "the bar's minutes"));
     }

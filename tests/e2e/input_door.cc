@@ -55,9 +55,9 @@ bool WaitInTheInput(DoorProcess& door) {
     return false;
   }
   const std::string more = std::to_string(std::stoi(before) + 5);
-  for (const auto& [key, minutes] : {std::pair{xterm::kUp, more}, {xterm::kDown, before}}) {
-    door.OperatorTypes(key);
-    if (!door.WaitFor([&] { return minutesLeft() == minutes; }, "the bar's minutes left"))
+  for (const auto& step : {std::pair{xterm::kUp, more}, {xterm::kDown, before}}) {
+    door.OperatorTypes(step.first);
+    if (!door.WaitFor([&] { return minutesLeft() == step.second; }, "the bar's minutes left"))
       return false;
   }
   return true;

@@ -47,7 +47,7 @@ TEST(BallotNewPoll, NoVoteIsLostWhileNewPollsBeginUnderTenVotingDoors) {
   std::vector<DoorRun> runs;
   for (int n = 1; n <= kDoors; ++n) {
     runs.push_back(NodeRun(dir, n, "Caller " + std::to_string(n)));
-    // Slow enough that each door's ANSI test is answered in time on a loaded machine.
+    // The votes' pauses twice as fast; the ANSI test's window keeps real time.
     runs.back().fakeTime = "@2026-01-05 10:00:00 x2";
   }
   std::atomic<int> thanked{0};

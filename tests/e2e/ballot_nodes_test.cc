@@ -34,9 +34,8 @@ void RunAllNodes(const BallotDir& dir, bool expectRefusal) {
   std::vector<std::thread> nodes;
   for (int n = 1; n <= kNodes; ++n) {
     DoorRun run = NodeRun(dir, n, "Caller " + std::to_string(n));
-    // Twice as fast, not ten times: with twenty doors at once on a loaded
-    // machine, the answer to each door's ANSI test must still come within
-    // the test's two seconds (one here).
+    // The votes' pauses twice as fast; the ANSI test's window keeps real
+    // time, so twenty doors at once on a loaded machine are answered within it.
     run.fakeTime = "@2026-01-05 10:00:00 x2";
     nodes.emplace_back(VoteVisit, run, n % 10 + 1, expectRefusal, nullptr);
   }

@@ -23,7 +23,7 @@
 namespace tarvo::testing {
 namespace {
 
-// From 10:00 at ten times the rate: the ANSI test's wait passes quickly and a
+// From 10:00 at ten times the rate: the door's pauses pass quickly and a
 // whole run stays inside the first minute.
 constexpr const char* kFastClock = "@2026-01-05 10:00:00 x10";
 // The operator's Up key, as an xterm sends it: five minutes more.

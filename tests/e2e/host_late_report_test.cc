@@ -21,8 +21,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr std::string_view kRequest = "\x1b[6n";
-// Three seconds of the door's clock, which runs ten times as fast.
-constexpr milliseconds kLate{300};
+// Past the ANSI test's window of two seconds and the line's own of two and a
+// half (the door's monotonic clock keeps real time).
+constexpr milliseconds kLate{3000};
 
 struct LateLine {
   const char* name;

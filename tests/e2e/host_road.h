@@ -14,7 +14,7 @@
 namespace tarvo::testing {
 
 // A run of the ballot directory with the door's clock ten times as fast, so
-// that the ANSI test and the vote's pauses pass quickly.
+// that the vote's pauses pass quickly.
 DoorRun FastRun(const BallotDir& dir);
 
 // The ways a host gives the door the caller's line.

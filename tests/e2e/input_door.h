@@ -31,7 +31,7 @@ inline constexpr int kAnswerCol = 48;
 // The prompt of the operator's shell in these runs.
 inline constexpr std::string_view kShellPrompt = "tarvo-shell>";
 
-// The door's clock ten times as fast (the ANSI test's wait passes quickly;
+// The door's clock ten times as fast (the door's pauses pass quickly;
 // the menu's three minutes take eighteen seconds), the shell /bin/sh.
 DoorRun MenuRun(const BallotDir& dir);
 

@@ -26,7 +26,7 @@ class CarrierLoss : public ::testing::Test {
  protected:
   void StartDoor(std::string_view waitFor) {
     DoorRun run = dir_.Run();
-    run.fakeTime = "@2026-01-05 10:00:00 x10";  // the ANSI test's two seconds pass fast
+    run.fakeTime = "@2026-01-05 10:00:00 x10";  // the door's pauses pass fast
     doorSysBefore_ = Inode(dir_.File("DOOR.SYS"));
     door_ = std::make_unique<DoorProcess>(run);
     ASSERT_TRUE(door_->WaitForCaller(waitFor));

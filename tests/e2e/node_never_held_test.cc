@@ -89,7 +89,7 @@ TEST_P(StalledConsole, NeverHoldsTheCaller) {
   dir.Write("tarvo1.dat", HugeScreen());
   const ino_t before = Inode(dir.File("DOOR.SYS"));
   DoorRun run = dir.Run();
-  run.fakeTime = "@2026-01-05 10:00:00 x10";  // the ANSI test's two seconds pass fast
+  run.fakeTime = "@2026-01-05 10:00:00 x10";  // the door's pauses pass fast
   DoorProcess door(run);
   if (c.stall == Stall::kUnread) {
     door.StopReadingConsole();

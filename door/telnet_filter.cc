@@ -2,6 +2,9 @@
 // reads is taken out whole; the plain data between them is copied in runs.
 #include "door/telnet_filter.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace tarvo {
 namespace {
 
@@ -13,6 +16,10 @@ constexpr unsigned char kSe = 240;
 constexpr unsigned char kCr = '\r';
 constexpr unsigned char kLf = '\n';
 
+// What ends a run of plain data: IAC and CR.
+constexpr char kRunEndBytes[] = {static_cast<char>(kIac), static_cast<char>(kCr)};
+constexpr std::string_view kRunEnds{kRunEndBytes, sizeof kRunEndBytes};
+
 }  // namespace
 
 void TelnetFilter::Receive(std::string_view received, std::string& out) {
@@ -20,11 +27,7 @@ void TelnetFilter::Receive(std::string_view received, std::string& out) {
     // Plain data, nearly all that comes, is copied a run at a time up to the
     // next IAC or CR; those and whatever a command holds go byte by byte.
     if (state_ == State::kData && !afterCr_) {
-      size_t run = 0;
-      while (run < received.size() && received[run] != static_cast<char>(kIac) &&
-             received[run] != static_cast<char>(kCr)) {
-        ++run;
-      }
+      const size_t run = std::min(received.find_first_of(kRunEnds), received.size());
       out.append(received.data(), run);
       received.remove_prefix(run);
       if (received.empty()) return;

@@ -150,17 +150,13 @@ TEST(SocketConsole, AttachedHalfWayTheOperatorSeesTheScreenUsesTheKeysAndLeaves)
         "the menu put back"));
     EXPECT_NE(door.callerBytes().find("Sysop CHAT ended at 10:00"), std::string::npos);
     ExpectTextWindowAsTheCallers(op, door);
-    // The menu's input field is set up again after the screen is put back;
-    // an operator key answered on the bar shows the door is waiting in it.
-    for (const auto& step : {std::pair{xterm::kUp, " 80"}, {xterm::kDown, " 75"}}) {
-      op.Types(step.first);
-      ASSERT_TRUE(door.WaitFor(
-          [&] {
-            op.Pump();
-            return op.screen().Text(25, 71, 3) == step.second;
-          },
-          "the bar's minutes"));
-    }
+    // The menu's input field is set up again after the screen is put back.
+    ASSERT_TRUE(WaitInTheInput(door, {.types = [&](std::string_view keys) { op.Types(keys); },
+                                      .minutesLeft =
+                                          [&] {
+                                            op.Pump();
+                                            return op.screen().Text(25, 70, 4);
+                                          }}));
 
     const size_t beforeDetach = door.callerBytes().size();
     op.Types("\x1d");

@@ -48,7 +48,12 @@ bool WaitForAnswerField(DoorProcess& door, VtermScreen& screen) {
 }
 
 bool WaitInTheInput(DoorProcess& door) {
-  auto minutesLeft = [&] { return Trim(door.console().Text(25, 70, 4)); };
+  return WaitInTheInput(door, {.types = [&](std::string_view keys) { door.OperatorTypes(keys); },
+                               .minutesLeft = [&] { return door.console().Text(25, 70, 4); }});
+}
+
+bool WaitInTheInput(DoorProcess& door, const OperatorSeat& seat) {
+  auto minutesLeft = [&] { return Trim(seat.minutesLeft()); };
   const std::string before = minutesLeft();
   if (before.empty()) {
     ADD_FAILURE() << "no minutes left on the bar\n" << door.Describe();
@@ -56,7 +61,7 @@ bool WaitInTheInput(DoorProcess& door) {
   }
   const std::string more = std::to_string(std::stoi(before) + 5);
   for (const auto& step : {std::pair{xterm::kUp, more}, {xterm::kDown, before}}) {
-    door.OperatorTypes(step.first);
+    seat.types(step.first);
     if (!door.WaitFor([&] { return minutesLeft() == step.second; }, "the bar's minutes left"))
       return false;
   }

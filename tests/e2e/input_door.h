@@ -3,6 +3,7 @@
 // keys and screen files. The operator's keys are typed as an xterm sends them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,14 @@ bool WaitForAnswerField(DoorProcess& door, VtermScreen& screen);
 // answered on the bar only from inside the input; they give five minutes and
 // take them back, so the caller's time is as it was.
 bool WaitInTheInput(DoorProcess& door);
+
+// An operator's place other than the door's own console (an attached
+// tarvo-console): how its keys are typed, and the minutes left its bar shows.
+struct OperatorSeat {
+  std::function<void(std::string_view)> types;
+  std::function<std::string()> minutesLeft;
+};
+bool WaitInTheInput(DoorProcess& door, const OperatorSeat& seat);
 
 // Every cell of the screen as it shows (its character and colours, a blank's
 // background) and the cursor, to tell whether a screen is back as it was.

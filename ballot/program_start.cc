@@ -3,6 +3,8 @@
 // two opening screens, the log entry and the ballot loaded for the menu.
 #include "ballot/program_start.h"
 
+#include <optional>
+
 #include "ballot/ballot_files.h"
 #include "ballot/menu.h"
 #include "base/text.h"
@@ -44,28 +46,39 @@ void AskForColour(Session& s) {
   s.caller.ColorMode = true;
 }
 
+void ShowOpeningScreen(Session& s, ScreenAhead& screen) {
+  const SendBatch batch(s);
+  ClearScreen(s, 0);
+  ShowFile(s, screen);
+  PressEnter(s);
+}
+
 }  // namespace
 
 void ShowOpeningScreen(Session& s, const char* fileName) {
+  ScreenAhead screen(s, fileName);
+  ShowOpeningScreen(s, screen);
+}
+
+void TestCallerThenShowFirstScreen(Session& s, const char* fileName) {
+  // The test's wipe waits here for the screen, so both go out in one write.
   const SendBatch batch(s);
-  ClearScreen(s, 0);
-  std::string name = fileName;
-  ShowFile(s, name);
-  PressEnter(s);
+  std::optional<ScreenAhead> screen;
+  DetectAnsi(s, [&] { screen.emplace(s, fileName); });
+  // The carrier may have gone during the ANSI test's wait.
+  HandleCarrierEvent(s);
+  if (!s.caller.AnsiDetected) RefuseWithoutAnsi(s);
+  if (!s.caller.ColorMode) AskForColour(s);
+  ShowOpeningScreen(s, *screen);
 }
 
 void RunTarvo(Session& s) {
   SetIdentity(s);
   DoorStart(s);
   s.config.reset();
-  DetectAnsi(s);
-  // The carrier may have gone during the ANSI test's wait.
-  HandleCarrierEvent(s);
-  if (!s.caller.AnsiDetected) RefuseWithoutAnsi(s);
-  if (!s.caller.ColorMode) AskForColour(s);
   // From here each screen, up to the input that ends it, goes out in one write.
   const SendBatch batch(s);
-  ShowOpeningScreen(s, "tarvo1.dat");
+  TestCallerThenShowFirstScreen(s, "tarvo1.dat");
   ShowOpeningScreen(s, "tarvo3.dat");
   LogEntry(s);
   Ballot ballot = LoadBallot(s);

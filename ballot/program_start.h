@@ -12,4 +12,10 @@ namespace tarvo {
 // One opening screen: both screens cleared, the file, and the prompt to go on.
 void ShowOpeningScreen(Session& s, const char* fileName);
 
+// From the door's start to the first opening screen: the ANSI test, with the
+// screen read while the terminal answers, the caller without ANSI sent back
+// and the one without colour asked for it; then the screen, its first bytes
+// in one write with the wipe of the test.
+void TestCallerThenShowFirstScreen(Session& s, const char* fileName);
+
 }  // namespace tarvo

@@ -28,6 +28,7 @@
 #include "door/open_line.h"
 #include "door/run_plan.h"
 #include "door/start_message.h"
+#include "session/send_batch.h"
 
 namespace tarvo {
 namespace {
@@ -189,9 +190,10 @@ void DoorStart(Session& s) {
   if (!s.caller.LocalDisplay) UpdateTimeLeft(s);
 }
 
-void DetectAnsi(Session& s) {
+void DetectAnsi(Session& s, const std::function<void()>& meanwhile) {
   CallerRecord& c = s.caller;
   if (c.LocalMode) {
+    if (meanwhile) meanwhile();
     c.AnsiDetected = true;
     SetCharset(s, s.console.ShowsPcGlyphs() ? CallerCharset::kUtf8 : CallerCharset::kCp437);
     return;
@@ -205,11 +207,13 @@ void DetectAnsi(Session& s) {
   } else {
     s.line.Send(kProbe);
   }
+  if (meanwhile) meanwhile();
   const Report report = AwaitAnswer(s);
   if (report.answer != Answer::kNone) {
     c.AnsiDetected = true;
     s.line.Flush();
-    if (!choice.forced) s.line.Send(kWipe);
+    // With the screen that follows, when a batch holds it.
+    if (!choice.forced) SendOrHold(s, kWipe);
   }
   const bool movedOneColumn = report.column == kColumnAfterUtf8Probe;
   SetCharset(s,

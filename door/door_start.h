@@ -2,6 +2,8 @@
 // screens; and the ANSI test of the caller's terminal.
 #pragma once
 
+#include <functional>
+
 #include "session/session.h"
 
 namespace tarvo {
@@ -10,7 +12,8 @@ namespace tarvo {
 // Reads s.commandLine; leaves s.config open for the program start-up to close.
 void DoorStart(Session& s);
 
-// Sets AnsiDetected (always on in local mode).
-void DetectAnsi(Session& s);
+// Sets AnsiDetected (always on in local mode). meanwhile runs once, while the
+// terminal's answer is on its way: work for the first screen.
+void DetectAnsi(Session& s, const std::function<void()>& meanwhile = {});
 
 }  // namespace tarvo

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -235,30 +236,59 @@ bool SavesCursorEarly(const std::vector<std::string>& lines) {
                      [](const std::string& line) { return line.find("[s") != std::string::npos; });
 }
 
+// What the show needs of the file, read before the show begins.
+struct ScreenAhead::Read {
+  bool found = false;
+  std::optional<FileBlocks> file;
+  std::optional<ScreenBytes> bytes;
+  Opening opening;
+  std::exception_ptr fault;
+};
+
+ScreenAhead::ScreenAhead(Session& s, const std::string& fileName)
+    : read_(std::make_unique<Read>()) {
+  Read& r = *read_;
+  try {
+    r.found = SomethingExists(fileName);
+    if (!r.found) return;
+    r.file.emplace(OpenScreen(fileName));
+    r.bytes.emplace(*r.file);
+    r.opening = ReadOpening(s, *r.bytes);
+  } catch (const Fault&) {
+    r.fault = std::current_exception();
+  }
+}
+
+ScreenAhead::~ScreenAhead() = default;
+
 void ShowFile(Session& s, std::string& fileName, ShowOptions options) {
   fileName = Trim(fileName);
-  if (!SomethingExists(fileName)) {
+  ScreenAhead screen(s, fileName);
+  ShowFile(s, screen, options);
+}
+
+void ShowFile(Session& s, ScreenAhead& screen, ShowOptions options) {
+  ScreenAhead::Read& r = *screen.read_;
+  if (r.fault) std::rethrow_exception(r.fault);
+  if (!r.found) {
     NewLines(s, 1);
     PrintAt(s, "File not found!", {.fg = 12, .bell = true, .newLine = true, .centre = true});
     WaitSecondsInCall(s, 2);
     return;
   }
+  if (r.opening.empty) return;
   // The screen goes out in as few writes as its size allows; a page prompt
   // lets out what is held before it waits.
   const SendBatch batch(s);
-  FileBlocks file = OpenScreen(fileName);
-  ScreenBytes screen(file);
-  const Opening opening = ReadOpening(s, screen);
-  if (opening.empty) return;
   if (options.clearFirst) {
     ClearScreen(s, 0);
   } else {
     PrintAt(s, "", {.row = 1, .col = 1});
   }
-  if (opening.savesCursor) {
-    ShowWhole(s, screen);
+  if (r.opening.savesCursor) {
+    ShowWhole(s, *r.bytes);
   } else {
-    TextStream lines = ScreenLines(screen);
+    TextStream lines = ScreenLines(*r.bytes);
     ShowPaged(s, lines);
   }
   if (options.pressEnterAfter) PressEnter(s);

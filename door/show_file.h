@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,27 @@ struct ShowOptions {
   bool pressEnterAfter = false;  // PressEnter once the file is shown
 };
 
+// A screen file opened and its first lines read ahead of its show: the door
+// reads its first screen while the caller's terminal answers the ANSI test,
+// so that the screen goes out as soon as the answer is in. A fault met on
+// the way is kept for the show, which raises it where it always came.
+class ScreenAhead {
+ public:
+  ScreenAhead(Session& s, const std::string& fileName);
+  ~ScreenAhead();
+  ScreenAhead(const ScreenAhead&) = delete;
+  ScreenAhead& operator=(const ScreenAhead&) = delete;
+
+ private:
+  friend void ShowFile(Session& s, ScreenAhead& screen, ShowOptions options);
+  struct Read;
+  std::unique_ptr<Read> read_;
+};
+
 // fileName loses its surrounding blanks in the caller's variable.
 void ShowFile(Session& s, std::string& fileName, ShowOptions options = {});
+// The screen read ahead, shown once.
+void ShowFile(Session& s, ScreenAhead& screen, ShowOptions options = {});
 
 // ShowFile sends a file whole when one of its first three lines holds "[s"
 // (an animation saves the cursor); otherwise it stops for a page prompt after

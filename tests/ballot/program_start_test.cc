@@ -186,14 +186,51 @@ TEST_F(ProgramStart, EachScreenUpToItsPromptIsOneSend) {
   Outcome outcome = Run();
   ASSERT_TRUE(outcome.programEnded());
   ASSERT_GE(sendsAtWaits.size(), 4u);
-  // The ANSI test's wipe, then the first screen with its prompt.
-  EXPECT_EQ(sendsAtWaits[1] - sendsAtWaits[0], 2);
+  // The ANSI test's wipe with the first screen and its prompt.
+  EXPECT_EQ(sendsAtWaits[1] - sendsAtWaits[0], 1);
   // The prompt wiped, the second screen with its prompt.
   EXPECT_EQ(sendsAtWaits[2] - sendsAtWaits[1], 1);
   // The prompt wiped and the whole menu with its field.
   EXPECT_EQ(sendsAtWaits[3] - sendsAtWaits[2], 1);
   EXPECT_TRUE(CallerSaw("FIRST OPENING"));
   EXPECT_TRUE(CallerSaw("ANSI Screen Description"));
+}
+
+// The first screen is read while the terminal answers the ANSI test, so it
+// goes out as soon as the answer is in; what the file holds by then is not
+// read again.
+TEST_F(ProgramStart, TheFirstScreenIsReadWhileTheTerminalAnswers) {
+  Configure(false);
+  fake_.wait.onWait = [&] {
+    if (fake_.wait.waits > 1) return;
+    WriteFile(dir_, "tarvo1.dat", "WRITTEN LATER\r\n");
+    fake_.line.Type("\x1b[24;4R");
+  };
+  Outcome outcome = Run();  // ends at the keyboard timeout
+  ASSERT_TRUE(outcome.programEnded());
+  EXPECT_TRUE(CallerSaw("\r\x1b[K"));
+  EXPECT_TRUE(CallerSaw("FIRST OPENING"));
+  EXPECT_FALSE(CallerSaw("WRITTEN LATER"));
+}
+
+// A fault the read met is told where the screen would have been shown:
+// after the test, whose probe is wiped first.
+TEST_F(ProgramStart, AFaultReadingTheFirstScreenComesAfterTheTest) {
+  Configure(false);
+  std::filesystem::remove(dir_ + "/tarvo1.dat");
+  std::filesystem::create_symlink(dir_ + "/tarvo3.dat", dir_ + "/tarvo1.dat");
+  bool answered = false;
+  fake_.wait.onWait = [&] {
+    if (!answered) fake_.line.Type("\x1b[24;4R");
+    answered = true;
+  };
+  Outcome outcome = Run();
+  ASSERT_TRUE(outcome.faulted());
+  EXPECT_NE(outcome.faultDetail.find("tarvo1.dat: a symbolic link"), std::string::npos)
+      << outcome.faultDetail;
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(CallerSaw("\r\x1b[K"));
+  EXPECT_FALSE(CallerSaw("SECOND OPENING"));
 }
 
 }  // namespace

@@ -284,8 +284,11 @@ void PrintAt(Session& s, std::string_view text, const PrintStyle& style) {
 }
 
 void SendToCaller(Session& s, std::string_view bytes) {
-  if (s.callerScreen) s.callerScreen->Feed(bytes);
-  if (!s.caller.LocalMode) SendOrHold(s, bytes);
+  if (!s.caller.LocalMode) {
+    SendOrHold(s, bytes);
+  } else if (s.callerScreen) {
+    s.callerScreen->Feed(bytes);
+  }
 }
 
 void NewLines(Session& s, int count) {

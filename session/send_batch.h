@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "session/caller_screen.h"
 #include "session/session.h"
 
 namespace tarvo {
@@ -19,17 +20,24 @@ namespace tarvo {
 // as it is when nothing is held, so a large screen is never copied whole.
 inline constexpr size_t kHeldSendBytes = 64 * 1024;
 
+// The door's model of the caller's screen takes the bytes once they are
+// sent, so the caller never waits for it, and it holds what the caller has.
+inline void SendAndModel(Session& s, std::string_view bytes) {
+  s.line.Send(bytes);
+  if (s.callerScreen) s.callerScreen->Feed(bytes);
+}
+
 // Sends what the open batches hold.
 inline void LetOutHeldSends(Session& s) {
   if (s.heldSends.empty()) return;
-  s.line.Send(s.heldSends);
+  SendAndModel(s, s.heldSends);
   s.heldSends.clear();
 }
 
 inline void SendOrHold(Session& s, std::string_view bytes) {
   if (bytes.empty()) return;
   if (s.openSendBatches == 0 || (s.heldSends.empty() && bytes.size() >= kHeldSendBytes)) {
-    s.line.Send(bytes);
+    SendAndModel(s, bytes);
     return;
   }
   s.heldSends.append(bytes);

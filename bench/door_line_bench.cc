@@ -21,9 +21,10 @@
 // side alike, and the medians are printed. Ratios matter, not the
 // milliseconds: these machines are noisy. A table at the end gives each
 // figure beside cat's and the limit's, with both ratios.
-// Usage: door_line_bench [--short] [--rig DOOR_RIG]   (--short: small sizes,
-// a quick check that every side runs; nothing is asserted about the figures;
-// --rig: another build of door_rig, one from before a change, say)
+// Usage: door_line_bench [--short] [--first] [--rig DOOR_RIG]   (--short:
+// small sizes, a quick check that every side runs; nothing is asserted about
+// the figures; --first: row 0 alone; --rig: another build of door_rig, one
+// from before a change, say)
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -252,10 +253,12 @@ double RunningCpuMs(pid_t pid) {
   return ns / 1e6;
 }
 
-void WaitReady(const Link& link) {
+void WaitFor(const Link& link, std::string_view text) {
   std::string got;
-  link.ReadUntil(got, [](const std::string& g) { return g.find("ready") != std::string::npos; });
+  link.ReadUntil(got, [text](const std::string& g) { return g.find(text) != std::string::npos; });
 }
+
+void WaitReady(const Link& link) { WaitFor(link, "ready"); }
 
 // --- The closing table ------------------------------------------------------
 
@@ -356,6 +359,10 @@ double PeakKb(pid_t pid) {
 struct ShowJob {
   std::string rigMode = "show";  // the rig's mode: "show" or "first"
   std::string path{};
+  // The player waits for the start signal once it has sent this, and the
+  // caller sends the signal then.
+  std::string waitsAfter = "ready";
+  std::string signal = "g";
   // The caller has everything: given what came after the start signal.
   std::function<bool(const std::string&)> done{};
   // Sent once done holds (the key that ends the first screen's prompt).
@@ -365,10 +372,10 @@ struct ShowJob {
   bool samplePeak = false;
 };
 
-// The rig and tiny_door say "ready" and wait for one byte; cat starts at
-// once. Every side is timed alike, by the same reader and clock, from the
-// first byte of the screen at the caller to the last: no side's start-up is
-// in the time.
+// The rig and tiny_door say "ready" (the rig's first screen: its ANSI test's
+// request) and wait for the start signal; cat starts at once. Every side is timed alike, by the
+// same reader and clock, from the first byte of the screen at the caller to the last: no side's
+// start-up is in the time.
 ShowRun Show(Player player, LineKind kind, const ShowJob& job) {
   Link link(kind);
   const size_t size = std::filesystem::file_size(job.path);
@@ -378,9 +385,9 @@ ShowRun Show(Player player, LineKind kind, const ShowJob& job) {
   const Child child = Start(player, link, args);
   Clock::time_point signalled{};
   if (player != Player::kCat) {
-    WaitReady(link);
+    WaitFor(link, job.waitsAfter);
     signalled = Clock::now();
-    WriteAll(link.caller, "g");
+    WriteAll(link.caller, job.signal);
   }
   const double callerBefore = ThreadCpuMs();
   ShowRun run;
@@ -607,14 +614,22 @@ bool PromptShown(const std::string& got) {
 
 bool HaveStrace();
 
-// The door's writes to the line for its first screen: from the start signal
-// to the key that ends the prompt (strace).
+// The rig's first screen starts as the door's does, with the ANSI test: its
+// request, and a PC terminal's answer (the cursor three columns on) as the
+// start signal; tiny_door is given the same signal.
+constexpr std::string_view kAnsiRequest = "\x1b[6n";
+constexpr std::string_view kPcTerminalAnswer = "\x1b[24;4R";
+// The answer as strace shows the read of it.
+constexpr std::string_view kTracedAnswer = "\"\\33[24;4R\"";
+
+// The door's writes to the line for its first screen: from the ANSI test's
+// answer to the key that ends the prompt (strace).
 int FirstScreenWrites(const std::string& screen, const Scratch& scratch) {
   Link link(LineKind::kTcp);
   const std::string trace = scratch.Path("first.trace");
   const Child child = Start(Player::kRig, link, {"first", screen}, trace);
-  WaitReady(link);
-  WriteAll(link.caller, "g");
+  WaitFor(link, kAnsiRequest);
+  WriteAll(link.caller, kPcTerminalAnswer);
   std::string got;
   link.ReadUntil(got, PromptShown);
   WriteAll(link.caller, "\r");
@@ -624,7 +639,7 @@ int FirstScreenWrites(const std::string& screen, const Scratch& scratch) {
   bool started = false;
   for (std::string line; std::getline(in, line);) {
     const std::string call = line.substr(line.find(' ') + 1);
-    if (call.starts_with("read(") && call.find("\"g\"") != std::string::npos) started = true;
+    if (call.starts_with("read(") && call.find(kTracedAnswer) != std::string::npos) started = true;
     if (call.starts_with("read(") && call.find("\"\\r\"") != std::string::npos) break;
     const bool write = call.starts_with("write(") || call.starts_with("sendto(") ||
                        call.starts_with("sendmsg(") || call.starts_with("writev(");
@@ -633,19 +648,25 @@ int FirstScreenWrites(const std::string& screen, const Scratch& scratch) {
   return writes;
 }
 
-// Row 0: the door's first screen (the example ballot's tarvo1.dat, both
-// screens cleared, the file and its prompt) against tiny_door sending the
-// very bytes the door sent. A first screen fits in one read, so both are
-// timed from the start signal to the last byte; cat has no such signal.
+// Row 0: the door's first screen (the example ballot's tarvo1.dat, the ANSI
+// test's probe wiped, both screens cleared, the file and its prompt) against
+// tiny_door sending the very bytes the door sent. A first screen fits in one
+// read, so both are timed from the start signal (the answer to the ANSI
+// test) to the last byte; cat has no such signal.
 void ReportFirstScreen(const Options& o, const Scratch& scratch, Table& table) {
   const std::string screen = TARVO_SOURCE_DIR "/examples/ballot/tarvo1.dat";
-  ShowJob door{.rigMode = "first", .path = screen, .done = PromptShown, .key = "\r"};
+  ShowJob door{.rigMode = "first",
+               .path = screen,
+               .waitsAfter = std::string(kAnsiRequest),
+               .signal = std::string(kPcTerminalAnswer),
+               .done = PromptShown,
+               .key = "\r"};
   const std::string bytes = Show(Player::kRig, LineKind::kTcp, door).got;
   const std::string capture = scratch.Path("FIRST.CAP");
   std::ofstream(capture, std::ios::binary) << bytes;
   const auto all = [size = bytes.size()](const std::string& g) { return g.size() >= size; };
   door.done = all;
-  const ShowJob same{.path = capture, .done = all};
+  const ShowJob same{.path = capture, .signal = std::string(kPcTerminalAnswer), .done = all};
   for (const LineKind kind : {LineKind::kTcp, LineKind::kPty}) {
     std::vector<double> d, t;
     for (int i = 0; i < o.rounds * 4; ++i) {
@@ -654,7 +675,8 @@ void ReportFirstScreen(const Options& o, const Scratch& scratch, Table& table) {
     }
     const char* over = kind == LineKind::kTcp ? "TCP" : "a pty";
     std::printf(
-        "0. The first screen (%zu bytes) over %s, start signal to last byte: door %.3f ms, "
+        "0. The first screen (%zu bytes) over %s, the ANSI test's answer to the last byte: door "
+        "%.3f ms, "
         "tiny_door %.3f ms; door against tiny_door %.2fx   (target: at most 1.1x)\n",
         bytes.size(), over, Median(d), Median(t), Ratio(Median(d), Median(t)));
     table.push_back({.figure = "0. the first screen over " + std::string(over) + ", time",
@@ -884,13 +906,16 @@ void ReportMemory(const Options& o, const Scratch& scratch, Table& table) {
 
 int main(int argc, char** argv) try {
   bool quick = false;
+  bool firstOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--short") {
       quick = true;
+    } else if (std::string_view(argv[i]) == "--first") {
+      firstOnly = true;
     } else if (std::string_view(argv[i]) == "--rig" && i + 1 < argc) {
       gRig = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: door_line_bench [--short] [--rig DOOR_RIG]\n");
+      std::fprintf(stderr, "usage: door_line_bench [--short] [--first] [--rig DOOR_RIG]\n");
       return 2;
     }
   }
@@ -904,6 +929,10 @@ int main(int argc, char** argv) try {
       "as each side's whole process less its own run on an empty screen. tiny_door is the "
       "limit, the least a door can do.\n\n");
   ReportFirstScreen(o, scratch, table);
+  if (firstOnly) {
+    PrintTable(table);
+    return 0;
+  }
   ReportScreens(o, scratch, table);
   ReportKeys(o, scratch, table);
   ReportFlood(o, table);

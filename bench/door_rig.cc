@@ -1,11 +1,14 @@
 // The door's side of the line benchmark, in a process of its own so that its
 // system calls, CPU and peak memory can be told apart from the bench's: the
 // real line (DOOR_LINE names it), the libc clock and the poll wait, no local
-// console, a remote caller with hours left, as the program has them.
+// console, a remote caller with hours left, the model of the caller's screen,
+// as the program has them.
 //   door_rig show FILE    waits for one byte, shows FILE
-//   door_rig first FILE   waits for one byte, shows FILE as the door's first
+//   door_rig first FILE   the door's own way to its first screen: the screen
+//                         cleared as the start leaves it, the ANSI test (its
+//                         probe, then the caller's answer), FILE as the first
 //                         screen (both screens cleared, the file, the prompt
-//                         to go on) and ends on the caller's key
+//                         to go on), and the end on the caller's key
 //   door_rig prompt       an input of any length until Enter
 // Each sends "ready" first, once the line is open.
 #include <cstdio>
@@ -15,6 +18,9 @@
 #include "ballot/program_start.h"
 #include "base/day_clock.h"
 #include "base/fault.h"
+#include "display/caller_screen_model.h"
+#include "display/clear_screen.h"
+#include "door/charset_line.h"
 #include "door/door_input.h"
 #include "door/show_file.h"
 #include "host/posix_clock.h"
@@ -36,10 +42,13 @@ int Run(int argc, char** argv) {
   }
   CallerRecord caller;
   PosixLine line(caller);
+  CharsetLine callerLine(line, caller);  // as the door has it
   PosixConsole console;
   SystemClock clock;
   PollInputWait wait(line, console);
-  Session s(caller, line, console, clock, wait);
+  Session s(caller, callerLine, console, clock, wait);
+  CallerScreenModel callerScreen;  // kept as the program keeps it
+  s.callerScreen = &callerScreen;
   caller.AnsiDetected = true;
   caller.ColorMode = true;
   caller.LocalDisplay = false;
@@ -53,12 +62,13 @@ int Run(int argc, char** argv) {
     DoorInput(s, {.fg = 10});
     return 0;
   }
-  while (!line.CarrierLost() && !line.Available()) wait.Wait(1000);
-  line.Read();
   if (mode == "first") {
-    ShowOpeningScreen(s, argv[2]);
+    ClearScreen(s, 0);
+    TestCallerThenShowFirstScreen(s, argv[2]);
     return 0;
   }
+  while (!line.CarrierLost() && !line.Available()) wait.Wait(1000);
+  line.Read();
   std::string name = argv[2];
   ShowFile(s, name);
   return 0;

@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     std::vector<double> fixed, early;
     for (int i = 0; i < runs; ++i) {
       fixed.push_back(AnswerToResultMs(FixedWaitAnsiTest));
-      early.push_back(AnswerToResultMs(DetectAnsi));
+      early.push_back(AnswerToResultMs([](Session& s) { DetectAnsi(s); }));
     }
     std::printf(
         "ANSI test, answer to result (median of %d): fixed 2 s wait %.1f ms, "

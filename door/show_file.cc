@@ -77,7 +77,7 @@ class ScreenBytes {
  public:
   static constexpr size_t kKeptBytes = 16 * 1024;
 
-  explicit ScreenBytes(FileBlocks& file) : file_(file) {}
+  explicit ScreenBytes(FileBlocks& file) : file_(file), size_(file.Size()) {}
 
   // For the opening test: the file read on, what it gives kept.
   size_t ReadOpening(char* buffer, size_t size) {
@@ -103,15 +103,17 @@ class ScreenBytes {
     taken_ += count;
     return count;
   }
-  // A block for the show: no bigger than the screen needs (at least an
-  // opening's, for a file still growing), so a small screen costs the heap
-  // no large block to grow for and give back.
+  // A block for the show: no bigger than the screen needs (its size at the
+  // open, so no look at the file is left for after the caller's answer; at
+  // least an opening's, for a file still growing), so a small screen costs
+  // the heap no large block to grow for and give back.
   size_t BlockFor(size_t most) const {
-    return std::clamp<size_t>(file_.Size() + 1, kOpeningBlockBytes, most);
+    return std::clamp<size_t>(size_ + 1, kOpeningBlockBytes, most);
   }
 
  private:
   FileBlocks& file_;
+  uintmax_t size_;
   std::string kept_;
   size_t taken_ = 0;
   bool rewind_ = false;

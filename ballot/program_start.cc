@@ -4,6 +4,7 @@
 #include "ballot/program_start.h"
 
 #include <optional>
+#include <utility>
 
 #include "ballot/ballot_files.h"
 #include "ballot/menu.h"
@@ -46,30 +47,55 @@ void AskForColour(Session& s) {
   s.caller.ColorMode = true;
 }
 
-void ShowOpeningScreen(Session& s, ScreenAhead& screen) {
+// An opening screen up to the wait for its key.
+PromptSpot DrawOpeningScreen(Session& s, ScreenAhead& screen) {
   const SendBatch batch(s);
   ClearScreen(s, 0);
   ShowFile(s, screen);
-  PressEnter(s);
+  return DrawPressEnter(s);
+}
+
+// The first screen drawn while the terminal answers, as for a caller who
+// passes the test, and held by the open batch until the answer is in, so that
+// it then goes out at once; a caller who fails never gets it. Only when
+// nothing comes between the test and the screen (colour is on) and the
+// screen draws without a wait, which would let it out.
+std::optional<PromptSpot> DrawAheadOfTheAnswer(Session& s, ScreenAhead& screen) {
+  if (!s.caller.ColorMode || !screen.ShowsWithoutAWait()) return std::nullopt;
+  const bool ansi = std::exchange(s.caller.AnsiDetected, true);
+  const PromptSpot spot = DrawOpeningScreen(s, screen);
+  s.caller.AnsiDetected = ansi;
+  return spot;
 }
 
 }  // namespace
 
 void ShowOpeningScreen(Session& s, const char* fileName) {
   ScreenAhead screen(s, fileName);
-  ShowOpeningScreen(s, screen);
+  AwaitPressEnter(s, DrawOpeningScreen(s, screen));
 }
 
 void TestCallerThenShowFirstScreen(Session& s, const char* fileName) {
-  // The test's wipe waits here for the screen, so both go out in one write.
+  // The test's wipe or the screen drawn ahead waits here for the rest of the
+  // screen, so all of it goes out in one write.
   const SendBatch batch(s);
+  const size_t heldBefore = s.heldSends.size();
   std::optional<ScreenAhead> screen;
-  DetectAnsi(s, [&] { screen.emplace(s, fileName); });
+  std::optional<PromptSpot> drawn;
+  DetectAnsi(s, [&] {
+    screen.emplace(s, fileName);
+    drawn = DrawAheadOfTheAnswer(s, *screen);
+    return drawn ? ProbeWipe::kByTheNextScreen : ProbeWipe::kWipe;
+  });
   // The carrier may have gone during the ANSI test's wait.
   HandleCarrierEvent(s);
-  if (!s.caller.AnsiDetected) RefuseWithoutAnsi(s);
+  if (!s.caller.AnsiDetected) {
+    s.heldSends.resize(heldBefore);  // the screen drawn ahead is not sent
+    RefuseWithoutAnsi(s);
+  }
   if (!s.caller.ColorMode) AskForColour(s);
-  ShowOpeningScreen(s, *screen);
+  if (!drawn) drawn = DrawOpeningScreen(s, *screen);
+  AwaitPressEnter(s, *drawn);
 }
 
 void RunTarvo(Session& s) {

@@ -49,6 +49,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -244,6 +245,26 @@ rusage Reap(const Child& child) {
   return usage;
 }
 
+// Until the player sleeps, waiting for the start signal: a real terminal's
+// answer takes a round trip, far longer than what a player does between
+// its request and its wait (the door reads and draws its first screen
+// then), so no side's time may hold any of that work.
+void WaitAsleep(const Child& child) {
+  const std::string stat = "/proc/" + std::to_string(child.pid) + "/stat";
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kStepTimeoutMs);
+  for (int asleep = 0; asleep < 2;) {
+    std::ifstream in(stat);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The state follows the command's closing parenthesis.
+    const size_t paren = text.rfind(')');
+    const bool sleeping =
+        paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'S';
+    asleep = sleeping ? asleep + 1 : 0;
+    if (Clock::now() > end) Fail("the player never waited for its start signal");
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
 // User and system CPU of a running process so far, in milliseconds.
 // The scheduler's figure, in nanoseconds: the clock ticks of /proc/PID/stat
 // are too coarse for a process that uses a fraction of a per cent.
@@ -386,6 +407,7 @@ ShowRun Show(Player player, LineKind kind, const ShowJob& job) {
   Clock::time_point signalled{};
   if (player != Player::kCat) {
     WaitFor(link, job.waitsAfter);
+    WaitAsleep(child);
     signalled = Clock::now();
     WriteAll(link.caller, job.signal);
   }

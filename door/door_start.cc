@@ -190,7 +190,7 @@ void DoorStart(Session& s) {
   if (!s.caller.LocalDisplay) UpdateTimeLeft(s);
 }
 
-void DetectAnsi(Session& s, const std::function<void()>& meanwhile) {
+void DetectAnsi(Session& s, const std::function<ProbeWipe()>& meanwhile) {
   CallerRecord& c = s.caller;
   if (c.LocalMode) {
     if (meanwhile) meanwhile();
@@ -207,13 +207,13 @@ void DetectAnsi(Session& s, const std::function<void()>& meanwhile) {
   } else {
     s.line.Send(kProbe);
   }
-  if (meanwhile) meanwhile();
+  const ProbeWipe wipe = meanwhile ? meanwhile() : ProbeWipe::kWipe;
   const Report report = AwaitAnswer(s);
   if (report.answer != Answer::kNone) {
     c.AnsiDetected = true;
     s.line.Flush();
     // With the screen that follows, when a batch holds it.
-    if (!choice.forced) SendOrHold(s, kWipe);
+    if (!choice.forced && wipe == ProbeWipe::kWipe) SendOrHold(s, kWipe);
   }
   const bool movedOneColumn = report.column == kColumnAfterUtf8Probe;
   SetCharset(s,

@@ -12,8 +12,15 @@ namespace tarvo {
 // Reads s.commandLine; leaves s.config open for the program start-up to close.
 void DoorStart(Session& s);
 
+// What is to clear the ANSI test's probe from the caller's screen once the
+// terminal has answered.
+enum class ProbeWipe {
+  kWipe,            // the test wipes it
+  kByTheNextScreen  // a screen already drawn clears the whole screen first
+};
+
 // Sets AnsiDetected (always on in local mode). meanwhile runs once, while the
 // terminal's answer is on its way: work for the first screen.
-void DetectAnsi(Session& s, const std::function<void()>& meanwhile = {});
+void DetectAnsi(Session& s, const std::function<ProbeWipe()>& meanwhile = {});
 
 }  // namespace tarvo

@@ -16,13 +16,13 @@ namespace {
 
 constexpr int kPromptRow = 23;
 
-InputResult PromptForKey(Session& s, std::string_view ansiText, std::string_view plainText) {
+constexpr std::string_view kPressEnterAnsi = " Press <%}ENTER}> to Continue ";
+const std::string kPressEnterPlain = std::string(27, ' ') + "Press <ENTER> to Continue";
+
+PromptSpot DrawPrompt(Session& s, std::string_view ansiText, std::string_view plainText) {
   CallerRecord& c = s.caller;
-  // The wipe and the prompt, and afterwards its erasing, each in one write.
-  const SendBatch batch(s);
   // Taken before the prompt moves the cursor to its row.
-  const int16_t row = s.cursorRow;
-  const int16_t col = s.cursorCol;
+  const PromptSpot spot{.row = s.cursorRow, .col = s.cursorCol};
   if (s.cursorRow == kPromptRow) {
     NewLines(s, 1);
   } else {
@@ -34,21 +34,35 @@ InputResult PromptForKey(Session& s, std::string_view ansiText, std::string_view
     if (s.cursorRow < kPromptRow) NewLines(s, 1);
     PrintAt(s, plainText, {.newLine = true});
   }
+  return spot;
+}
+
+InputResult AwaitKey(Session& s, PromptSpot spot) {
   s.skipNewline = true;
   InputResult key = DoorInput(s, {.maxLength = 1, .fg = 10});
-  if (c.AnsiDetected) {
+  if (s.caller.AnsiDetected) {
     ClrEol(s, kPromptRow, 1, 0);
-    s.cursorRow = row;
-    s.cursorCol = col;
+    s.cursorRow = spot.row;
+    s.cursorCol = spot.col;
   }
   return key;
 }
 
+InputResult PromptForKey(Session& s, std::string_view ansiText, std::string_view plainText) {
+  // The wipe and the prompt, and afterwards its erasing, each in one write.
+  const SendBatch batch(s);
+  return AwaitKey(s, DrawPrompt(s, ansiText, plainText));
+}
+
 }  // namespace
 
-void PressEnter(Session& s) {
-  PromptForKey(s, " Press <%}ENTER}> to Continue ",
-               std::string(27, ' ') + "Press <ENTER> to Continue");
+void PressEnter(Session& s) { PromptForKey(s, kPressEnterAnsi, kPressEnterPlain); }
+
+PromptSpot DrawPressEnter(Session& s) { return DrawPrompt(s, kPressEnterAnsi, kPressEnterPlain); }
+
+void AwaitPressEnter(Session& s, PromptSpot spot) {
+  const SendBatch batch(s);
+  AwaitKey(s, spot);
 }
 
 bool PressEnterOrExit(Session& s) {

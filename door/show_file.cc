@@ -95,9 +95,38 @@ class ScreenBytes {
     kept_.clear();
     file_.Rewind();
   }
+  // A screen that was small at its open is read to its end now, so that its
+  // show reads nothing more from the file.
+  void KeepTheRest() {
+    if (size_ > kKeptBytes) return;
+    char block[kOpeningBlockBytes];
+    while (!rewind_ && !ended_) ended_ = ReadOpening(block, sizeof block) == 0;
+    Restart();  // it grew past what is kept
+  }
+  // The whole screen is kept.
+  bool Whole() const { return ended_ && !rewind_; }
+  // How many lines the paged show makes of what is kept.
+  int KeptLines() const {
+    size_t at = 0;
+    TextStream lines(
+        [&](char* buffer, size_t size) {
+          const size_t count = std::min(size, kept_.size() - at);
+          std::memcpy(buffer, kept_.data() + at, count);
+          at += count;
+          return count;
+        },
+        LineEnds::kCrOnly, BlockFor(TextStream::kBlockBytes));
+    int count = 0;
+    bool lineStarts = true;
+    while (const std::optional<TextStream::Piece> piece = lines.Next()) {
+      count += lineStarts ? 1 : 0;
+      lineStarts = piece->endsLine;
+    }
+    return count;
+  }
   // For the show: what was kept, then the rest of the file.
   size_t Read(char* buffer, size_t size) {
-    if (taken_ == kept_.size()) return file_.Read(buffer, size);
+    if (taken_ == kept_.size()) return ended_ ? 0 : file_.Read(buffer, size);
     const size_t count = std::min(size, kept_.size() - taken_);
     std::memcpy(buffer, kept_.data() + taken_, count);
     taken_ += count;
@@ -117,6 +146,7 @@ class ScreenBytes {
   std::string kept_;
   size_t taken_ = 0;
   bool rewind_ = false;
+  bool ended_ = false;  // the file's end is in what is kept
 };
 
 // The file's lines as they are read, a block at a time: a screen of any
@@ -256,12 +286,20 @@ ScreenAhead::ScreenAhead(Session& s, const std::string& fileName)
     r.file.emplace(OpenScreen(fileName));
     r.bytes.emplace(*r.file);
     r.opening = ReadOpening(s, *r.bytes);
+    r.bytes->KeepTheRest();
   } catch (const Fault&) {
     r.fault = std::current_exception();
   }
 }
 
 ScreenAhead::~ScreenAhead() = default;
+
+bool ScreenAhead::ShowsWithoutAWait() const {
+  const Read& r = *read_;
+  if (r.fault || !r.found) return false;  // a missing file's message pauses
+  if (r.opening.empty) return true;
+  return r.bytes->Whole() && (r.opening.savesCursor || r.bytes->KeptLines() < kScreenPageLines);
+}
 
 void ShowFile(Session& s, std::string& fileName, ShowOptions options) {
   fileName = Trim(fileName);

@@ -28,6 +28,10 @@ class ScreenAhead {
   ScreenAhead(const ScreenAhead&) = delete;
   ScreenAhead& operator=(const ScreenAhead&) = delete;
 
+  // Its show would not stop for a page prompt or a pause: it can be drawn
+  // before anything is sure to come of it.
+  bool ShowsWithoutAWait() const;
+
  private:
   friend void ShowFile(Session& s, ScreenAhead& screen, ShowOptions options);
   struct Read;

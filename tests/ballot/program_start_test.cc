@@ -77,6 +77,7 @@ TEST_F(ProgramStart, CallerWithoutAnsiIsSentBack) {
       CallerSaw("This Door requires ANSI.SYS compatibility!\r\n"
                 "Returning you to the BBS\r\n"));
   EXPECT_TRUE(CallerSaw("Thank you for using Tarvo"));
+  EXPECT_FALSE(CallerSaw("FIRST OPENING"));  // drawn while it waited, never sent
   // The ANSI test's whole window on the line, then the refusal's pause.
   EXPECT_EQ(fake_.clock.SteadyMs() - start, 2000 + 3000);
   EXPECT_EQ(fake_.clock.sleptMs(), 3000);
@@ -196,22 +197,59 @@ TEST_F(ProgramStart, EachScreenUpToItsPromptIsOneSend) {
   EXPECT_TRUE(CallerSaw("ANSI Screen Description"));
 }
 
-// The first screen is read while the terminal answers the ANSI test, so it
-// goes out as soon as the answer is in; what the file holds by then is not
-// read again.
-TEST_F(ProgramStart, TheFirstScreenIsReadWhileTheTerminalAnswers) {
-  Configure(false);
+// The first screen is read while the terminal answers the ANSI test, and
+// drawn then too when nothing can come between the two (colour is on) and it
+// shows without a page prompt: the caller gets nothing of it before the
+// answer, and all of it as soon as the answer is in; what the file holds by
+// then is not read again. A screen drawn ahead clears the probe with the
+// rest; otherwise the test wipes it.
+struct FirstScreenCase {
+  const char* name;
+  int lines = 19;               // of tarvo1.dat
+  const char* tail = "";        // after its last line end
+  const char* graphics = "GR";  // DOOR.SYS's; NG: the colour question comes first
+  bool drawnAhead = true;
+};
+
+void PrintTo(const FirstScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstScreen : public ProgramStart, public ::testing::WithParamInterface<FirstScreenCase> {};
+
+TEST_P(FirstScreen, IsReadWhileTheTerminalAnswers) {
+  const FirstScreenCase& c = GetParam();
+  Configure(false, c.graphics);
+  WriteFile(dir_, "tarvo1.dat",
+            CrLfLines(std::vector<std::string>(c.lines, "FIRST OPENING")) + c.tail);
+  std::string callerAtTheTest;
+  std::string operatorAtTheTest;
   fake_.wait.onWait = [&] {
-    if (fake_.wait.waits > 1) return;
-    WriteFile(dir_, "tarvo1.dat", "WRITTEN LATER\r\n");
-    fake_.line.Type("\x1b[24;4R");
+    if (fake_.wait.waits == 1) {
+      callerAtTheTest = fake_.line.sent;
+      operatorAtTheTest = fake_.console.output;
+      WriteFile(dir_, "tarvo1.dat", "WRITTEN LATER\r\n");
+      fake_.line.Type("\x1b[24;4R");
+    } else if (fake_.wait.waits == 2) {
+      fake_.line.Type("\r");  // the colour question, or the screen's first prompt
+    }
   };
   Outcome outcome = Run();  // ends at the keyboard timeout
   ASSERT_TRUE(outcome.programEnded());
-  EXPECT_TRUE(CallerSaw("\r\x1b[K"));
+  EXPECT_EQ(callerAtTheTest.find("FIRST OPENING"), std::string::npos);
+  EXPECT_EQ(operatorAtTheTest.find("FIRST OPENING") != std::string::npos, c.drawnAhead);
   EXPECT_TRUE(CallerSaw("FIRST OPENING"));
   EXPECT_FALSE(CallerSaw("WRITTEN LATER"));
+  EXPECT_EQ(CallerSaw("\r\x1b[K"), !c.drawnAhead);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstScreen,
+    ::testing::Values(
+        FirstScreenCase{.name = "AShortScreenIsDrawnAhead"},
+        FirstScreenCase{.name = "ALastLineWithoutItsEnd", .tail = "NO END"},
+        FirstScreenCase{.name = "AFullPageWaitsForTheAnswer", .lines = 21, .drawnAhead = false},
+        FirstScreenCase{
+            .name = "WithoutColourTheQuestionComesFirst", .graphics = "NG", .drawnAhead = false}),
+    [](const ::testing::TestParamInfo<FirstScreenCase>& info) { return info.param.name; });
 
 // A fault the read met is told where the screen would have been shown:
 // after the test, whose probe is wiped first.

@@ -22,7 +22,19 @@ namespace {
 // the probe U+2500 from column 1.
 constexpr std::string_view kTodaysRequest = " \x1b[6n";
 constexpr std::string_view kProbe = "\r\xE2\x94\x80\x1b[6n";
-constexpr std::string_view kWipe = "\r\x1b[K";
+// The first screen, drawn while the terminal answers, clears the whole
+// screen before anything else shows: the probe goes with it.
+constexpr std::string_view kClear = "\x1b[2J";
+
+// What comes first after the colour sequences that lead the bytes.
+std::string_view PastColours(std::string_view bytes) {
+  while (bytes.starts_with("\x1b[")) {
+    const size_t end = bytes.find_first_not_of("0123456789;", 2);
+    if (end == std::string_view::npos || bytes[end] != 'm') break;
+    bytes.remove_prefix(end + 1);
+  }
+  return bytes;
+}
 
 // The cells in which two screens differ, in text or colour, as "row,col"
 // with both sides; empty when they are the same.
@@ -95,7 +107,7 @@ TEST(CallerCharset, Utf8CallerSeesEveryScreenAsOnAPc) {
   const auto menu = [](DoorProcess& door) { return WaitForAnswerField(door, door.caller()); };
 
   ASSERT_TRUE(step("", prompt("The ANSI Screen Ballot"), "the first opening screen"));
-  EXPECT_EQ(AfterTheTest(utf8, kProbe).substr(0, kWipe.size()), kWipe);
+  EXPECT_TRUE(PastColours(AfterTheTest(utf8, kProbe)).starts_with(kClear));
   ASSERT_TRUE(step("\r", prompt("How it works"), "the second opening screen"));
   ASSERT_TRUE(step("\r", menu, "the menu"));
   for (int screen = 1; screen <= 10; ++screen) {
@@ -124,8 +136,8 @@ TEST(CallerCharset, Utf8CallerSeesEveryScreenAsOnAPc) {
   EXPECT_NE(utf8.callerBytes().find("═══"), std::string::npos);
 }
 
-// A PC terminal moves three columns at the probe; after the wipe it is sent
-// byte for byte what a door that is told cp437 sends after today's request.
+// A PC terminal moves three columns at the probe; after it, it is sent byte
+// for byte what a door that is told cp437 sends after today's request.
 TEST(CallerCharset, PcCallerGetsTodaysBytes) {
   std::string bytes[2];
   const char* charsets[2] = {nullptr, "cp437"};
@@ -139,8 +151,7 @@ TEST(CallerCharset, PcCallerGetsTodaysBytes) {
     ASSERT_TRUE(WaitForAnswerField(door, door.caller()));
     door.CallerTypes("q\r");
     EXPECT_EQ(door.Exit(), 0);
-    bytes[n] = AfterTheTest(
-        door, n == 0 ? std::string(kProbe) + std::string(kWipe) : std::string(kTodaysRequest));
+    bytes[n] = AfterTheTest(door, n == 0 ? std::string(kProbe) : std::string(kTodaysRequest));
   }
   EXPECT_EQ(bytes[0].size(), bytes[1].size());
   EXPECT_TRUE(bytes[0] == bytes[1]);

@@ -2,6 +2,7 @@
 // them again with its own output routines.
 #include "display/caller_screen_model.h"
 
+#include <algorithm>
 #include <string>
 
 #include "display/ansi_console.h"
@@ -21,27 +22,72 @@ char PcByte(const std::string& text) {
   return '?';
 }
 
+constexpr std::string_view kClearAnsi = "\x1b[2J";
+
 }  // namespace
 
+struct CallerScreenModel::Emulator {
+  VtermScreen screen{25, 80};
+  Cp437Terminal terminal{screen};
+};
+
+CallerScreenModel::CallerScreenModel() : emulator_(std::make_unique<Emulator>()) {}
+
+CallerScreenModel::~CallerScreenModel() = default;
+
 void CallerScreenModel::Feed(std::string_view bytes) {
-  // A caller without ANSI is sent a form feed to clear the screen.
-  for (size_t at = 0; at < bytes.size();) {
-    const size_t formFeed = std::min(bytes.find('\f', at), bytes.size());
-    terminal_.Write(bytes.substr(at, formFeed - at));
-    if (formFeed == bytes.size()) break;
-    terminal_.Write("\x1b[2J\x1b[H");
-    at = formFeed + 1;
+  // A clear may begin in the bytes already kept.
+  const size_t from = kept_.size() - std::min(kept_.size(), kClearAnsi.size() - 1);
+  kept_.append(bytes);
+  NoteClears(from);
+  if (kept_.size() <= kKeptBytes) return;
+  // Nothing before the last clear of the whole screen shows. Without one
+  // that leaves little enough, the older half goes (a screen larger than
+  // what is kept), cut at a sequence's start, and the picture is of what
+  // follows. The emulator starts again from what is left.
+  size_t cut = lastClear_;
+  if (cut == std::string::npos || cut == 0 || kept_.size() - cut > kKeptBytes) {
+    cut = std::min(kept_.find('\x1b', kept_.size() - kKeptBytes / 2), kept_.size());
+  }
+  kept_.erase(0, cut);
+  lastClear_ =
+      lastClear_ != std::string::npos && lastClear_ >= cut ? lastClear_ - cut : std::string::npos;
+  emulator_.reset();
+}
+
+// Each byte is looked at once, forward, as it comes.
+void CallerScreenModel::NoteClears(size_t from) {
+  for (size_t at = kept_.find(kClearAnsi, from); at != std::string::npos;
+       at = kept_.find(kClearAnsi, at + 1)) {
+    lastClear_ = at;
+  }
+  for (size_t at = kept_.find('\f', from); at != std::string::npos; at = kept_.find('\f', at + 1)) {
+    lastClear_ = std::max(at, lastClear_ == std::string::npos ? 0 : lastClear_);
   }
 }
 
+void CallerScreenModel::CatchUp() const {
+  if (!emulator_) emulator_ = std::make_unique<Emulator>();
+  // A caller without ANSI is sent a form feed to clear the screen.
+  for (size_t at = 0; at < kept_.size();) {
+    const size_t formFeed = std::min(kept_.find('\f', at), kept_.size());
+    emulator_->terminal.Write(std::string_view(kept_).substr(at, formFeed - at));
+    if (formFeed == kept_.size()) break;
+    emulator_->terminal.Write(std::string(kClearAnsi) + "\x1b[H");
+    at = formFeed + 1;
+  }
+  kept_.clear();
+}
+
 CallerPicture CallerScreenModel::Picture() const {
+  CatchUp();
   CallerPicture picture;
   picture.rows = kTextBottomRow;
   picture.cols = kScreenWidth;
   picture.cells.reserve(static_cast<size_t>(picture.rows * picture.cols));
   for (int row = 1; row <= picture.rows; ++row) {
     for (int col = 1; col <= picture.cols; ++col) {
-      const VtermScreen::Cell cell = screen_.CellAt(row, col);
+      const VtermScreen::Cell cell = emulator_->screen.CellAt(row, col);
       PictureCell kept{.byte = PcByte(cell.text),
                        .fg = static_cast<int8_t>(cell.reverse ? cell.bg : cell.fg),
                        .bg = static_cast<int8_t>(cell.reverse ? cell.fg & 7 : cell.bg),

@@ -2,6 +2,8 @@
 // them again with its own output routines.
 #include "display/caller_screen_model.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <string>
 
@@ -24,6 +26,25 @@ char PcByte(const std::string& text) {
 
 constexpr std::string_view kClearAnsi = "\x1b[2J";
 
+// Where the last clear of the whole screen begins (a form feed clears a
+// screen without ANSI); npos when there is none.
+size_t LastClear(std::string_view bytes) {
+  size_t last = std::string_view::npos;
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* at = bytes.data();;) {
+    const void* found =
+        memmem(at, static_cast<size_t>(end - at), kClearAnsi.data(), kClearAnsi.size());
+    if (found == nullptr) break;
+    at = static_cast<const char*>(found);
+    last = static_cast<size_t>(at - bytes.data());
+    ++at;
+  }
+  const void* formFeed = memrchr(bytes.data(), '\f', bytes.size());
+  if (formFeed == nullptr) return last;
+  const size_t feed = static_cast<size_t>(static_cast<const char*>(formFeed) - bytes.data());
+  return last == std::string_view::npos ? feed : std::max(last, feed);
+}
+
 }  // namespace
 
 struct CallerScreenModel::Emulator {
@@ -36,34 +57,24 @@ CallerScreenModel::CallerScreenModel() : emulator_(std::make_unique<Emulator>())
 CallerScreenModel::~CallerScreenModel() = default;
 
 void CallerScreenModel::Feed(std::string_view bytes) {
-  // A clear may begin in the bytes already kept.
-  const size_t from = kept_.size() - std::min(kept_.size(), kClearAnsi.size() - 1);
   kept_.append(bytes);
-  NoteClears(from);
   if (kept_.size() <= kKeptBytes) return;
   // Nothing before the last clear of the whole screen shows. Without one
   // that leaves little enough, the older half goes (a screen larger than
   // what is kept), cut at a sequence's start, and the picture is of what
   // follows. The emulator starts again from what is left.
-  size_t cut = lastClear_;
+  // What was kept at the last cut was looked at then (a clear can only be
+  // at its start); a clear may begin in its last bytes.
+  const size_t from =
+      std::min(kept_.size(), lookedAt_ - std::min(lookedAt_, kClearAnsi.size() - 1));
+  size_t cut = LastClear(std::string_view(kept_).substr(from));
+  if (cut != std::string::npos) cut += from;
   if (cut == std::string::npos || cut == 0 || kept_.size() - cut > kKeptBytes) {
     cut = std::min(kept_.find('\x1b', kept_.size() - kKeptBytes / 2), kept_.size());
   }
   kept_.erase(0, cut);
-  lastClear_ =
-      lastClear_ != std::string::npos && lastClear_ >= cut ? lastClear_ - cut : std::string::npos;
+  lookedAt_ = kept_.size();
   emulator_.reset();
-}
-
-// Each byte is looked at once, forward, as it comes.
-void CallerScreenModel::NoteClears(size_t from) {
-  for (size_t at = kept_.find(kClearAnsi, from); at != std::string::npos;
-       at = kept_.find(kClearAnsi, at + 1)) {
-    lastClear_ = at;
-  }
-  for (size_t at = kept_.find('\f', from); at != std::string::npos; at = kept_.find('\f', at + 1)) {
-    lastClear_ = std::max(at, lastClear_ == std::string::npos ? 0 : lastClear_);
-  }
 }
 
 void CallerScreenModel::CatchUp() const {
@@ -77,6 +88,7 @@ void CallerScreenModel::CatchUp() const {
     at = formFeed + 1;
   }
   kept_.clear();
+  lookedAt_ = 0;
 }
 
 CallerPicture CallerScreenModel::Picture() const {

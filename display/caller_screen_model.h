@@ -32,13 +32,11 @@ class CallerScreenModel : public CallerScreen {
   // The kept bytes fed to the emulator; logically const, as the picture
   // is the same either way.
   void CatchUp() const;
-  // lastClear_ follows the last clear of the whole screen in kept_ (npos:
-  // none), looking at the bytes from "from" on.
-  void NoteClears(size_t from);
   // None while it must start again from what is kept.
   mutable std::unique_ptr<Emulator> emulator_;
   mutable std::string kept_;
-  size_t lastClear_ = std::string::npos;
+  // kept_ up to here holds no clear of the whole screen past its start.
+  mutable size_t lookedAt_ = 0;
 };
 
 }  // namespace tarvo

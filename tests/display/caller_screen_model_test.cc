@@ -7,18 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "display/vterm_screen.h"
 
 namespace tarvo {
 namespace {
 
-// A screen as the door draws one: cleared, then numbered lines.
-std::string Screen(int number, int lines) {
-  std::string bytes = "\x1b[1;37;40m\x1b[2J\x1b[H";
+constexpr std::string_view kAnsiClear = "\x1b[1;37;40m\x1b[2J\x1b[H";
+
+// A screen as the door draws one: cleared, then numbered lines in colour; a
+// caller without ANSI is sent a form feed and no colours.
+std::string Screen(int number, int lines, std::string_view clear = kAnsiClear) {
+  const bool ansi = clear == kAnsiClear;
+  std::string bytes(clear);
   for (int line = 1; line <= lines; ++line) {
-    bytes += "\x1b[1;3" + std::to_string(line % 8) + "mscreen " + std::to_string(number) +
-             " line " + std::to_string(line) + "\r\n";
+    if (ansi) bytes += "\x1b[1;3" + std::to_string(line % 8) + "m";
+    bytes += "screen " + std::to_string(number) + " line " + std::to_string(line) + "\r\n";
   }
   return bytes;
 }
@@ -36,24 +41,39 @@ std::string Look(const CallerPicture& picture) {
   return look + std::to_string(picture.cursorRow) + "," + std::to_string(picture.cursorCol);
 }
 
-TEST(CallerScreenModel, AfterManyScreensThePictureIsTheLast) {
+struct ManyScreens {
+  const char* name;
+  std::string_view clear;
+};
+
+class AfterManyScreens : public ::testing::TestWithParam<ManyScreens> {};
+
+TEST_P(AfterManyScreens, ThePictureIsTheLast) {
+  const std::string_view clear = GetParam().clear;
   CallerScreenModel model;
   size_t sent = 0;
   int number = 0;
   while (sent < 3 * CallerScreenModel::kKeptBytes) {
-    const std::string screen = Screen(++number, 20);
+    const std::string screen = Screen(++number, 20, clear);
     model.Feed(screen);
     sent += screen.size();
   }
   CallerScreenModel lastOnly;
-  lastOnly.Feed(Screen(number, 20));
+  lastOnly.Feed(Screen(number, 20, clear));
   EXPECT_EQ(Look(model.Picture()), Look(lastOnly.Picture()));
   // Asked again, and after more bytes, it goes on from where it was.
   EXPECT_EQ(Look(model.Picture()), Look(lastOnly.Picture()));
-  model.Feed("\x1b[5;10Hmore");
-  lastOnly.Feed("\x1b[5;10Hmore");
+  model.Feed("more");
+  lastOnly.Feed("more");
   EXPECT_EQ(Look(model.Picture()), Look(lastOnly.Picture()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Clears, AfterManyScreens,
+                         ::testing::Values(ManyScreens{.name = "Ansi", .clear = kAnsiClear},
+                                           ManyScreens{.name = "FormFeed", .clear = "\f"}),
+                         [](const ::testing::TestParamInfo<ManyScreens>& info) {
+                           return info.param.name;
+                         });
 
 // One clear, then lines scrolling for far longer than what is kept: the
 // rows on the screen are the last ones sent.

@@ -16,9 +16,13 @@ constexpr unsigned char kSe = 240;
 constexpr unsigned char kCr = '\r';
 constexpr unsigned char kLf = '\n';
 
-// What ends a run of plain data: IAC and CR.
-constexpr char kRunEndBytes[] = {static_cast<char>(kIac), static_cast<char>(kCr)};
-constexpr std::string_view kRunEnds{kRunEndBytes, sizeof kRunEndBytes};
+// Where a run of plain data ends: at the first IAC or CR. Each is looked for
+// on its own (memchr), the CR only before the IAC; a search for either at
+// once looks the pair up at every byte.
+size_t RunEnd(std::string_view bytes) {
+  const size_t iac = std::min(bytes.find(static_cast<char>(kIac)), bytes.size());
+  return std::min(bytes.substr(0, iac).find(static_cast<char>(kCr)), iac);
+}
 
 }  // namespace
 
@@ -27,7 +31,7 @@ void TelnetFilter::Receive(std::string_view received, std::string& out) {
     // Plain data, nearly all that comes, is copied a run at a time up to the
     // next IAC or CR; those and whatever a command holds go byte by byte.
     if (state_ == State::kData && !afterCr_) {
-      const size_t run = std::min(received.find_first_of(kRunEnds), received.size());
+      const size_t run = RunEnd(received);
       out.append(received.data(), run);
       received.remove_prefix(run);
       if (received.empty()) return;

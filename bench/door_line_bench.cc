@@ -170,20 +170,25 @@ struct Link {
     ::close(caller);
     ::close(door);
   }
-  // Reads what the door sent until done says enough has come. Each read
-  // takes all that has come, up to a megabyte, so that the reader keeps up
-  // with any sender and the times are the sender's (bench/outside_caller.py
-  // reads the same way).
-  void ReadUntil(std::string& got, const std::function<bool(const std::string&)>& done) const {
-    static char buffer[1 << 20];
-    while (!done(got)) {
+  // Reads what the door sent until done says enough has come, then adds it
+  // to got. Each read takes all that has come, up to a megabyte, straight
+  // into memory set aside for it, so that the reader keeps up with any sender
+  // and the times are the sender's (bench/outside_caller.py reads the same
+  // way); done is asked after every read.
+  void ReadUntil(std::string& got, const std::function<bool(std::string_view)>& done) const {
+    constexpr size_t kReadBytes = 1 << 20;
+    static std::vector<char> room;
+    size_t count = 0;
+    while (!done(std::string_view(room.data(), count))) {
+      if (room.size() - count < kReadBytes) room.resize(count + kReadBytes);
       pollfd p{caller, POLLIN, 0};
       if (::poll(&p, 1, kStepTimeoutMs) == 0) Fail("the door stopped sending");
-      const ssize_t n = ::read(caller, buffer, sizeof buffer);
+      const ssize_t n = ::read(caller, room.data() + count, kReadBytes);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) Fail("the line closed before the door was done");
-      got.append(buffer, static_cast<size_t>(n));
+      count += static_cast<size_t>(n);
     }
+    got.append(room.data(), count);
   }
   int caller = -1;
   int door = -1;
@@ -276,7 +281,7 @@ double RunningCpuMs(pid_t pid) {
 
 void WaitFor(const Link& link, std::string_view text) {
   std::string got;
-  link.ReadUntil(got, [text](const std::string& g) { return g.find(text) != std::string::npos; });
+  link.ReadUntil(got, [text](std::string_view g) { return g.find(text) != std::string::npos; });
 }
 
 void WaitReady(const Link& link) { WaitFor(link, "ready"); }
@@ -385,7 +390,7 @@ struct ShowJob {
   std::string waitsAfter = "ready";
   std::string signal = "g";
   // The caller has everything: given what came after the start signal.
-  std::function<bool(const std::string&)> done{};
+  std::function<bool(std::string_view)> done{};
   // Sent once done holds (the key that ends the first screen's prompt).
   std::string key{};
   // The player's peak memory is read near the end (row 7 only: the reader
@@ -413,21 +418,23 @@ ShowRun Show(Player player, LineKind kind, const ShowJob& job) {
   }
   const double callerBefore = ThreadCpuMs();
   ShowRun run;
-  run.got.reserve(size + 16);  // no growing copies in the caller's CPU
   // Sampled while the last tenth is still to come (more than a pseudo-
   // terminal holds): the player is alive and has held the screen at its
   // biggest; the door sends about as many bytes as the file has.
   const size_t sampleAt = size / 10 * 9;
   std::optional<Clock::time_point> first;
-  link.ReadUntil(run.got, [&](const std::string& g) {
+  Clock::time_point last{};
+  // Taken when the last byte is in, before the reader hands over its bytes.
+  link.ReadUntil(run.got, [&](std::string_view g) {
     if (!first && !g.empty()) first = Clock::now();
     if (job.samplePeak && run.peakKb == 0 && g.size() >= sampleAt) run.peakKb = PeakKb(child.pid);
-    return job.done(g);
+    if (!job.done(g)) return false;
+    last = Clock::now();
+    run.callerCpuMs = ThreadCpuMs() - callerBefore;
+    return true;
   });
-  const Clock::time_point last = Clock::now();
   run.ms = std::chrono::duration<double, std::milli>(last - first.value_or(last)).count();
   run.fromSignalMs = std::chrono::duration<double, std::milli>(last - signalled).count();
-  run.callerCpuMs = ThreadCpuMs() - callerBefore;
   if (!job.key.empty()) WriteAll(link.caller, job.key);
   run.cpuMs = CpuMs(Reap(child));
   return run;
@@ -439,9 +446,9 @@ ShowJob ScreenJob(Player player, const std::string& path) {
   const size_t size = std::filesystem::file_size(path);
   ShowJob job{.path = path};
   if (player == Player::kRig) {
-    job.done = [size](const std::string& g) { return size == 0 || g.ends_with(kLastLine + "\0"s); };
+    job.done = [size](std::string_view g) { return size == 0 || g.ends_with(kLastLine + "\0"s); };
   } else {
-    job.done = [size](const std::string& g) { return g.size() >= size; };
+    job.done = [size](std::string_view g) { return g.size() >= size; };
   }
   return job;
 }
@@ -630,7 +637,7 @@ void ReportScreens(const Options& o, const Scratch& scratch, Table& table) {
 
 // What the door's first-screen prompt ends with (" Press <ENTER> to
 // Continue " and the colour reset).
-bool PromptShown(const std::string& got) {
+bool PromptShown(std::string_view got) {
   return got.find(" to Continue ") != std::string::npos && got.ends_with("\x1b[0m");
 }
 
@@ -686,7 +693,7 @@ void ReportFirstScreen(const Options& o, const Scratch& scratch, Table& table) {
   const std::string bytes = Show(Player::kRig, LineKind::kTcp, door).got;
   const std::string capture = scratch.Path("FIRST.CAP");
   std::ofstream(capture, std::ios::binary) << bytes;
-  const auto all = [size = bytes.size()](const std::string& g) { return g.size() >= size; };
+  const auto all = [size = bytes.size()](std::string_view g) { return g.size() >= size; };
   door.done = all;
   const ShowJob same{.path = capture, .signal = std::string(kPcTerminalAnswer), .done = all};
   for (const LineKind kind : {LineKind::kTcp, LineKind::kPty}) {
@@ -769,7 +776,7 @@ double CallsPerKey(Player player, int keys, const Scratch& scratch) {
   for (int i = 0; i < keys; ++i) {
     got.clear();
     WriteAll(link.caller, "a");
-    link.ReadUntil(got, [&](const std::string& g) { return g.ends_with(echo); });
+    link.ReadUntil(got, [&](std::string_view g) { return g.ends_with(echo); });
   }
   const double to = WallSeconds();
   WriteAll(link.caller, "\r");

@@ -16,15 +16,14 @@
 //   7. peak memory showing a 1 MB and an 8 MB screen.
 // Every side of a row is measured alike (the same reader and steady clock;
 // times from the first byte at the caller to the last, so no side's start-up
-// is in them; CPU as the whole process less its own run on an empty screen),
-// and the output says so. Runs take turns so that a busy host slows every
-// side alike, and the medians are printed. Ratios matter, not the
-// milliseconds: these machines are noisy. A table at the end gives each
-// figure beside cat's and the limit's, with both ratios.
-// Usage: door_line_bench [--short] [--first] [--rig DOOR_RIG]   (--short:
-// small sizes, a quick check that every side runs; nothing is asserted about
-// the figures; --first: row 0 alone; --rig: another build of door_rig, one
-// from before a change, say)
+// is in them, but row 0's, from the answer to the ANSI test, sent to each
+// side once it waits for it, to the last byte; CPU as the whole process less
+// its own run on an empty screen), and the output says so. Runs take turns so that a busy host
+// slows every side alike, and the medians are printed. Ratios matter, not the milliseconds: these
+// machines are noisy. A table at the end gives each figure beside cat's and the limit's, with both
+// ratios. Usage: door_line_bench [--short] [--first] [--rig DOOR_RIG]   (--short: small sizes, a
+// quick check that every side runs; nothing is asserted about the figures; --first: row 0 alone;
+// --rig: another build of door_rig, one from before a change, say)
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -954,9 +953,10 @@ int main(int argc, char** argv) try {
   Table table;
   std::printf(
       "Every side of a row is measured alike: the same reader, the same steady clock, times "
-      "from the first byte the caller receives to the last (no side's start-up in them), CPU "
-      "as each side's whole process less its own run on an empty screen. tiny_door is the "
-      "limit, the least a door can do.\n\n");
+      "from the first byte the caller receives to the last (no side's start-up in them; row "
+      "0 from the answer to the ANSI test, sent to each side once it waits for it, to the last "
+      "byte), CPU as each side's whole process less its own run on an empty screen. tiny_door "
+      "is the limit, the least a door can do.\n\n");
   ReportFirstScreen(o, scratch, table);
   if (firstOnly) {
     PrintTable(table);

@@ -13,9 +13,10 @@ namespace tarvo {
 void ShowOpeningScreen(Session& s, const char* fileName);
 
 // From the door's start to the first opening screen: the ANSI test, with the
-// screen read while the terminal answers, the caller without ANSI sent back
-// and the one without colour asked for it; then the screen, its first bytes
-// in one write with the wipe of the test.
+// screen read while the terminal answers (and drawn then, held for the
+// answer, when nothing can come between), the caller without ANSI sent back
+// and the one without colour asked for it; then the screen, the answer's
+// first bytes out in one write.
 void TestCallerThenShowFirstScreen(Session& s, const char* fileName);
 
 }  // namespace tarvo

@@ -18,12 +18,14 @@
 // times from the first byte at the caller to the last, so no side's start-up
 // is in them, but row 0's, from the answer to the ANSI test, sent to each
 // side once it waits for it, to the last byte; CPU as the whole process less
-// its own run on an empty screen), and the output says so. Runs take turns so that a busy host
-// slows every side alike, and the medians are printed. Ratios matter, not the milliseconds: these
-// machines are noisy. A table at the end gives each figure beside cat's and the limit's, with both
-// ratios. Usage: door_line_bench [--short] [--first] [--rig DOOR_RIG]   (--short: small sizes, a
-// quick check that every side runs; nothing is asserted about the figures; --first: row 0 alone;
-// --rig: another build of door_rig, one from before a change, say)
+// its own run on an empty screen), and the output says so. Runs take turns
+// so that a busy host slows every side alike, and the medians are printed.
+// Ratios matter, not the milliseconds: these machines are noisy. A table at
+// the end gives each figure beside cat's and the limit's, with both ratios.
+// Usage: door_line_bench [--short] [--first] [--rig DOOR_RIG]   (--short:
+// small sizes, a quick check that every side runs; nothing is asserted about
+// the figures; --first: row 0 alone; --rig: another build of door_rig, one
+// from before a change, say)
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -398,9 +400,9 @@ struct ShowJob {
 };
 
 // The rig and tiny_door say "ready" (the rig's first screen: its ANSI test's
-// request) and wait for the start signal; cat starts at once. Every side is timed alike, by the
-// same reader and clock, from the first byte of the screen at the caller to the last: no side's
-// start-up is in the time.
+// request) and wait for the start signal; cat starts at once. Every side is
+// timed alike, by the same reader and clock, from the first byte of the
+// screen at the caller to the last: no side's start-up is in the time.
 ShowRun Show(Player player, LineKind kind, const ShowJob& job) {
   Link link(kind);
   const size_t size = std::filesystem::file_size(job.path);

@@ -1,7 +1,8 @@
 /* The least a door can do, as the line benchmark's reference: on standard
  * input and output, "tiny_door show FILE" sends the file in big blocks once
- * the caller's first bytes are in (one read), "tiny_door prompt" echoes typed characters
- * (bytes 32 to 126) until Enter, one read and one write a key. */
+ * the caller's first bytes are in (one read), "tiny_door prompt" echoes
+ * typed characters (bytes 32 to 126) until Enter, one read and one write a
+ * key. */
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>

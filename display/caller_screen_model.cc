@@ -63,17 +63,11 @@ void CallerScreenModel::Feed(std::string_view bytes) {
   // that leaves little enough, the older half goes (a screen larger than
   // what is kept), cut at a sequence's start, and the picture is of what
   // follows. The emulator starts again from what is left.
-  // What was kept at the last cut was looked at then (a clear can only be
-  // at its start); a clear may begin in its last bytes.
-  const size_t from =
-      std::min(kept_.size(), lookedAt_ - std::min(lookedAt_, kClearAnsi.size() - 1));
-  size_t cut = LastClear(std::string_view(kept_).substr(from));
-  if (cut != std::string::npos) cut += from;
+  size_t cut = LastClear(kept_);
   if (cut == std::string::npos || cut == 0 || kept_.size() - cut > kKeptBytes) {
     cut = std::min(kept_.find('\x1b', kept_.size() - kKeptBytes / 2), kept_.size());
   }
   kept_.erase(0, cut);
-  lookedAt_ = kept_.size();
   emulator_.reset();
 }
 
@@ -88,7 +82,6 @@ void CallerScreenModel::CatchUp() const {
     at = formFeed + 1;
   }
   kept_.clear();
-  lookedAt_ = 0;
 }
 
 CallerPicture CallerScreenModel::Picture() const {

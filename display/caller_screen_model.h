@@ -35,8 +35,6 @@ class CallerScreenModel : public CallerScreen {
   // None while it must start again from what is kept.
   mutable std::unique_ptr<Emulator> emulator_;
   mutable std::string kept_;
-  // kept_ up to here holds no clear of the whole screen past its start.
-  mutable size_t lookedAt_ = 0;
 };
 
 }  // namespace tarvo

@@ -108,14 +108,8 @@ class ScreenBytes {
   // How many lines the paged show makes of what is kept.
   int KeptLines() const {
     size_t at = 0;
-    TextStream lines(
-        [&](char* buffer, size_t size) {
-          const size_t count = std::min(size, kept_.size() - at);
-          std::memcpy(buffer, kept_.data() + at, count);
-          at += count;
-          return count;
-        },
-        LineEnds::kCrOnly, BlockFor(TextStream::kBlockBytes));
+    TextStream lines([&](char* buffer, size_t size) { return TakeKept(at, buffer, size); },
+                     LineEnds::kCrOnly, BlockFor(TextStream::kBlockBytes));
     int count = 0;
     bool lineStarts = true;
     while (const std::optional<TextStream::Piece> piece = lines.Next()) {
@@ -127,10 +121,7 @@ class ScreenBytes {
   // For the show: what was kept, then the rest of the file.
   size_t Read(char* buffer, size_t size) {
     if (taken_ == kept_.size()) return ended_ ? 0 : file_.Read(buffer, size);
-    const size_t count = std::min(size, kept_.size() - taken_);
-    std::memcpy(buffer, kept_.data() + taken_, count);
-    taken_ += count;
-    return count;
+    return TakeKept(taken_, buffer, size);
   }
   // A block for the show: no bigger than the screen needs (its size at the
   // open, so no look at the file is left for after the caller's answer; at
@@ -141,6 +132,14 @@ class ScreenBytes {
   }
 
  private:
+  // Up to size kept bytes from at on, at moved past them.
+  size_t TakeKept(size_t& at, char* buffer, size_t size) const {
+    const size_t count = std::min(size, kept_.size() - at);
+    std::memcpy(buffer, kept_.data() + at, count);
+    at += count;
+    return count;
+  }
+
   FileBlocks& file_;
   uintmax_t size_;
   std::string kept_;
